@@ -1,0 +1,17 @@
+# Settings every Blockwerk target shares: call blockwerk_target_defaults(<target>) on each.
+
+set(BLOCKWERK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=all)
+
+function(blockwerk_target_defaults target)
+    target_compile_definitions(${target} PRIVATE
+        QT_DISABLE_DEPRECATED_BEFORE=0x050F00 QT_NO_FOREACH)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(BLOCKWERK_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    if(BLOCKWERK_SANITIZE)
+        target_compile_options(${target} PRIVATE ${BLOCKWERK_SANITIZER_FLAGS})
+        target_link_options(${target} PRIVATE ${BLOCKWERK_SANITIZER_FLAGS})
+    endif()
+endfunction()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "paintobjects/paintobject.h"
+
+// A box standing on the plate, spanning the dragged rectangle.
+class Cuboid final : public PaintObject
+{
+    Q_OBJECT
+
+public:
+    Cuboid(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate);
+
+    void update(QVector<qreal> parameters) override;
+    QVector<qreal> parameters() const override;
+    void extendTo(QVector3D coordinate) override;
+};

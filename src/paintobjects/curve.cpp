@@ -1,0 +1,186 @@
+#include "paintobjects/curve.h"
+
+#include <Qt3DCore/QEntity>
+#include <Qt3DCore/QTransform>
+#include <Qt3DExtras/QCylinderMesh>
+#include <Qt3DExtras/QDiffuseSpecularMaterial>
+#include <Qt3DExtras/QSphereMesh>
+#include <Qt3DRender/QPickEvent>
+
+namespace {
+
+// Every point of a new curve lies at this height, and dragged points are raised to it.
+constexpr float curveHeight = 0.21f;
+constexpr float controlPointLift = 0.16f;
+constexpr float controlSphereRadius = 0.16f;
+constexpr float segmentRadius = 0.05f;
+constexpr float initialSegmentLength = 0.75f;
+constexpr int segmentRings = 100;
+constexpr int segmentSlices = 100;
+constexpr float shininess = 15.0f;
+const char controlSphereColor[] = "#218e59";
+
+Qt3DExtras::QDiffuseSpecularMaterial *createCurveMaterial(Qt3DCore::QNode *owner)
+{
+    auto *material = new Qt3DExtras::QDiffuseSpecularMaterial(owner);
+    material->setSpecular(QColor(Qt::white));
+    material->setShininess(shininess);
+    return material;
+}
+
+Qt3DCore::QEntity *createChildEntity(Qt3DCore::QEntity *parent, Qt3DCore::QComponent *mesh,
+                                     const QVector3D &translation, Qt3DCore::QComponent *material)
+{
+    auto *child = new Qt3DCore::QEntity(parent);
+    auto *transform = new Qt3DCore::QTransform;
+    transform->setTranslation(translation);
+    child->addComponent(mesh);
+    child->addComponent(transform);
+    child->addComponent(material);
+    return child;
+}
+
+} // namespace
+
+Curve::Curve(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
+    : PaintObject(parent, id)
+{
+    setType(Type::Curve);
+
+    // The materials are shared by several entities: they belong to the curve's own entity, so
+    // that none of them dies with the first entity that uses it.
+    auto *tubeMaterial = createCurveMaterial(entity());
+    auto *controlSphereMaterial = createCurveMaterial(entity());
+    controlSphereMaterial->setAmbient(QColor(controlSphereColor));
+
+    const QVector3D start(coordinate.x(), coordinate.y(), curveHeight);
+    m_curvePoints.fill(start, curvePointCount);
+
+    m_controlPoints.reserve(controlPointCount);
+    m_controlPointEntities.reserve(controlPointCount);
+    for (int i = 0; i < controlPointCount; ++i) {
+        m_controlPoints.append(start);
+        auto *mesh = new Qt3DExtras::QSphereMesh;
+        mesh->setRadius(controlSphereRadius);
+        m_controlPointEntities.append(
+                createChildEntity(entity(), mesh, start, controlSphereMaterial));
+    }
+
+    m_segmentEntities.reserve(segmentCount);
+    for (int k = 0; k < segmentCount; ++k) {
+        auto *mesh = new Qt3DExtras::QCylinderMesh;
+        mesh->setRadius(segmentRadius);
+        mesh->setRings(segmentRings);
+        mesh->setSlices(segmentSlices);
+        mesh->setLength(initialSegmentLength);
+        m_segmentEntities.append(createChildEntity(entity(), mesh, start, tubeMaterial));
+    }
+
+    setStartPoint(coordinate);
+}
+
+void Curve::move(QVector3D position)
+{
+    m_controlPoints[m_selectedControlPoint] = position;
+    calculateCurvePoints();
+    updateCurveEntities();
+}
+
+void Curve::update(QVector<qreal>) { }
+
+QString Curve::color() const
+{
+    auto *material = firstComponent<Qt3DExtras::QDiffuseSpecularMaterial>(
+            m_segmentEntities[0]->components());
+    return material ? material->ambient().name() : QString();
+}
+
+void Curve::setColor(QString name)
+{
+    for (auto *segment : qAsConst(m_segmentEntities)) {
+        auto *material =
+                firstComponent<Qt3DExtras::QDiffuseSpecularMaterial>(segment->components());
+        if (!material)
+            continue;
+        QColor color;
+        color.setNamedColor(name);
+        material->setAmbient(color);
+    }
+}
+
+QVector<qreal> Curve::parameters() const
+{
+    return {};
+}
+
+void Curve::extendTo(QVector3D coordinate)
+{
+    const QVector3D lift(0, 0, controlPointLift);
+    m_controlPoints[2] = coordinate + lift;
+    m_controlPoints[1] = (coordinate + startPoint()) * 0.5f + lift;
+    calculateCurvePoints();
+    updateCurveEntities();
+}
+
+Qt3DCore::QTransform *Curve::transform() const
+{
+    return transformOf(m_controlPointEntities[m_selectedControlPoint]);
+}
+
+void Curve::createMaterial() { }
+
+void Curve::onClicked(Qt3DRender::QPickEvent *event)
+{
+    const QVector3D hit = event->worldIntersection();
+    int nearest = 0;
+    float nearestDistance =
+            transformOf(m_controlPointEntities[0])->translation().distanceToPoint(hit);
+    for (int i = 1; i < controlPointCount; ++i) {
+        const float distance =
+                transformOf(m_controlPointEntities[i])->translation().distanceToPoint(hit);
+        if (distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    m_selectedControlPoint = nearest;
+    emit picked(id());
+}
+
+void Curve::calculateCurvePoints()
+{
+    const QVector3D &p0 = m_controlPoints[0];
+    const QVector3D &p1 = m_controlPoints[1];
+    const QVector3D &p2 = m_controlPoints[2];
+    for (int k = 0; k < curvePointCount; ++k) {
+        const float t = float(k) / segmentCount;
+        const float u = 1 - t;
+        m_curvePoints[k] = u * u * p0 + 2 * t * u * p1 + t * t * p2;
+    }
+}
+
+void Curve::updateCurveEntities()
+{
+    for (int i = 0; i < controlPointCount; ++i)
+        transformOf(m_controlPointEntities[i])->setTranslation(m_controlPoints[i]);
+
+    for (int k = 0; k < segmentCount; ++k) {
+        const QVector3D from = m_curvePoints[k];
+        const QVector3D to = m_curvePoints[k + 1];
+        const QVector3D chord = to - from;
+        auto *t = transformOf(m_segmentEntities[k]);
+        t->setTranslation((from + to) * 0.5f);
+        t->setRotation(QQuaternion::rotationTo(QVector3D(0, 1, 0), chord));
+        cylinderOf(m_segmentEntities[k])->setLength(chord.length());
+    }
+}
+
+Qt3DCore::QTransform *Curve::transformOf(const Qt3DCore::QEntity *entity)
+{
+    return firstComponent<Qt3DCore::QTransform>(entity->components());
+}
+
+Qt3DExtras::QCylinderMesh *Curve::cylinderOf(const Qt3DCore::QEntity *entity)
+{
+    return firstComponent<Qt3DExtras::QCylinderMesh>(entity->components());
+}

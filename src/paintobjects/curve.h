@@ -1,0 +1,51 @@
+#pragma once
+
+#include "paintobjects/paintobject.h"
+
+namespace Qt3DExtras {
+class QCylinderMesh;
+}
+
+// A tube along a quadratic Bezier curve, built from short cylinders between points sampled on
+// it, with a small sphere on each of its three control points. Its own entity carries only the
+// picker; the spheres and cylinders are child entities.
+class Curve final : public PaintObject
+{
+    Q_OBJECT
+
+public:
+    Curve(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate);
+
+    // Moves the selected control point to an absolute world position.
+    void move(QVector3D position) override;
+    void update(QVector<qreal> parameters) override;
+    QString color() const override;
+    void setColor(QString name) override;
+    QVector<qreal> parameters() const override;
+    void extendTo(QVector3D coordinate) override;
+    // The transform of the selected control sphere: position, rotation and both animations
+    // act on that sphere.
+    Qt3DCore::QTransform *transform() const override;
+
+    static constexpr int curvePointCount = 40;
+    static constexpr int controlPointCount = 3;
+    static constexpr int segmentCount = curvePointCount - 1;
+
+protected:
+    void createMaterial() override;
+
+private slots:
+    void onClicked(Qt3DRender::QPickEvent *event) override;
+
+private:
+    void calculateCurvePoints();
+    void updateCurveEntities();
+    static Qt3DCore::QTransform *transformOf(const Qt3DCore::QEntity *entity);
+    static Qt3DExtras::QCylinderMesh *cylinderOf(const Qt3DCore::QEntity *entity);
+
+    QVector<QVector3D> m_curvePoints;
+    QVector<QVector3D> m_controlPoints;
+    QVector<Qt3DCore::QEntity *> m_controlPointEntities;
+    QVector<Qt3DCore::QEntity *> m_segmentEntities;
+    int m_selectedControlPoint = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "paintobjects/paintobject.h"
+
+// A cylinder standing on the plate, its rim at the dragged point.
+class Cylinder final : public PaintObject
+{
+    Q_OBJECT
+
+public:
+    Cylinder(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate);
+
+    void update(QVector<qreal> parameters) override;
+    QVector<qreal> parameters() const override;
+    void extendTo(QVector3D coordinate) override;
+};

@@ -1,0 +1,241 @@
+#include "paintobjects/paintobject.h"
+
+#include <cmath>
+
+#include <QtCore/QPointer>
+#include <QtCore/QPropertyAnimation>
+#include <QtCore/QSequentialAnimationGroup>
+#include <QtGui/QColor>
+#include <Qt3DCore/QEntity>
+#include <Qt3DCore/QTransform>
+#include <Qt3DExtras/QDiffuseSpecularMaterial>
+#include <Qt3DRender/QObjectPicker>
+#include <Qt3DRender/QPickEvent>
+
+namespace {
+
+constexpr int pulseHalfDuration = 125;
+constexpr int deletionDuration = 50;
+constexpr float pulseScale = 1.15f;
+
+int liveObjects = 0;
+
+// The entity's QNode parent (the scene controller) may delete it first, for example when the
+// scene goes while a removed object waits for its deferred destruction: delete only what is left.
+QSharedPointer<Qt3DCore::QEntity> makeOwnedEntity(Qt3DCore::QNode *parent)
+{
+    auto *entity = new Qt3DCore::QEntity(parent);
+    QPointer<Qt3DCore::QEntity> guard(entity);
+    return QSharedPointer<Qt3DCore::QEntity>(entity,
+                                             [guard](Qt3DCore::QEntity *) { delete guard.data(); });
+}
+
+bool isSameOrDescendant(const Qt3DCore::QNode *node, const Qt3DCore::QNode *ancestor)
+{
+    for (; node; node = node->parentNode()) {
+        if (node == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+PaintObject::PaintObject(Qt3DCore::QNode *parent, uint id)
+    : m_id(id)
+{
+    ++liveObjects;
+
+    m_pickAnimation = new QSequentialAnimationGroup(this);
+    m_pickGrowAnimation = new QPropertyAnimation(this);
+    m_pickGrowAnimation->setDuration(pulseHalfDuration);
+    m_pickShrinkAnimation = new QPropertyAnimation(this);
+    m_pickShrinkAnimation->setDuration(pulseHalfDuration);
+    m_deleteAnimation = new QPropertyAnimation(this);
+    m_deleteAnimation->setDuration(deletionDuration);
+    m_deleteAnimation->setEndValue(QVector3D(0, 0, 0));
+    connect(m_deleteAnimation, &QPropertyAnimation::finished, this,
+            &PaintObject::deleteAnimationFinished);
+    m_pickAnimation->addAnimation(m_pickGrowAnimation);
+    m_pickAnimation->addAnimation(m_pickShrinkAnimation);
+
+    m_entity = makeOwnedEntity(parent);
+
+    m_picker = new Qt3DRender::QObjectPicker;
+    m_picker->setEnabled(false);
+    m_picker->setHoverEnabled(true);
+    m_entity->addComponent(m_picker);
+
+    connect(m_picker, &Qt3DRender::QObjectPicker::clicked, this, &PaintObject::onClicked);
+    connect(m_picker, &Qt3DRender::QObjectPicker::pressed, this, &PaintObject::onPressed);
+}
+
+PaintObject::~PaintObject()
+{
+    --liveObjects;
+}
+
+int PaintObject::liveCount()
+{
+    return liveObjects;
+}
+
+PaintObject::Type PaintObject::type() const
+{
+    return m_type;
+}
+
+void PaintObject::setType(Type type)
+{
+    m_type = type;
+}
+
+uint PaintObject::id() const
+{
+    return m_id;
+}
+
+void PaintObject::setId(uint id)
+{
+    m_id = id;
+}
+
+QVector3D PaintObject::position() const
+{
+    auto *t = transform();
+    return t ? t->translation() : QVector3D();
+}
+
+Qt3DExtras::QDiffuseSpecularMaterial *PaintObject::material() const
+{
+    return component<Qt3DExtras::QDiffuseSpecularMaterial>();
+}
+
+void PaintObject::rotate(QVector3D angle)
+{
+    auto *t = transform();
+    if (!t)
+        return;
+    t->setRotationX(t->rotationX() + angle.x());
+    t->setRotationY(t->rotationY() + angle.y());
+    t->setRotationZ(t->rotationZ() + angle.z());
+}
+
+void PaintObject::move(QVector3D position)
+{
+    if (auto *t = transform())
+        t->setTranslation(position);
+}
+
+QString PaintObject::color() const
+{
+    auto *m = material();
+    return m ? m->ambient().name() : QString();
+}
+
+void PaintObject::setColor(QString name)
+{
+    if (auto *m = material())
+        m->setAmbient(QColor(name));
+}
+
+Qt3DCore::QTransform *PaintObject::transform() const
+{
+    return component<Qt3DCore::QTransform>();
+}
+
+void PaintObject::setPickingEnabled(bool enabled)
+{
+    m_picker->setEnabled(enabled);
+}
+
+void PaintObject::animatePicked()
+{
+    auto *t = transform();
+    if (!t || m_pickAnimation->state() != QAbstractAnimation::Stopped)
+        return;
+    const QVector3D scale = t->scale3D();
+    m_pickGrowAnimation->setTargetObject(t);
+    m_pickGrowAnimation->setPropertyName("scale3D");
+    m_pickGrowAnimation->setStartValue(scale);
+    m_pickGrowAnimation->setEndValue(scale * pulseScale);
+    m_pickShrinkAnimation->setTargetObject(t);
+    m_pickShrinkAnimation->setPropertyName("scale3D");
+    m_pickShrinkAnimation->setStartValue(scale * pulseScale);
+    m_pickShrinkAnimation->setEndValue(scale);
+    m_pickAnimation->start(QAbstractAnimation::KeepWhenStopped);
+}
+
+void PaintObject::animateDeletion()
+{
+    m_picker->setEnabled(false);
+    auto *t = transform();
+    if (!t)
+        return;
+    m_deleteAnimation->setTargetObject(t);
+    m_deleteAnimation->setPropertyName("scale3D");
+    m_deleteAnimation->setStartValue(t->scale3D());
+    m_deleteAnimation->start(QAbstractAnimation::KeepWhenStopped);
+}
+
+void PaintObject::createMaterial()
+{
+    auto *material = new Qt3DExtras::QDiffuseSpecularMaterial;
+    material->setAmbient(Qt::black);
+    material->setSpecular(QColor(Qt::white));
+    material->setShininess(4.0f);
+    m_entity->addComponent(material);
+}
+
+Qt3DCore::QEntity *PaintObject::entity() const
+{
+    return m_entity.data();
+}
+
+QVector3D PaintObject::startPoint() const
+{
+    return m_startPoint;
+}
+
+void PaintObject::setStartPoint(const QVector3D &point)
+{
+    m_startPoint = point;
+}
+
+qreal PaintObject::planarDistance(const QVector3D &a, const QVector3D &b)
+{
+    return std::hypot(qreal(a.x()) - b.x(), qreal(a.y()) - b.y());
+}
+
+void PaintObject::shiftAlongLengthAxis(qreal lengthChange)
+{
+    auto *t = transform();
+    if (!t)
+        return;
+    const QVector3D shift = t->rotation().rotatedVector(QVector3D(0, lengthChange * 0.5, 0));
+    t->setTranslation(t->translation() + shift);
+}
+
+QVector<Qt3DCore::QComponent *> PaintObject::components() const
+{
+    return m_entity->components();
+}
+
+void PaintObject::onClicked(Qt3DRender::QPickEvent *event)
+{
+    if (event->button() == Qt3DRender::QPickEvent::LeftButton)
+        emit picked(m_id);
+}
+
+void PaintObject::onPressed(Qt3DRender::QPickEvent *event)
+{
+    // A hit on another entity means Qt 3D still routes presses here after an earlier drag left
+    // this object; the press was meant for whatever lies under the pointer.
+    if (event->entity() && !isSameOrDescendant(event->entity(), m_entity.data()))
+        emit strayPressed(event->worldIntersection(), event->buttons());
+}
+
+void PaintObject::deleteAnimationFinished()
+{
+    emit readyForDeletion(m_id);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QSharedPointer>
+#include <QtCore/QVector>
+#include <QtGui/QVector3D>
+
+namespace Qt3DCore {
+class QComponent;
+class QEntity;
+class QNode;
+class QTransform;
+}
+namespace Qt3DRender {
+class QObjectPicker;
+class QPickEvent;
+}
+namespace Qt3DExtras {
+class QDiffuseSpecularMaterial;
+}
+class QPropertyAnimation;
+class QSequentialAnimationGroup;
+
+// The abstract base of everything the user paints: owns the object's Qt 3D entity, its picker
+// and its two animations, and is the whole interface the documents see of a selected object.
+class PaintObject : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Type type READ type WRITE setType)
+    Q_PROPERTY(QVector3D position READ position)
+    Q_PROPERTY(QVector<qreal> parameters READ parameters)
+    Q_PROPERTY(QString color READ color)
+
+public:
+    enum class Type { None, Cuboid, Sphere, Cone, Cylinder, Torus, ExtrudedText, Curve };
+    Q_ENUM(Type)
+
+    ~PaintObject() override;
+
+    Type type() const;
+    void setType(Type type);
+    uint id() const;
+    void setId(uint id);
+    QVector3D position() const;
+    Qt3DExtras::QDiffuseSpecularMaterial *material() const;
+
+    Q_INVOKABLE virtual void rotate(QVector3D angle);
+    Q_INVOKABLE virtual void move(QVector3D position);
+    Q_INVOKABLE virtual void update(QVector<qreal> parameters) = 0;
+    virtual QString color() const;
+    virtual void setColor(QString name);
+    virtual QVector<qreal> parameters() const = 0;
+    virtual void extendTo(QVector3D coordinate) = 0;
+    virtual Qt3DCore::QTransform *transform() const;
+
+    void setPickingEnabled(bool enabled);
+    // Plays the selection pulse; a request while one plays is dropped.
+    void animatePicked();
+    // Switches picking off and shrinks the object away; ends with readyForDeletion(id).
+    void animateDeletion();
+
+    // Number of paint objects alive in the process, for leak checks.
+    static int liveCount();
+
+signals:
+    void picked(uint pickedId);
+    void readyForDeletion(uint objectId);
+    // A press that the picker received for another entity: Qt 3D keeps sending presses to the
+    // picker that was pressed last when a drag from it ended on another picker.
+    void strayPressed(QVector3D worldIntersection, int buttons);
+
+protected:
+    // Height of the base plate's top face, on which new objects stand.
+    static constexpr float plateTop = 0.05f;
+
+    PaintObject(Qt3DCore::QNode *parent, uint id);
+
+    virtual void createMaterial();
+    Qt3DCore::QEntity *entity() const;
+    QVector3D startPoint() const;
+    void setStartPoint(const QVector3D &point);
+
+    // Distance between the two points' projections onto the plate.
+    static qreal planarDistance(const QVector3D &a, const QVector3D &b);
+    // Moves the transform by half a length change along the rotated local Y axis, so that the
+    // local -Y end of a mesh centred on its origin stays where it is.
+    void shiftAlongLengthAxis(qreal lengthChange);
+
+    // The first component of class T on the object's entity, or null. Scanned on every call:
+    // the list holds four components at most.
+    template<typename T>
+    T *component() const;
+    // The first of the components that is of class T, or null.
+    template<typename T>
+    static T *firstComponent(const QVector<Qt3DCore::QComponent *> &components);
+
+private slots:
+    virtual void onClicked(Qt3DRender::QPickEvent *event);
+    void deleteAnimationFinished();
+
+private:
+    QVector<Qt3DCore::QComponent *> components() const;
+    void onPressed(Qt3DRender::QPickEvent *event);
+
+    Type m_type = Type::None;
+    QSharedPointer<Qt3DCore::QEntity> m_entity;
+    QVector3D m_startPoint;
+    uint m_id;
+    Qt3DRender::QObjectPicker *m_picker = nullptr;
+    QSequentialAnimationGroup *m_pickAnimation = nullptr;
+    QPropertyAnimation *m_pickGrowAnimation = nullptr;
+    QPropertyAnimation *m_pickShrinkAnimation = nullptr;
+    QPropertyAnimation *m_deleteAnimation = nullptr;
+};
+
+template<typename T>
+T *PaintObject::firstComponent(const QVector<Qt3DCore::QComponent *> &components)
+{
+    for (auto *candidate : components) {
+        if (auto *match = qobject_cast<T *>(candidate))
+            return match;
+    }
+    return nullptr;
+}
+
+template<typename T>
+T *PaintObject::component() const
+{
+    return firstComponent<T>(components());
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "paintobjects/paintobject.h"
+
+// A sphere centred on the pressed point, its rim at the dragged point.
+class Sphere final : public PaintObject
+{
+    Q_OBJECT
+
+public:
+    Sphere(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate);
+
+    void update(QVector<qreal> parameters) override;
+    QVector<qreal> parameters() const override;
+    void extendTo(QVector3D coordinate) override;
+};

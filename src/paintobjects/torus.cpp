@@ -1,0 +1,53 @@
+#include "paintobjects/torus.h"
+
+#include <Qt3DCore/QEntity>
+#include <Qt3DCore/QTransform>
+#include <Qt3DExtras/QTorusMesh>
+
+namespace {
+constexpr float initialMinorRadius = 0.5f;
+// The plate's top face plus the minor radius: the ring lies on the plate.
+constexpr float lyingCentreZ = 0.55f;
+constexpr int rings = 50;
+} // namespace
+
+Torus::Torus(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
+    : PaintObject(parent, id)
+{
+    setType(Type::Torus);
+    auto *mesh = new Qt3DExtras::QTorusMesh;
+    auto *transform = new Qt3DCore::QTransform;
+    mesh->setMinorRadius(initialMinorRadius);
+    mesh->setRadius(0);
+    mesh->setRings(rings);
+    transform->setTranslation(QVector3D(coordinate.x(), coordinate.y(), lyingCentreZ));
+    setStartPoint(coordinate);
+    entity()->addComponent(mesh);
+    entity()->addComponent(transform);
+    createMaterial();
+}
+
+void Torus::update(QVector<qreal> parameters)
+{
+    auto *mesh = component<Qt3DExtras::QTorusMesh>();
+    if (parameters.size() < 3 || !mesh)
+        return;
+    mesh->setMinorRadius(parameters[0]);
+    mesh->setRadius(parameters[1]);
+}
+
+QVector<qreal> Torus::parameters() const
+{
+    QVector<qreal> values(3, 0);
+    if (auto *mesh = component<Qt3DExtras::QTorusMesh>()) {
+        values[0] = mesh->minorRadius();
+        values[1] = mesh->radius();
+    }
+    return values;
+}
+
+void Torus::extendTo(QVector3D coordinate)
+{
+    if (auto *mesh = component<Qt3DExtras::QTorusMesh>())
+        mesh->setRadius(planarDistance(coordinate, startPoint()));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "paintobjects/paintobject.h"
+
+// A ring lying on the plate around the pressed point, its ring radius reaching the dragged point.
+class Torus final : public PaintObject
+{
+    Q_OBJECT
+
+public:
+    Torus(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate);
+
+    void update(QVector<qreal> parameters) override;
+    QVector<qreal> parameters() const override;
+    void extendTo(QVector3D coordinate) override;
+};

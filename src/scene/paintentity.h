@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QtCore/QSharedPointer>
+#include <QtCore/QVector>
+#include <QtGui/QVector3D>
+#include <Qt3DCore/QEntity>
+
+class PaintObject;
+
+// The scene controller: owns every paint object, turns presses and drags on the base plate into
+// new objects, and selects or deletes the objects that are clicked, by the active tool.
+class PaintEntity : public Qt3DCore::QEntity
+{
+    Q_OBJECT
+    Q_PROPERTY(ToolType activeTool READ activeTool WRITE setActiveTool)
+    Q_PROPERTY(
+            PaintObject *activePaintObject READ activePaintObject NOTIFY activePaintObjectChanged)
+
+public:
+    enum class ToolType {
+        Select,
+        Delete,
+        Cuboid,
+        Sphere,
+        Cone,
+        Cylinder,
+        Torus,
+        ExtrudedText,
+        Curve
+    };
+    Q_ENUM(ToolType)
+
+    explicit PaintEntity(Qt3DCore::QNode *parent = nullptr);
+    ~PaintEntity() override;
+
+    ToolType activeTool() const;
+    void setActiveTool(ToolType tool);
+    PaintObject *activePaintObject() const;
+    QString activeColor() const;
+    // The live objects in list order; an object's position is its id.
+    QVector<PaintObject *> paintObjects() const;
+
+    Q_INVOKABLE void onBasePlaneMousePressed(const QVector3D &coordinate);
+    Q_INVOKABLE void onBasePlaneMouseMoved(const QVector3D &coordinate);
+    Q_INVOKABLE void setActiveColor(const QString &color);
+
+signals:
+    void activePaintObjectChanged();
+    // A press on the scene that Qt 3D handed to an object's picker instead of the entity under
+    // the pointer; the document treats it as a press on the base plate.
+    void strayPress(QVector3D coordinate, int buttons);
+
+private slots:
+    void paintObjectPicked(uint pickedId);
+    void removePaintObject(uint objectId);
+
+private:
+    QSharedPointer<PaintObject> createPaintObject(const QVector3D &coordinate) const;
+    void releaseRemovedObjects();
+
+    // Objects already out of the list, kept until the event loop comes back: they are removed
+    // from inside their own deletion animation's notification.
+    QVector<QSharedPointer<PaintObject>> m_removedObjects;
+    QVector<QSharedPointer<PaintObject>> m_objects;
+    ToolType m_activeTool = ToolType::Cuboid;
+    PaintObject *m_activePaintObject = nullptr;
+    QString m_activeColor = QStringLiteral("#b22222");
+};

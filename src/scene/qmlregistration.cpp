@@ -1,0 +1,16 @@
+#include "scene/qmlregistration.h"
+
+#include <QtQml/QQmlEngine>
+#include <Qt3DRender/QPickEvent>
+
+#include "paintobjects/paintobject.h"
+#include "scene/paintentity.h"
+
+void Blockwerk::registerQmlTypes()
+{
+    qmlRegisterType<PaintEntity>("ferrowind.paintEntity", 1, 0, "PaintEntity");
+    qmlRegisterUncreatableType<PaintObject>("ferrowind.paintObject", 1, 0, "PaintObject",
+                                            QStringLiteral("PaintObject type failed"));
+    qRegisterMetaType<QVector<qreal>>();
+    qRegisterMetaType<Qt3DRender::QPickEvent *>();
+}

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Blockwerk with warnings as errors and runs every test,
+# headless under Xvfb when there is no display. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export BLOCKWERK_BUILD_DIR=${BLOCKWERK_BUILD_DIR:-build}
+bash scripts/build.sh -DBLOCKWERK_WERROR=ON
+
+jobs=$(nproc)
+[ "$jobs" -gt 6 ] && jobs=6
+(cd "$BLOCKWERK_BUILD_DIR" && bash ../scripts/headless.sh \
+  ctest --output-on-failure --timeout 600 -j"$jobs")

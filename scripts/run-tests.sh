@@ -8,5 +8,6 @@ bash scripts/build.sh -DBLOCKWERK_WERROR=ON
 
 jobs=$(nproc)
 [ "$jobs" -gt 6 ] && jobs=6
-(cd "$BLOCKWERK_BUILD_DIR" && bash ../scripts/headless.sh \
+root=$(pwd)
+(cd "$BLOCKWERK_BUILD_DIR" && bash "$root/scripts/headless.sh" \
   ctest --output-on-failure --timeout 600 -j"$jobs")

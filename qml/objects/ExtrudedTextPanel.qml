@@ -1,2 +1,14 @@
 import QtQuick 2.15
-Rectangle { id: rootRectangle }
+import QtQuick.Controls 2.15
+import QtQml.Models 2.15
+import QtQuick.Layouts 1.15
+import QtQuick.Shapes 1.15
+
+Rectangle {
+    id: rootRectangle
+
+    property string textInput: qsTr("Text")
+    property string initialText: qsTr("Text")
+
+    color: "#606065"
+}

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# check-install.sh <cmake> <build dir> <prefix> <closewindow helper>
+# Installs into <prefix> (emptied first), validates the desktop entry and the icon, then starts the
+# installed executable, lets it run for a moment and closes its window as a user would. Fails if the
+# program never shows a window, dies early or exits with a non-zero status.
+set -euo pipefail
+cmake=$1 build=$2 prefix=$3 closewindow=$4
+id=blockwerk
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+rm -rf "$prefix"
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+app=$prefix/bin/$id
+desktop=$prefix/share/applications/$id.desktop
+icon=$prefix/share/icons/hicolor/scalable/apps/$id.svg
+[ -x "$app" ] || fail "$app is not installed"
+[ -f "$desktop" ] || fail "$desktop is not installed"
+[ -f "$icon" ] || fail "$icon is not installed"
+
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
+# The entry must start what was installed and name the icon by its theme name.
+grep -qx "Exec=$id" "$desktop" || fail "Exec= does not start $id"
+grep -qx "Icon=$id" "$desktop" || fail "Icon= does not name $id"
+xmllint --noout "$icon" || fail "$icon is not well-formed XML"
+grep -q '<svg' "$icon" || fail "$icon is not an SVG image"
+
+[ -n "${DISPLAY:-}" ] || fail "no X display; run the suite through scripts/headless.sh"
+
+# Run from an unrelated folder, so nothing can come from the source or build tree.
+cd "$prefix"
+"$app" &
+pid=$!
+trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
+
+# Wait for the main window (Qt tags it with the process id); a load failure exits without one.
+window=""
+for _ in $(seq 600); do
+  kill -0 "$pid" 2>/dev/null || break
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "no window within 60 s"
+  fi
+  status=0
+  wait "$pid" || status=$?
+  fail "the installed program exited with status $status before showing a window"
+fi
+
+# Running for a while is the check here: painting frames must not bring the program down.
+sleep 2
+kill -0 "$pid" 2>/dev/null || { status=0; wait "$pid" || status=$?;
+  fail "the installed program died while running (status $status)"; }
+
+"$closewindow" "$window" || fail "could not ask window $window to close"
+for _ in $(seq 300); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "still running 30 s after its window was closed"
+status=0
+wait "$pid" || status=$?
+trap - EXIT
+[ "$status" -eq 0 ] || fail "the installed program exited with status $status after a normal close"
+echo "installed program ran and closed with status 0"

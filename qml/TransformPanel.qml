@@ -4,17 +4,428 @@ import QtQml.Models 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Shapes 1.15
 
+// Moves the selected object along one world axis with a slider, or turns it about one axis with
+// a dial; the controls are drawn in perspective to hint at their axis.
 Rectangle {
     id: rootRectangle
 
+    enum Mode {
+        XMove,
+        YMove,
+        ZMove,
+        XRotate,
+        YRotate,
+        ZRotate
+    }
+
+    // angle and position are variants so that every assignment notifies, also a repeated value:
+    // each dial or slider move has to reach the object even when it repeats the last one.
     property var angle: Qt.vector3d(0.0, 0.0, 0.0)
     property var initialPosition: Qt.vector3d(0.0, 0.0, 0.0)
     property var position: Qt.vector3d(0.0, 0.0, 0.0)
+    property var activeMode: TransformPanel.Mode.XMove
+    // Full travel of each axis; every component must be non-zero.
     property var positionLimits: Qt.vector3d(0.0, 0.0, 0.0)
+    property var buttonsModel: [
+        { name: qsTr("x_move"), mode: TransformPanel.Mode.XMove },
+        { name: qsTr("y_move"), mode: TransformPanel.Mode.YMove },
+        { name: qsTr("z_move"), mode: TransformPanel.Mode.ZMove },
+        { name: qsTr("x_rotate"), mode: TransformPanel.Mode.XRotate },
+        { name: qsTr("y_rotate"), mode: TransformPanel.Mode.YRotate },
+        { name: qsTr("z_rotate"), mode: TransformPanel.Mode.ZRotate }
+    ]
     property var rotationEnabled: true
 
+    // Back to moving along X, with the bar at the object's x from selection time.
     function reset() {
+        const buttons = buttonsGroup.buttons
+        for (let i = 0; i < buttons.length; ++i) {
+            if (buttons[i].transformMode === TransformPanel.Mode.XMove) {
+                if (!buttons[i].checked)
+                    buttons[i].toggle()
+                break
+            }
+        }
+        buttonsGroup.updateControls(TransformPanel.Mode.XMove)
+    }
+
+    // Places the bar's end at the coordinate initial of an axis whose full travel is range.
+    function setMoveControlInitial(initial, range) {
+        moveLine.currentX = controlsArea.width / 2 + initial * moveControl.lineLength / range
+        if (moveLine.currentX > moveControl.lineEnd)
+            moveLine.currentX = moveControl.lineEnd
+        if (moveLine.currentX < moveControl.lineStart)
+            moveLine.currentX = moveControl.lineStart
     }
 
     color: "transparent"
+    height: buttonsGrid.height + controlsArea.height + column.spacing
+
+    onRotationEnabledChanged: {
+        const buttons = buttonsGroup.buttons
+        for (let i = 0; i < buttons.length; ++i) {
+            const mode = buttons[i].transformMode
+            if (mode === TransformPanel.Mode.XRotate || mode === TransformPanel.Mode.YRotate
+                    || mode === TransformPanel.Mode.ZRotate)
+                buttons[i].visible = rotationEnabled
+        }
+    }
+    onInitialPositionChanged: position = initialPosition
+
+    ButtonGroup {
+        id: buttonsGroup
+
+        function updateControls(mode) {
+            rootRectangle.activeMode = mode
+            switch (mode) {
+            case TransformPanel.Mode.XRotate:
+            case TransformPanel.Mode.YRotate:
+            case TransformPanel.Mode.ZRotate:
+                rotationArc.sweepAngle = 0
+                mouseArea.previousAngle = 0
+                rootRectangle.angle = Qt.vector3d(0.0, 0.0, 0.0)
+                if (mode === TransformPanel.Mode.XRotate) {
+                    rotationControl.transformAngle = 60
+                    rotationControl.transformAxis = Qt.vector3d(0.0, 1.0, 0.0)
+                } else if (mode === TransformPanel.Mode.YRotate) {
+                    rotationControl.transformAngle = 0
+                    rotationControl.transformAxis = Qt.vector3d(0.0, 0.0, 0.0)
+                } else {
+                    rotationControl.transformAngle = 60
+                    rotationControl.transformAxis = Qt.vector3d(1.0, 0.0, 0.0)
+                }
+                moveControl.visible = false
+                rotationControl.visible = true
+                break
+            case TransformPanel.Mode.XMove:
+                moveControl.transformAngle = 45
+                moveControl.transformAxis = Qt.vector3d(1.0, 0.0, 0.0)
+                rootRectangle.setMoveControlInitial(rootRectangle.initialPosition.x,
+                                                    rootRectangle.positionLimits.x)
+                moveControl.visible = true
+                rotationControl.visible = false
+                break
+            case TransformPanel.Mode.YMove:
+                moveControl.transformAngle = 0
+                moveControl.transformAxis = Qt.vector3d(0.0, 0.0, 0.0)
+                rootRectangle.setMoveControlInitial(rootRectangle.initialPosition.y,
+                                                    rootRectangle.positionLimits.y)
+                moveControl.visible = true
+                rotationControl.visible = false
+                break
+            case TransformPanel.Mode.ZMove:
+                moveControl.transformAngle = -90
+                moveControl.transformAxis = Qt.vector3d(0.0, 0.0, 1.0)
+                rootRectangle.setMoveControlInitial(rootRectangle.initialPosition.z,
+                                                    rootRectangle.positionLimits.z)
+                moveControl.visible = true
+                rotationControl.visible = false
+                break
+            }
+        }
+
+        exclusive: true
+
+        // The clicked button is already the checked one; clicking it again re-enters its mode.
+        onClicked: (button) => updateControls(checkedButton.transformMode)
+    }
+
+    Column {
+        id: column
+
+        anchors.fill: parent
+
+        Grid {
+            id: buttonsGrid
+
+            anchors.horizontalCenter: parent.horizontalCenter
+            columns: 3
+            spacing: 2
+
+            Repeater {
+                id: buttonsRepeater
+
+                model: rootRectangle.buttonsModel
+
+                delegate: Button {
+                    id: modeButton
+
+                    property var transformMode: modelData.mode
+                    property color normalColor: "#a0a080"
+                    property color hoveredColor: "#a0a0a0"
+                    property color checkedColor: "#505050"
+
+                    checkable: true
+                    text: modelData.name
+                    width: (rootRectangle.width - (buttonsGrid.columns - 1) * buttonsGrid.spacing)
+                           / buttonsGrid.columns
+                    height: width
+                    ButtonGroup.group: buttonsGroup
+                    checked: transformMode === TransformPanel.Mode.XMove
+
+                    background: Rectangle {
+                        color: modeButton.checked ? modeButton.checkedColor
+                                                  : modeButton.hovered ? modeButton.hoveredColor
+                                                                       : modeButton.normalColor
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            id: controlsArea
+
+            color: "transparent"
+            width: column.width
+            height: width
+
+            Shape {
+                id: rotationControl
+
+                property real transformAngle: 0
+                property vector3d transformAxis: Qt.vector3d(0.0, 0.0, 0.0)
+
+                anchors.fill: parent
+                visible: false
+
+                transform: Rotation {
+                    origin.x: controlsArea.width / 2
+                    origin.y: controlsArea.height / 2
+                    angle: rotationControl.transformAngle
+                    axis: rotationControl.transformAxis
+                }
+
+                // Two circles filled even-odd: the gradient shows on the ring between them.
+                ShapePath {
+                    id: rotationOutline
+
+                    property real radius: 0.8 * controlsArea.width / 2
+
+                    strokeColor: "white"
+                    strokeWidth: 1.5
+                    capStyle: ShapePath.FlatCap
+                    fillGradient: LinearGradient {
+                        x1: controlsArea.width / 2 - rotationOutline.radius
+                        y1: controlsArea.height / 2
+                        x2: controlsArea.width / 2 + rotationOutline.radius
+                        y2: controlsArea.height / 2
+
+                        GradientStop { position: 0.0; color: "#218e59" }
+                        GradientStop { position: 0.5; color: "#75bd4c" }
+                        GradientStop { position: 1.0; color: "#dbe62f" }
+                    }
+
+                    PathAngleArc {
+                        centerX: controlsArea.width / 2
+                        centerY: controlsArea.height / 2
+                        radiusX: rotationOutline.radius - rotationArc.size
+                        radiusY: rotationOutline.radius - rotationArc.size
+                        startAngle: 0
+                        sweepAngle: 360
+                    }
+                    PathAngleArc {
+                        centerX: controlsArea.width / 2
+                        centerY: controlsArea.height / 2
+                        radiusX: rotationOutline.radius
+                        radiusY: rotationOutline.radius
+                        startAngle: 0
+                        sweepAngle: 360
+                    }
+                }
+
+                ShapePath {
+                    strokeColor: "white"
+                    strokeWidth: 1.5
+                    capStyle: ShapePath.FlatCap
+                    fillColor: "transparent"
+
+                    PathAngleArc {
+                        property real offset: 5
+
+                        centerX: controlsArea.width / 2
+                        centerY: controlsArea.height / 2
+                        radiusX: rotationOutline.radius + offset
+                        radiusY: rotationOutline.radius + offset
+                        startAngle: 0
+                        sweepAngle: 360
+                    }
+                }
+
+                // Runs along the middle of the ring and hides it, except from 3 o'clock clockwise
+                // to the pointer.
+                ShapePath {
+                    strokeColor: "#606065"
+                    strokeWidth: rotationArc.size - 1.5
+                    capStyle: ShapePath.FlatCap
+                    fillColor: "transparent"
+
+                    PathAngleArc {
+                        id: rotationArc
+
+                        property real size: 40
+
+                        centerX: controlsArea.width / 2
+                        centerY: controlsArea.height / 2
+                        radiusX: rotationOutline.radius - size / 2
+                        radiusY: rotationOutline.radius - size / 2
+                        startAngle: 0
+                        sweepAngle: 360
+                    }
+                }
+
+                MouseArea {
+                    id: mouseArea
+
+                    // Counter-clockwise pointer angle of the last move; zeroed on entering a
+                    // rotate mode, so the first move turns by the pointer's whole angle.
+                    property real previousAngle: 0
+
+                    anchors.fill: parent
+                    acceptedButtons: Qt.LeftButton
+                    // A drag on the dial must never scroll the side column.
+                    preventStealing: true
+
+                    onPositionChanged: (mouse) => {
+                        const dx = mouseX - width / 2
+                        const dy = mouseY - height / 2
+                        let objectAngle = Math.atan2(dy, dx) * 180 / Math.PI
+                        rotationArc.sweepAngle = objectAngle < 0 ? objectAngle + 360 : objectAngle
+                        objectAngle = -objectAngle
+                        const delta = objectAngle - previousAngle
+                        switch (rootRectangle.activeMode) {
+                        case TransformPanel.Mode.XRotate:
+                            rootRectangle.angle = Qt.vector3d(delta, 0.0, 0.0)
+                            break
+                        case TransformPanel.Mode.YRotate:
+                            rootRectangle.angle = Qt.vector3d(0.0, delta, 0.0)
+                            break
+                        case TransformPanel.Mode.ZRotate:
+                            rootRectangle.angle = Qt.vector3d(0.0, 0.0, delta)
+                            break
+                        }
+                        previousAngle = objectAngle
+                    }
+                }
+            }
+
+            Shape {
+                id: moveControl
+
+                property real transformAngle: 0
+                property vector3d transformAxis: Qt.vector3d(0.0, 0.0, 0.0)
+                property real lineStart: controlsArea.width / 8
+                property real lineEnd: 7 * controlsArea.width / 8
+                property real lineLength: lineEnd - lineStart
+
+                anchors.fill: parent
+
+                transform: Rotation {
+                    origin.x: controlsArea.width / 2
+                    origin.y: controlsArea.height / 2
+                    angle: moveControl.transformAngle
+                    axis: moveControl.transformAxis
+                }
+
+                ShapePath {
+                    id: moveOutline
+
+                    property real offset: 5
+
+                    strokeColor: "white"
+                    strokeWidth: 1.5
+                    fillColor: "#606065"
+                    startX: moveControl.lineStart - offset
+                    startY: controlsArea.height / 2 - moveLine.size / 2 - offset
+
+                    PathLine {
+                        x: moveControl.lineEnd + moveOutline.offset
+                        y: moveOutline.startY
+                    }
+                    PathLine {
+                        x: moveControl.lineEnd + moveOutline.offset
+                        y: controlsArea.height / 2 + moveLine.size / 2 + moveOutline.offset
+                    }
+                    PathLine {
+                        x: moveOutline.startX
+                        y: controlsArea.height / 2 + moveLine.size / 2 + moveOutline.offset
+                    }
+                    PathLine {
+                        x: moveOutline.startX
+                        y: moveOutline.startY
+                    }
+                }
+
+                // The bar from the left end of the travel to currentX; the gradient spans the
+                // whole travel, so a point's colour does not depend on the bar's length.
+                ShapePath {
+                    id: moveLine
+
+                    property real currentX: 0
+                    property real size: 50
+
+                    strokeColor: "white"
+                    strokeWidth: 1.5
+                    fillGradient: LinearGradient {
+                        x1: moveControl.lineStart
+                        y1: controlsArea.height / 2
+                        x2: moveControl.lineEnd
+                        y2: controlsArea.height / 2
+
+                        GradientStop { position: 0.0; color: "#218e59" }
+                        GradientStop { position: 0.5; color: "#75bd4c" }
+                        GradientStop { position: 1.0; color: "#dbe62f" }
+                    }
+                    startX: moveControl.lineStart
+                    startY: controlsArea.height / 2 - size / 2
+
+                    PathLine {
+                        x: moveLine.currentX
+                        y: moveLine.startY
+                    }
+                    PathLine {
+                        x: moveLine.currentX
+                        y: controlsArea.height / 2 + moveLine.size / 2
+                    }
+                    PathLine {
+                        x: moveLine.startX
+                        y: controlsArea.height / 2 + moveLine.size / 2
+                    }
+                    PathLine {
+                        x: moveLine.startX
+                        y: moveLine.startY
+                    }
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.LeftButton
+                    // A drag on the slider must never scroll the side column.
+                    preventStealing: true
+
+                    onPositionChanged: (mouse) => {
+                        const m = Math.min(Math.max(mouseX, moveControl.lineStart),
+                                           moveControl.lineEnd)
+                        moveLine.currentX = m
+                        const coef = (m - moveControl.width / 2) / moveControl.lineLength
+                        const p = rootRectangle.position
+                        switch (rootRectangle.activeMode) {
+                        case TransformPanel.Mode.XMove:
+                            rootRectangle.position = Qt.vector3d(coef * rootRectangle.positionLimits.x,
+                                                                 p.y, p.z)
+                            break
+                        case TransformPanel.Mode.YMove:
+                            rootRectangle.position = Qt.vector3d(p.x,
+                                                                 coef * rootRectangle.positionLimits.y,
+                                                                 p.z)
+                            break
+                        case TransformPanel.Mode.ZMove:
+                            rootRectangle.position = Qt.vector3d(p.x, p.y,
+                                                                 coef * rootRectangle.positionLimits.z)
+                            break
+                        }
+                    }
+                }
+            }
+        }
+    }
 }

@@ -15,6 +15,8 @@ packages=(
   libgl1-mesa-dri libglx-mesa0
   # headless runs, screenshots and the lint gates
   xvfb xauth xdotool x11-utils imagemagick desktop-file-utils clang-format valgrind
+  # the benchmarks
+  libbenchmark-dev
   # the Debian package (cpack -G DEB) and the install test
   dpkg-dev file libxml2-utils
 )

@@ -1,0 +1,246 @@
+// Cost of the core operations that run while the user paints and edits: drag updates, inspector
+// updates, creation and removal, tool changes and presses in a full scene. The scene has no
+// aspect engine, so these figures are the GUI-thread share only; the window benchmark measures
+// what Qt 3D does with the changes.
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QVector3D>
+#include <Qt3DCore/QEntity>
+#include <Qt3DCore/QNode>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "objectcounter.h"
+#include "paintobjects/extrudedtext.h"
+#include "paintobjects/paintobject.h"
+#include "scene/paintentity.h"
+#include "scene/qmlregistration.h"
+
+namespace {
+
+using Tool = PaintEntity::ToolType;
+
+// Objects in the scene for the tool-change and press figures; --objects=N on the command line.
+int sceneObjects = 1000;
+
+constexpr float plateTop = 0.05f;
+
+struct Kind
+{
+    const char *name;
+    Tool tool;
+    // Two inspector vectors to alternate between, so that every call changes the mesh.
+    QVector<qreal> parametersA;
+    QVector<qreal> parametersB;
+};
+
+const std::vector<Kind> &kinds()
+{
+    static const std::vector<Kind> all = {
+        { "Cuboid", Tool::Cuboid, { 1, 2, 1 }, { 2, 1, 1.5 } },
+        { "Sphere", Tool::Sphere, { 1, 0, 0 }, { 2, 0, 0 } },
+        { "Cone", Tool::Cone, { 5, 2, 0.2 }, { 4, 1.5, 0.5 } },
+        { "Cylinder", Tool::Cylinder, { 5, 1, 0 }, { 4, 2, 0 } },
+        { "Torus", Tool::Torus, { 0.5, 2, 0 }, { 0.7, 3, 0 } },
+        { "ExtrudedText", Tool::ExtrudedText, { 1, 0, 0 }, { 2, 0, 0 } },
+        { "Curve", Tool::Curve, {}, {} },
+    };
+    return all;
+}
+
+int nodesBelow(const Qt3DCore::QNode *node)
+{
+    return node->findChildren<Qt3DCore::QNode *>().size();
+}
+
+// A scene like the window's: a root entity holding the one scene controller.
+struct Scene
+{
+    Scene()
+        : paintEntity(new PaintEntity(&root))
+    {
+    }
+
+    void press(Tool tool, const QVector3D &point)
+    {
+        paintEntity->setActiveTool(tool);
+        paintEntity->onBasePlaneMousePressed(point);
+    }
+
+    // Removes the newest object the way a finished deletion animation does.
+    void removeNewest()
+    {
+        PaintObject *newest = paintEntity->paintObjects().constLast();
+        emit newest->readyForDeletion(newest->id());
+        QCoreApplication::sendPostedEvents(paintEntity, QEvent::MetaCall);
+    }
+
+    // n objects of the solid and text kinds in turn, each sized by one drag step, on a grid that
+    // covers the plate.
+    void populate(int n)
+    {
+        static const Tool mix[] = { Tool::Cuboid,   Tool::Sphere, Tool::Cone,
+                                    Tool::Cylinder, Tool::Torus,  Tool::ExtrudedText };
+        for (int i = 0; i < n; ++i) {
+            const QVector3D at(-17 + (i % 40) * 0.85f, -12 + (i / 40 % 25) * 0.95f, plateTop);
+            press(mix[i % 6], at);
+            paintEntity->onBasePlaneMouseMoved(at + QVector3D(0.3f, 0.3f, 0));
+        }
+    }
+
+    Qt3DCore::QEntity root;
+    PaintEntity *paintEntity;
+};
+
+void dragUpdate(benchmark::State &state, const Kind &kind)
+{
+    Scene scene;
+    scene.press(kind.tool, QVector3D(-3, -2, plateTop));
+    const QVector3D near(-1, 0, plateTop);
+    const QVector3D far(4, 3, plateTop);
+    scene.paintEntity->onBasePlaneMouseMoved(near);
+
+    const int nodesBefore = nodesBelow(scene.paintEntity);
+    BlockwerkBench::ObjectCounter counter;
+    bool toFar = true;
+    for (auto _ : state) {
+        scene.paintEntity->onBasePlaneMouseMoved(toFar ? far : near);
+        toFar = !toFar;
+    }
+    const auto created = counter.created();
+    state.counters["objects_created"] = double(created);
+    state.counters["nodes_delta"] = double(nodesBelow(scene.paintEntity) - nodesBefore);
+    if (created != 0 || nodesBelow(scene.paintEntity) != nodesBefore)
+        state.SkipWithError("a drag update allocated objects");
+}
+
+void inspectorUpdate(benchmark::State &state, const Kind &kind)
+{
+    Scene scene;
+    scene.press(kind.tool, QVector3D(0, 0, plateTop));
+    scene.paintEntity->onBasePlaneMouseMoved(QVector3D(1, 1, plateTop));
+    PaintObject *object = scene.paintEntity->paintObjects().constLast();
+    bool toA = true;
+    for (auto _ : state) {
+        object->update(toA ? kind.parametersA : kind.parametersB);
+        toA = !toA;
+    }
+}
+
+void textUpdate(benchmark::State &state)
+{
+    Scene scene;
+    scene.press(Tool::ExtrudedText, QVector3D(0, 0, plateTop));
+    auto *text = qobject_cast<ExtrudedText *>(scene.paintEntity->paintObjects().constLast());
+    const QString a = QStringLiteral("Text");
+    const QString b = QStringLiteral("Texts");
+    bool toA = true;
+    for (auto _ : state) {
+        text->updateText(toA ? a : b);
+        toA = !toA;
+    }
+}
+
+void createAndDestroy(benchmark::State &state, const Kind &kind)
+{
+    Scene scene;
+    scene.paintEntity->setActiveTool(kind.tool);
+    const QVector3D at(1, 1, plateTop);
+    for (auto _ : state) {
+        scene.paintEntity->onBasePlaneMousePressed(at);
+        scene.removeNewest();
+    }
+    if (PaintObject::liveCount() != 0)
+        state.SkipWithError("objects outlived their removal");
+}
+
+void setActiveTool(benchmark::State &state)
+{
+    Scene scene;
+    scene.populate(int(state.range(0)));
+    bool select = true;
+    for (auto _ : state) {
+        scene.paintEntity->setActiveTool(select ? Tool::Select : Tool::Cuboid);
+        select = !select;
+    }
+}
+
+void pressInFullScene(benchmark::State &state, Tool tool)
+{
+    Scene scene;
+    scene.populate(int(state.range(0)));
+    scene.paintEntity->setActiveTool(tool);
+    const QVector3D at(2, 2, plateTop);
+    for (auto _ : state) {
+        scene.paintEntity->onBasePlaneMousePressed(at);
+        state.PauseTiming();
+        scene.removeNewest();
+        state.ResumeTiming();
+    }
+}
+
+void registerBenchmarks()
+{
+    for (const Kind &kind : kinds()) {
+        benchmark::RegisterBenchmark((std::string("DragUpdate/") + kind.name).c_str(), dragUpdate,
+                                     kind)
+                ->Unit(benchmark::kMicrosecond);
+    }
+    for (const Kind &kind : kinds()) {
+        if (kind.tool == Tool::Curve)
+            continue;
+        benchmark::RegisterBenchmark((std::string("InspectorUpdate/") + kind.name).c_str(),
+                                     inspectorUpdate, kind)
+                ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("InspectorUpdateText/ExtrudedText", textUpdate)
+            ->Unit(benchmark::kMicrosecond);
+    for (const Kind &kind : kinds()) {
+        benchmark::RegisterBenchmark((std::string("CreateDestroy/") + kind.name).c_str(),
+                                     createAndDestroy, kind)
+                ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("SetActiveTool", setActiveTool)
+            ->Arg(sceneObjects)
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PressInFullScene/Cuboid", pressInFullScene, Tool::Cuboid)
+            ->Arg(sceneObjects)
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PressInFullScene/Curve", pressInFullScene, Tool::Curve)
+            ->Arg(sceneObjects)
+            ->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Our own option goes before Google Benchmark sees the command line.
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--objects=", 10) == 0)
+            sceneObjects = std::atoi(argv[i] + 10);
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+
+    // The text mesh needs the font database of a GUI application.
+    QGuiApplication app(count, args.data());
+    Blockwerk::registerQmlTypes();
+
+    registerBenchmarks();
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

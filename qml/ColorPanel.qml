@@ -27,6 +27,8 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         // No padding, so the swatch covers the whole closed box.
         padding: 0
+        leftPadding: 0
+        rightPadding: 0
         model: ["#b22222", "#3cb371", "#4682b4"]
 
         contentItem: Rectangle {

@@ -1,0 +1,446 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "../../qml"
+import "helpers.js" as Helpers
+
+TestCase {
+    id: testCase
+
+    // Buttons 100 wide on a 304 wide panel: every coordinate below is a whole pixel.
+    readonly property real side: 304
+    readonly property real centre: side / 2
+    readonly property real lineStart: side / 8
+    readonly property real lineEnd: 7 * side / 8
+    readonly property real lineLength: lineEnd - lineStart
+
+    name: "TransformPanel"
+    width: 400
+    height: 600
+    visible: true
+    when: windowShown
+
+    Component {
+        id: panelComponent
+
+        TransformPanel {
+            width: testCase.side
+            positionLimits: Qt.vector3d(35, 25, 20)
+        }
+    }
+
+    Component {
+        id: spyComponent
+
+        SignalSpy {}
+    }
+
+    // A panel as the selection leaves it: the object at (1, 2, 3), moving along X.
+    function createPanel(initialPosition) {
+        const panel = createTemporaryObject(panelComponent, testCase)
+        verify(panel)
+        panel.initialPosition = initialPosition !== undefined ? initialPosition
+                                                              : Qt.vector3d(1, 2, 3)
+        panel.reset()
+        const moveControl = Helpers.findItem(panel, (item) => item.lineLength !== undefined)
+        const rotationControl = Helpers.findItem(panel, (item) => item.transformAngle !== undefined
+                                                                  && item.lineLength === undefined)
+        const dialArea = Helpers.findItem(rotationControl,
+                                          (item) => item.previousAngle !== undefined)
+        const sliderArea = Helpers.findItem(moveControl,
+                                            (item) => item.preventStealing !== undefined)
+        const moveLine = findIn(moveControl.data, (o) => o.currentX !== undefined)
+        let rotationArc = null
+        for (let i = 0; i < rotationControl.data.length; ++i) {
+            const path = rotationControl.data[i]
+            if (path.pathElements !== undefined) {
+                rotationArc = rotationArc || findIn(path.pathElements,
+                                                    (o) => o.size !== undefined)
+            }
+        }
+        verify(moveControl && rotationControl && dialArea && sliderArea && moveLine && rotationArc)
+        return {
+            panel: panel,
+            buttons: Helpers.findItems(panel, (item) => item.transformMode !== undefined),
+            moveControl: moveControl,
+            rotationControl: rotationControl,
+            dialArea: dialArea,
+            sliderArea: sliderArea,
+            moveLine: moveLine,
+            rotationArc: rotationArc,
+            positionSpy: createTemporaryObject(spyComponent, testCase,
+                                               { target: panel, signalName: "positionChanged" }),
+            angleSpy: createTemporaryObject(spyComponent, testCase,
+                                            { target: panel, signalName: "angleChanged" })
+        }
+    }
+
+    function findIn(list, predicate) {
+        for (let i = 0; i < list.length; ++i) {
+            if (predicate(list[i]))
+                return list[i]
+        }
+        return null
+    }
+
+    function button(f, mode) {
+        return f.buttons.find((b) => b.transformMode === mode)
+    }
+
+    function checkedModes(f) {
+        return f.buttons.filter((b) => b.checked).map((b) => b.transformMode)
+    }
+
+    function compareVector(actual, expected) {
+        fuzzyCompare(actual.x, expected.x, 1e-6)
+        fuzzyCompare(actual.y, expected.y, 1e-6)
+        fuzzyCompare(actual.z, expected.z, 1e-6)
+    }
+
+    // A left-button drag on the slider: press at the bar's middle height, then one move per x.
+    function dragSlider(f, xs) {
+        mousePress(f.sliderArea, centre, centre, Qt.LeftButton)
+        for (let i = 0; i < xs.length; ++i)
+            mouseMove(f.sliderArea, xs[i], centre, -1, Qt.LeftButton)
+        mouseRelease(f.sliderArea, xs[xs.length - 1], centre, Qt.LeftButton)
+    }
+
+    // Pointer positions on the dial relative to its centre; y grows downward.
+    function pressDial(f, point) {
+        mousePress(f.dialArea, centre + point[0], centre + point[1], Qt.LeftButton)
+    }
+
+    function moveDial(f, point) {
+        mouseMove(f.dialArea, centre + point[0], centre + point[1], -1, Qt.LeftButton)
+    }
+
+    function releaseDial(f, point) {
+        mouseRelease(f.dialArea, centre + point[0], centre + point[1], Qt.LeftButton)
+    }
+
+    function test_startsMovingAlongX() {
+        const panel = createTemporaryObject(panelComponent, testCase)
+        compareVector(panel.angle, Qt.vector3d(0, 0, 0))
+        compareVector(panel.position, Qt.vector3d(0, 0, 0))
+        compareVector(panel.initialPosition, Qt.vector3d(0, 0, 0))
+        compare(panel.activeMode, TransformPanel.Mode.XMove)
+        compare(panel.rotationEnabled, true)
+
+        const f = createPanel()
+        compare(f.buttons.map((b) => b.text),
+                ["x_move", "y_move", "z_move", "x_rotate", "y_rotate", "z_rotate"])
+        compare(f.buttons.map((b) => b.transformMode),
+                [TransformPanel.Mode.XMove, TransformPanel.Mode.YMove, TransformPanel.Mode.ZMove,
+                 TransformPanel.Mode.XRotate, TransformPanel.Mode.YRotate,
+                 TransformPanel.Mode.ZRotate])
+        compare(checkedModes(f), [TransformPanel.Mode.XMove])
+        for (let i = 0; i < f.buttons.length; ++i) {
+            compare(f.buttons[i].width, 100)
+            compare(f.buttons[i].height, 100)
+            const topLeft = f.buttons[i].mapToItem(f.panel, 0, 0)
+            compare(topLeft.x, (i % 3) * 102)
+            compare(topLeft.y, Math.floor(i / 3) * 102)
+        }
+        verify(f.moveControl.visible)
+        verify(!f.rotationControl.visible)
+        compare(f.moveControl.width, side)
+        compare(f.moveControl.height, side)
+        // Two rows of buttons with one gap, then the square control area.
+        compare(f.panel.height, 202 + side)
+        compare(f.moveControl.parent.mapToItem(f.panel, 0, 0).y, 202)
+    }
+
+    function test_initialPositionIsRequestedOnEveryAssignment() {
+        const f = createPanel()
+        const spy = f.positionSpy
+        f.panel.initialPosition = Qt.vector3d(4, 5, 6)
+        compare(spy.count, 1)
+        compareVector(f.panel.position, Qt.vector3d(4, 5, 6))
+        f.panel.initialPosition = Qt.vector3d(4, 5, 6)
+        compare(spy.count, 2)
+    }
+
+    function test_sliderDragRequestsAnAbsoluteCoordinate_data() {
+        const M = TransformPanel.Mode
+        const rows = []
+        const cases = [
+            { tag: "right end", x: lineEnd, coef: 0.5 },
+            { tag: "left end", x: lineStart, coef: -0.5 },
+            { tag: "beyond the right end", x: side - 1, coef: 0.5 },
+            { tag: "beyond the left end", x: 0, coef: -0.5 },
+            { tag: "middle", x: centre, coef: 0 },
+            { tag: "right quarter", x: centre + lineLength / 4, coef: 0.25 },
+            { tag: "left quarter", x: centre - lineLength / 4, coef: -0.25 }
+        ]
+        const modes = [
+            { name: "x", mode: M.XMove, axis: 0, limit: 35 },
+            { name: "y", mode: M.YMove, axis: 1, limit: 25 },
+            { name: "z", mode: M.ZMove, axis: 2, limit: 20 }
+        ]
+        for (const m of modes) {
+            for (const c of cases) {
+                rows.push({ tag: m.name + ", " + c.tag, mode: m.mode, axis: m.axis, x: c.x,
+                            value: c.coef * m.limit })
+            }
+        }
+        return rows
+    }
+
+    function test_sliderDragRequestsAnAbsoluteCoordinate(data) {
+        const f = createPanel()
+        mouseClick(button(f, data.mode))
+        compare(f.panel.activeMode, data.mode)
+        const before = f.positionSpy.count
+        // One move on the way, so the last move is a real change for the middle rows too.
+        dragSlider(f, [centre + 7, data.x])
+        compare(f.positionSpy.count, before + 2)
+        const expected = [1, 2, 3]
+        expected[data.axis] = data.value
+        compareVector(f.panel.position, Qt.vector3d(expected[0], expected[1], expected[2]))
+        // The tilted bar maps the pointer through a perspective: not quite exact.
+        fuzzyCompare(f.moveLine.currentX, Math.min(Math.max(data.x, lineStart), lineEnd), 1e-4)
+    }
+
+    function test_yMoveKeepsTheXJustRequested() {
+        const f = createPanel()
+        dragSlider(f, [lineEnd])
+        compareVector(f.panel.position, Qt.vector3d(17.5, 2, 3))
+        mouseClick(button(f, TransformPanel.Mode.YMove))
+        dragSlider(f, [lineStart])
+        compareVector(f.panel.position, Qt.vector3d(17.5, -12.5, 3))
+        compareVector(f.panel.initialPosition, Qt.vector3d(1, 2, 3))
+    }
+
+    function test_enteringAMoveModePlacesTheBar_data() {
+        const M = TransformPanel.Mode
+        return [
+            { tag: "x inside", mode: M.XMove, initial: Qt.vector3d(8.75, 0, 0),
+              bar: centre + lineLength / 4 },
+            { tag: "x beyond the right end", mode: M.XMove, initial: Qt.vector3d(30, 0, 0),
+              bar: lineEnd },
+            { tag: "x beyond the left end", mode: M.XMove, initial: Qt.vector3d(-30, 0, 0),
+              bar: lineStart },
+            { tag: "y inside", mode: M.YMove, initial: Qt.vector3d(0, -6.25, 0),
+              bar: centre - lineLength / 4 },
+            { tag: "y beyond the left end", mode: M.YMove, initial: Qt.vector3d(0, -12.6, 0),
+              bar: lineStart },
+            { tag: "z at the upper end", mode: M.ZMove, initial: Qt.vector3d(0, 0, 10),
+              bar: lineEnd },
+            { tag: "z beyond the upper end", mode: M.ZMove, initial: Qt.vector3d(0, 0, 25),
+              bar: lineEnd },
+            { tag: "z at zero", mode: M.ZMove, initial: Qt.vector3d(5, 5, 0), bar: centre }
+        ]
+    }
+
+    function test_enteringAMoveModePlacesTheBar(data) {
+        const f = createPanel(data.initial)
+        const before = f.positionSpy.count
+        mouseClick(button(f, data.mode))
+        fuzzyCompare(f.moveLine.currentX, data.bar, 1e-6)
+        // Placing the bar moves nothing.
+        compare(f.positionSpy.count, before)
+        compareVector(f.panel.position, data.initial)
+    }
+
+    function test_returningToAMoveModeShowsTheSelectionTimeCoordinate() {
+        const f = createPanel(Qt.vector3d(8.75, 0, 0))
+        const selectionBar = centre + lineLength / 4
+        fuzzyCompare(f.moveLine.currentX, selectionBar, 1e-6)
+        dragSlider(f, [lineStart])
+        const afterDrag = f.positionSpy.count
+        compareVector(f.panel.position, Qt.vector3d(-17.5, 0, 0))
+
+        // Clicking the current mode's button again re-enters it.
+        mouseClick(button(f, TransformPanel.Mode.XMove))
+        verify(button(f, TransformPanel.Mode.XMove).checked)
+        fuzzyCompare(f.moveLine.currentX, selectionBar, 1e-6)
+
+        dragSlider(f, [lineEnd])
+        mouseClick(button(f, TransformPanel.Mode.ZRotate))
+        mouseClick(button(f, TransformPanel.Mode.XMove))
+        fuzzyCompare(f.moveLine.currentX, selectionBar, 1e-6)
+        compare(f.positionSpy.count, afterDrag + 1)
+        compareVector(f.panel.position, Qt.vector3d(17.5, 0, 0))
+    }
+
+    function test_modeButtons_data() {
+        const M = TransformPanel.Mode
+        return [
+            { tag: "x_move", mode: M.XMove, dial: false, angle: 45, axis: Qt.vector3d(1, 0, 0) },
+            { tag: "y_move", mode: M.YMove, dial: false, angle: 0, axis: Qt.vector3d(0, 0, 0) },
+            { tag: "z_move", mode: M.ZMove, dial: false, angle: -90, axis: Qt.vector3d(0, 0, 1) },
+            { tag: "x_rotate", mode: M.XRotate, dial: true, angle: 60,
+              axis: Qt.vector3d(0, 1, 0) },
+            { tag: "y_rotate", mode: M.YRotate, dial: true, angle: 0, axis: Qt.vector3d(0, 0, 0) },
+            { tag: "z_rotate", mode: M.ZRotate, dial: true, angle: 60, axis: Qt.vector3d(1, 0, 0) }
+        ]
+    }
+
+    function test_modeButtons(data) {
+        const f = createPanel()
+        // Start from the other kind of control, so that both switch.
+        mouseClick(button(f, data.dial ? TransformPanel.Mode.YMove : TransformPanel.Mode.YRotate))
+        mouseClick(button(f, data.mode))
+        compare(f.panel.activeMode, data.mode)
+        compare(checkedModes(f), [data.mode])
+        compare(f.rotationControl.visible, data.dial)
+        compare(f.moveControl.visible, !data.dial)
+        const control = data.dial ? f.rotationControl : f.moveControl
+        compare(control.transformAngle, data.angle)
+        compareVector(control.transformAxis, data.axis)
+    }
+
+    function test_firstDialMoveTurnsByThePointersWholeAngle_data() {
+        const M = TransformPanel.Mode
+        return [
+            { tag: "below", mode: M.YRotate, point: [0, 100], delta: -90, sweep: 90 },
+            { tag: "above", mode: M.YRotate, point: [0, -100], delta: 90, sweep: 270 },
+            { tag: "right", mode: M.YRotate, point: [100, 0], delta: 0, sweep: 0 },
+            { tag: "left", mode: M.YRotate, point: [-100, 0], delta: -180, sweep: 180 },
+            { tag: "upper right", mode: M.YRotate, point: [70, -70], delta: 45, sweep: 315 },
+            { tag: "lower left", mode: M.YRotate, point: [-70, 70], delta: -135, sweep: 135 },
+            { tag: "about x, below", mode: M.XRotate, point: [0, 100], delta: -90, sweep: 90 },
+            { tag: "about z, below", mode: M.ZRotate, point: [0, 100], delta: -90, sweep: 90 },
+            { tag: "about z, above", mode: M.ZRotate, point: [0, -100], delta: 90, sweep: 270 }
+        ]
+    }
+
+    function test_firstDialMoveTurnsByThePointersWholeAngle(data) {
+        const f = createPanel()
+        mouseClick(button(f, data.mode))
+        compare(f.angleSpy.count, 1)
+        compareVector(f.panel.angle, Qt.vector3d(0, 0, 0))
+        compare(f.rotationArc.sweepAngle, 0)
+
+        pressDial(f, [data.point[0] / 2, data.point[1] / 2])
+        compare(f.angleSpy.count, 1)
+        moveDial(f, data.point)
+        releaseDial(f, data.point)
+        compare(f.angleSpy.count, 2)
+        const expected = [0, 0, 0]
+        expected[data.mode - TransformPanel.Mode.XRotate] = data.delta
+        compareVector(f.panel.angle, Qt.vector3d(expected[0], expected[1], expected[2]))
+        fuzzyCompare(f.rotationArc.sweepAngle, data.sweep, 1e-6)
+    }
+
+    function test_dialIncrementsAddUpToThePointerAngle() {
+        const f = createPanel()
+        mouseClick(button(f, TransformPanel.Mode.ZRotate))
+        const angles = []
+        f.panel.angleChanged.connect(() => angles.push(f.panel.angle.z))
+
+        pressDial(f, [100, 0])
+        moveDial(f, [0, 100])
+        // The same increment again still notifies.
+        moveDial(f, [-100, 0])
+        // Crossing 9 o'clock jumps by nearly a full turn: the same orientation.
+        moveDial(f, [0, -100])
+        releaseDial(f, [0, -100])
+        compare(angles.length, 3)
+        fuzzyCompare(angles[0], -90, 1e-4)
+        fuzzyCompare(angles[1], -90, 1e-4)
+        fuzzyCompare(angles[2], 270, 1e-4)
+        fuzzyCompare(f.rotationArc.sweepAngle, 270, 1e-4)
+
+        // Pressing elsewhere turns by the difference to the last pointer angle on the first move.
+        pressDial(f, [0, 100])
+        compare(angles.length, 3)
+        moveDial(f, [0, 90])
+        releaseDial(f, [0, 90])
+        compare(angles.length, 4)
+        fuzzyCompare(angles[3], -180, 1e-4)
+        compareVector(f.panel.angle, Qt.vector3d(0, 0, angles[3]))
+    }
+
+    function test_enteringARotateModeClearsTheDial() {
+        const f = createPanel()
+        mouseClick(button(f, TransformPanel.Mode.XRotate))
+        pressDial(f, [0, 100])
+        moveDial(f, [0, 100])
+        releaseDial(f, [0, 100])
+        compare(f.dialArea.previousAngle, -90)
+        const before = f.angleSpy.count
+
+        mouseClick(button(f, TransformPanel.Mode.YRotate))
+        compare(f.angleSpy.count, before + 1)
+        compareVector(f.panel.angle, Qt.vector3d(0, 0, 0))
+        compare(f.rotationArc.sweepAngle, 0)
+        compare(f.dialArea.previousAngle, 0)
+        pressDial(f, [0, -100])
+        moveDial(f, [0, -100])
+        compareVector(f.panel.angle, Qt.vector3d(0, 90, 0))
+    }
+
+    function test_onlyALeftDragActs_data() {
+        return [
+            { tag: "slider, left click", dial: false, button: Qt.LeftButton, moves: false },
+            { tag: "slider, right drag", dial: false, button: Qt.RightButton, moves: true },
+            { tag: "slider, middle drag", dial: false, button: Qt.MiddleButton, moves: true },
+            { tag: "dial, left click", dial: true, button: Qt.LeftButton, moves: false },
+            { tag: "dial, right drag", dial: true, button: Qt.RightButton, moves: true },
+            { tag: "dial, middle drag", dial: true, button: Qt.MiddleButton, moves: true }
+        ]
+    }
+
+    function test_onlyALeftDragActs(data) {
+        const f = createPanel()
+        if (data.dial)
+            mouseClick(button(f, TransformPanel.Mode.YRotate))
+        const area = data.dial ? f.dialArea : f.sliderArea
+        const barBefore = f.moveLine.currentX
+        const positions = f.positionSpy.count
+        const angles = f.angleSpy.count
+        mousePress(area, lineEnd, centre + 50, data.button)
+        if (data.moves) {
+            mouseMove(area, lineEnd - 20, centre + 40, -1, data.button)
+            mouseMove(area, lineStart, centre + 60, -1, data.button)
+        }
+        mouseRelease(area, lineStart, centre + 60, data.button)
+        compare(f.positionSpy.count, positions)
+        compare(f.angleSpy.count, angles)
+        compare(f.moveLine.currentX, barBefore)
+        compare(f.rotationArc.sweepAngle, data.dial ? 0 : 360)
+    }
+
+    function test_withoutRotationTheRotateButtonsAreHidden() {
+        const f = createPanel()
+        mouseClick(button(f, TransformPanel.Mode.ZRotate))
+        f.panel.rotationEnabled = false
+        compare(f.buttons.filter((b) => b.visible).map((b) => b.text),
+                ["x_move", "y_move", "z_move"])
+        // The grid lays out again on its next polish.
+        tryCompare(f.panel, "height", 100 + side)
+
+        f.panel.reset()
+        compare(f.panel.activeMode, TransformPanel.Mode.XMove)
+        compare(checkedModes(f), [TransformPanel.Mode.XMove])
+        verify(f.moveControl.visible)
+        verify(!f.rotationControl.visible)
+        fuzzyCompare(f.moveLine.currentX, centre + lineLength / 35, 1e-6)
+
+        f.panel.rotationEnabled = true
+        compare(f.buttons.filter((b) => b.visible).length, 6)
+        tryCompare(f.panel, "height", 202 + side)
+    }
+
+    function test_resetReturnsToXMove_data() {
+        const M = TransformPanel.Mode
+        return [
+            { tag: "from x_move", mode: M.XMove },
+            { tag: "from z_move", mode: M.ZMove },
+            { tag: "from y_rotate", mode: M.YRotate }
+        ]
+    }
+
+    function test_resetReturnsToXMove(data) {
+        const f = createPanel(Qt.vector3d(-8.75, 0, 0))
+        mouseClick(button(f, data.mode))
+        dragSlider(f, [lineEnd])
+        f.panel.reset()
+        compare(f.panel.activeMode, TransformPanel.Mode.XMove)
+        compare(checkedModes(f), [TransformPanel.Mode.XMove])
+        verify(f.moveControl.visible)
+        verify(!f.rotationControl.visible)
+        compare(f.moveControl.transformAngle, 45)
+        fuzzyCompare(f.moveLine.currentX, centre - lineLength / 4, 1e-6)
+    }
+}

@@ -1,0 +1,459 @@
+#include <memory>
+
+#include <QtCore/QPointer>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <Qt3DCore/QTransform>
+
+#include "paintobjects/paintobject.h"
+#include "paintobjecttesting.h"
+#include "scene/paintentity.h"
+
+using PaintObjectTesting::click;
+using PaintObjectTesting::pickerOf;
+using ToolType = PaintEntity::ToolType;
+
+class tst_PaintEntity : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+
+    void pressCreatesTheToolsKind_data();
+    void pressCreatesTheToolsKind();
+    void pressUnderSelectOrDeleteCreatesNothing_data();
+    void pressUnderSelectOrDeleteCreatesNothing();
+    void moveExtendsOnlyTheNewestObject();
+    void idsStayDenseThroughRemoval();
+    void overlappingDeletionsRemoveTheRightObjects();
+    void clicksUnderACreationToolDoNothing();
+    void selectingACurvePulsesTheControlPointNearestTheClick();
+    void pickingFollowsTheTool_data();
+    void pickingFollowsTheTool();
+    void repickingTheSelectedObjectPulsesAndAnnouncesAgain();
+    void removingTheSelectedObjectClearsTheSelectionFirst();
+    void activeColorRulesPerTool_data();
+    void activeColorRulesPerTool();
+    void removedObjectIsDestroyedOnlyOnceTheEventLoopIsBack();
+    void destructionReleasesEveryObject();
+
+private:
+    static void press(PaintEntity &scene, ToolType tool, int count = 1);
+    static void deleteByClick(PaintEntity &scene, int id);
+};
+
+void tst_PaintEntity::press(PaintEntity &scene, ToolType tool, int count)
+{
+    scene.setActiveTool(tool);
+    for (int i = 0; i < count; ++i)
+        scene.onBasePlaneMousePressed(QVector3D(i, i, 0.05f));
+}
+
+void tst_PaintEntity::deleteByClick(PaintEntity &scene, int id)
+{
+    scene.setActiveTool(ToolType::Delete);
+    click(scene.paintObjects().at(id));
+}
+
+void tst_PaintEntity::cleanup()
+{
+    // Every scene of a test is gone by now, and the objects with it.
+    QTRY_COMPARE(PaintObject::liveCount(), 0);
+}
+
+void tst_PaintEntity::pressCreatesTheToolsKind_data()
+{
+    QTest::addColumn<ToolType>("tool");
+    QTest::addColumn<PaintObject::Type>("type");
+    QTest::addColumn<QByteArray>("className");
+
+    QTest::newRow("cuboid") << ToolType::Cuboid << PaintObject::Type::Cuboid
+                            << QByteArray("Cuboid");
+    QTest::newRow("sphere") << ToolType::Sphere << PaintObject::Type::Sphere
+                            << QByteArray("Sphere");
+    QTest::newRow("cone") << ToolType::Cone << PaintObject::Type::Cone << QByteArray("Cone");
+    QTest::newRow("cylinder") << ToolType::Cylinder << PaintObject::Type::Cylinder
+                              << QByteArray("Cylinder");
+    QTest::newRow("torus") << ToolType::Torus << PaintObject::Type::Torus << QByteArray("Torus");
+    QTest::newRow("text") << ToolType::ExtrudedText << PaintObject::Type::ExtrudedText
+                          << QByteArray("ExtrudedText");
+    QTest::newRow("curve") << ToolType::Curve << PaintObject::Type::Curve << QByteArray("Curve");
+}
+
+void tst_PaintEntity::pressCreatesTheToolsKind()
+{
+    QFETCH(ToolType, tool);
+    QFETCH(PaintObject::Type, type);
+    QFETCH(QByteArray, className);
+
+    // GIVEN
+    PaintEntity scene;
+    QCOMPARE(scene.activeTool(), ToolType::Cuboid);
+    QSignalSpy selectionSpy(&scene, &PaintEntity::activePaintObjectChanged);
+
+    // WHEN
+    press(scene, tool, 3);
+
+    // THEN
+    const auto objects = scene.paintObjects();
+    QCOMPARE(objects.size(), 3);
+    for (int i = 0; i < objects.size(); ++i) {
+        PaintObject *object = objects[i];
+        QCOMPARE(object->id(), uint(i));
+        QCOMPARE(object->type(), type);
+        QCOMPARE(QByteArray(object->metaObject()->className()), className);
+        QCOMPARE(object->color(), QStringLiteral("#b22222"));
+        QVERIFY(!pickerOf(object)->isEnabled());
+        QVERIFY(PaintObjectTesting::entityOf(object)->parentNode() == &scene);
+    }
+    QCOMPARE(scene.activePaintObject(), nullptr);
+    QCOMPARE(selectionSpy.count(), 0);
+}
+
+void tst_PaintEntity::pressUnderSelectOrDeleteCreatesNothing_data()
+{
+    QTest::addColumn<ToolType>("tool");
+    QTest::addColumn<int>("existing");
+
+    QTest::newRow("select, empty scene") << ToolType::Select << 0;
+    QTest::newRow("select, two objects") << ToolType::Select << 2;
+    QTest::newRow("delete, empty scene") << ToolType::Delete << 0;
+    QTest::newRow("delete, two objects") << ToolType::Delete << 2;
+    QTest::newRow("outside the table, two objects") << ToolType(42) << 2;
+}
+
+void tst_PaintEntity::pressUnderSelectOrDeleteCreatesNothing()
+{
+    QFETCH(ToolType, tool);
+    QFETCH(int, existing);
+
+    // GIVEN
+    PaintEntity scene;
+    press(scene, ToolType::Sphere, existing);
+    scene.setActiveTool(tool);
+    scene.setActiveColor(QStringLiteral("#3cb371"));
+    const int nodes = scene.findChildren<Qt3DCore::QNode *>().size();
+    const auto before = scene.paintObjects();
+
+    // WHEN
+    scene.onBasePlaneMousePressed(QVector3D(1, 1, 0.05f));
+    scene.onBasePlaneMouseMoved(QVector3D(3, 3, 0.05f));
+
+    // THEN nothing was created, and the move reached the newest existing object only
+    QCOMPARE(scene.paintObjects(), before);
+    QCOMPARE(scene.findChildren<Qt3DCore::QNode *>().size(), nodes);
+    for (auto *object : before)
+        QCOMPARE(object->color(), QStringLiteral("#b22222"));
+}
+
+void tst_PaintEntity::moveExtendsOnlyTheNewestObject()
+{
+    // GIVEN
+    PaintEntity scene;
+    scene.setActiveTool(ToolType::Sphere);
+
+    // WHEN a move comes before any press
+    scene.onBasePlaneMouseMoved(QVector3D(4, 4, 0.05f));
+
+    // THEN
+    QVERIFY(scene.paintObjects().isEmpty());
+
+    // WHEN two spheres are pressed and the pointer moves
+    scene.onBasePlaneMousePressed(QVector3D(0, 0, 0.05f));
+    scene.onBasePlaneMousePressed(QVector3D(1, 1, 0.05f));
+    scene.onBasePlaneMouseMoved(QVector3D(4, 5, 0.05f));
+
+    // THEN only the second one grew
+    QCOMPARE(scene.paintObjects().at(0)->parameters(), QVector<qreal>({ 0.0 }));
+    QCOMPARE(scene.paintObjects().at(1)->parameters(), QVector<qreal>({ 5.0 }));
+}
+
+void tst_PaintEntity::idsStayDenseThroughRemoval()
+{
+    // GIVEN three objects, the first one selected
+    PaintEntity scene;
+    press(scene, ToolType::Cuboid, 3);
+    const auto objects = scene.paintObjects();
+    scene.setActiveTool(ToolType::Select);
+    click(objects[0]);
+    QCOMPARE(scene.activePaintObject(), objects[0]);
+    QSignalSpy selectionSpy(&scene, &PaintEntity::activePaintObjectChanged);
+    QSignalSpy removalSpy(objects[1], &PaintObject::readyForDeletion);
+
+    // WHEN the middle one is clicked with the delete tool
+    deleteByClick(scene, 1);
+
+    // THEN it leaves once its animation ends, and the last one takes its place
+    QVERIFY(removalSpy.wait());
+    QCOMPARE(removalSpy.at(0).at(0).toUInt(), 1u);
+    QCOMPARE(scene.paintObjects(), QVector<PaintObject *>({ objects[0], objects[2] }));
+    QCOMPARE(objects[0]->id(), 0u);
+    QCOMPARE(objects[2]->id(), 1u);
+    QCOMPARE(selectionSpy.count(), 0);
+    QCOMPARE(scene.activePaintObject(), objects[0]);
+
+    // WHEN the renumbered object is deleted, and a new one is pressed
+    QSignalSpy lastRemovalSpy(objects[2], &PaintObject::readyForDeletion);
+    deleteByClick(scene, 1);
+    QVERIFY(lastRemovalSpy.wait());
+    press(scene, ToolType::Torus);
+
+    // THEN the new object takes the freed id
+    QCOMPARE(lastRemovalSpy.at(0).at(0).toUInt(), 1u);
+    QCOMPARE(scene.paintObjects().size(), 2);
+    QCOMPARE(scene.paintObjects().at(1)->id(), 1u);
+    QCOMPARE(scene.paintObjects().at(1)->type(), PaintObject::Type::Torus);
+}
+
+void tst_PaintEntity::overlappingDeletionsRemoveTheRightObjects()
+{
+    // GIVEN four objects
+    PaintEntity scene;
+    press(scene, ToolType::Sphere, 4);
+    const auto objects = scene.paintObjects();
+    QPointer<PaintObject> second = objects[1];
+    QPointer<PaintObject> third = objects[2];
+
+    // WHEN the third and then the second are deleted, both shrinking at once
+    deleteByClick(scene, 2);
+    deleteByClick(scene, 1);
+
+    // THEN whichever ends first, the survivors keep their order and dense ids
+    QTRY_VERIFY(second.isNull() && third.isNull());
+    QCOMPARE(scene.paintObjects(), QVector<PaintObject *>({ objects[0], objects[3] }));
+    QCOMPARE(objects[0]->id(), 0u);
+    QCOMPARE(objects[3]->id(), 1u);
+    QCOMPARE(objects[3]->transform()->scale3D(), QVector3D(1, 1, 1));
+}
+
+void tst_PaintEntity::clicksUnderACreationToolDoNothing()
+{
+    // GIVEN a selected object, and a creation tool chosen afterwards
+    PaintEntity scene;
+    press(scene, ToolType::Cuboid, 2);
+    scene.setActiveTool(ToolType::Select);
+    click(scene.paintObjects().at(0));
+    QTRY_COMPARE(scene.paintObjects().at(0)->transform()->scale3D(), QVector3D(1, 1, 1));
+    scene.setActiveTool(ToolType::Cuboid);
+    QSignalSpy selectionSpy(&scene, &PaintEntity::activePaintObjectChanged);
+    PaintObject *other = scene.paintObjects().at(1);
+    QSignalSpy pickedSpy(other, &PaintObject::picked);
+
+    // WHEN a click still arrives for the other object
+    click(other);
+
+    // THEN it neither pulses, nor is selected, nor goes
+    QCOMPARE(pickedSpy.count(), 1);
+    QCOMPARE(selectionSpy.count(), 0);
+    QCOMPARE(scene.activePaintObject(), scene.paintObjects().at(0));
+    QTest::qWait(100);
+    QCOMPARE(other->transform()->scale3D(), QVector3D(1, 1, 1));
+    QCOMPARE(scene.paintObjects().size(), 2);
+}
+
+void tst_PaintEntity::selectingACurvePulsesTheControlPointNearestTheClick()
+{
+    // GIVEN a drawn curve
+    PaintEntity scene;
+    scene.setActiveTool(ToolType::Curve);
+    scene.onBasePlaneMousePressed(QVector3D(1, 2, 0.05f));
+    scene.onBasePlaneMouseMoved(QVector3D(4, 6, 0.05f));
+    PaintObject *curve = scene.paintObjects().at(0);
+    scene.setActiveTool(ToolType::Select);
+    QVector3D positionWhenAnnounced;
+    connect(&scene, &PaintEntity::activePaintObjectChanged, this,
+            [&] { positionWhenAnnounced = scene.activePaintObject()->position(); });
+
+    // WHEN it is clicked with the right button near its end
+    click(curve, Qt3DRender::QPickEvent::RightButton, QVector3D(3.8f, 5.7f, 0.25f));
+
+    // THEN the announcement already shows the end point, and the end sphere pulses
+    QVERIFY(PaintObjectTesting::fuzzyEqual(positionWhenAnnounced, QVector3D(4, 6, 0.21f)));
+    Qt3DCore::QTransform *endSphere = curve->transform();
+    QTRY_VERIFY(endSphere->scale3D().x() > 1.0f);
+    QTRY_COMPARE(endSphere->scale3D(), QVector3D(1, 1, 1));
+}
+
+void tst_PaintEntity::pickingFollowsTheTool_data()
+{
+    QTest::addColumn<ToolType>("tool");
+    QTest::addColumn<bool>("picking");
+
+    QTest::newRow("select") << ToolType::Select << true;
+    QTest::newRow("delete") << ToolType::Delete << true;
+    QTest::newRow("cuboid") << ToolType::Cuboid << false;
+    QTest::newRow("sphere") << ToolType::Sphere << false;
+    QTest::newRow("cone") << ToolType::Cone << false;
+    QTest::newRow("cylinder") << ToolType::Cylinder << false;
+    QTest::newRow("torus") << ToolType::Torus << false;
+    QTest::newRow("text") << ToolType::ExtrudedText << false;
+    QTest::newRow("curve") << ToolType::Curve << false;
+    QTest::newRow("outside the table") << ToolType(42) << false;
+}
+
+void tst_PaintEntity::pickingFollowsTheTool()
+{
+    QFETCH(ToolType, tool);
+    QFETCH(bool, picking);
+
+    // GIVEN a selected object among others, and picking set to the opposite of what is expected
+    PaintEntity scene;
+    press(scene, ToolType::Cuboid, 2);
+    press(scene, ToolType::Curve);
+    scene.setActiveTool(ToolType::Select);
+    click(scene.paintObjects().at(1));
+    PaintObject *selected = scene.activePaintObject();
+    QVERIFY(selected);
+    scene.setActiveTool(picking ? ToolType::Cuboid : ToolType::Select);
+    QSignalSpy selectionSpy(&scene, &PaintEntity::activePaintObjectChanged);
+
+    // WHEN
+    scene.setActiveTool(tool);
+
+    // THEN
+    QCOMPARE(scene.activeTool(), tool);
+    for (auto *object : scene.paintObjects())
+        QCOMPARE(pickerOf(object)->isEnabled(), picking);
+    QCOMPARE(scene.activePaintObject(), selected);
+    QCOMPARE(selectionSpy.count(), 0);
+}
+
+void tst_PaintEntity::repickingTheSelectedObjectPulsesAndAnnouncesAgain()
+{
+    // GIVEN a selected object whose pulse has ended
+    PaintEntity scene;
+    press(scene, ToolType::Sphere, 2);
+    scene.setActiveTool(ToolType::Select);
+    PaintObject *object = scene.paintObjects().at(1);
+    QSignalSpy selectionSpy(&scene, &PaintEntity::activePaintObjectChanged);
+    click(object);
+    QCOMPARE(selectionSpy.count(), 1);
+    QCOMPARE(scene.activePaintObject(), object);
+    QTRY_VERIFY(object->transform()->scale3D().x() > 1.0f);
+    QTRY_COMPARE(object->transform()->scale3D(), QVector3D(1, 1, 1));
+
+    // WHEN it is picked again
+    click(object);
+
+    // THEN it pulses again and the selection is announced again
+    QCOMPARE(selectionSpy.count(), 2);
+    QCOMPARE(scene.activePaintObject(), object);
+    QTRY_VERIFY(object->transform()->scale3D().x() > 1.0f);
+    QTRY_COMPARE(object->transform()->scale3D(), QVector3D(1, 1, 1));
+    QCOMPARE(scene.paintObjects().at(0)->transform()->scale3D(), QVector3D(1, 1, 1));
+}
+
+void tst_PaintEntity::removingTheSelectedObjectClearsTheSelectionFirst()
+{
+    // GIVEN a selected object
+    PaintEntity scene;
+    press(scene, ToolType::Cone, 2);
+    scene.setActiveTool(ToolType::Select);
+    PaintObject *object = scene.paintObjects().at(0);
+    click(object);
+    QCOMPARE(scene.activePaintObject(), object);
+
+    bool seen = false;
+    connect(&scene, &PaintEntity::activePaintObjectChanged, this, [&] {
+        seen = true;
+        QCOMPARE(scene.activePaintObject(), nullptr);
+        QVERIFY(scene.paintObjects().contains(object));
+        QCOMPARE(object->type(), PaintObject::Type::Cone);
+    });
+
+    // WHEN it is deleted
+    deleteByClick(scene, 0);
+
+    // THEN the selection went while the object was still in the scene
+    QTRY_VERIFY(seen);
+    QCOMPARE(scene.activePaintObject(), nullptr);
+    QCOMPARE(scene.paintObjects().size(), 1);
+    QCOMPARE(scene.paintObjects().at(0)->id(), 0u);
+}
+
+void tst_PaintEntity::activeColorRulesPerTool_data()
+{
+    QTest::addColumn<ToolType>("tool");
+    QTest::addColumn<QString>("selectedColor");
+
+    QTest::newRow("select recolours the selection") << ToolType::Select << "#3cb371";
+    QTest::newRow("delete keeps it") << ToolType::Delete << "#b22222";
+    QTest::newRow("cuboid keeps it") << ToolType::Cuboid << "#b22222";
+    QTest::newRow("curve keeps it") << ToolType::Curve << "#b22222";
+}
+
+void tst_PaintEntity::activeColorRulesPerTool()
+{
+    QFETCH(ToolType, tool);
+    QFETCH(QString, selectedColor);
+
+    // GIVEN a selected object and another one
+    PaintEntity scene;
+    press(scene, ToolType::Cylinder, 2);
+    scene.setActiveTool(ToolType::Select);
+    PaintObject *selected = scene.paintObjects().at(0);
+    click(selected);
+    scene.setActiveTool(tool);
+
+    // WHEN
+    scene.setActiveColor(QStringLiteral("#3cb371"));
+
+    // THEN
+    QCOMPARE(scene.activeColor(), QStringLiteral("#3cb371"));
+    QCOMPARE(selected->color(), selectedColor);
+    QCOMPARE(scene.paintObjects().at(1)->color(), QStringLiteral("#b22222"));
+
+    // WHEN a new object is pressed
+    press(scene, ToolType::Torus);
+
+    // THEN it takes the new colour
+    QCOMPARE(scene.paintObjects().at(2)->color(), QStringLiteral("#3cb371"));
+}
+
+void tst_PaintEntity::removedObjectIsDestroyedOnlyOnceTheEventLoopIsBack()
+{
+    // GIVEN
+    PaintEntity scene;
+    press(scene, ToolType::ExtrudedText, 2);
+    QCOMPARE(PaintObject::liveCount(), 2);
+    QPointer<PaintObject> object = scene.paintObjects().at(0);
+    QPointer<Qt3DCore::QEntity> entity = PaintObjectTesting::entityOf(object);
+
+    // Connected after the scene, so it runs once the scene has dropped the object.
+    bool aliveInNotification = false;
+    connect(object.data(), &PaintObject::readyForDeletion, this, [&] {
+        aliveInNotification = !object.isNull() && !entity.isNull()
+                && !scene.paintObjects().contains(object.data()) && PaintObject::liveCount() == 2;
+    });
+
+    // WHEN
+    deleteByClick(scene, 0);
+
+    // THEN
+    QTRY_VERIFY(object.isNull());
+    QVERIFY(aliveInNotification);
+    QVERIFY(entity.isNull());
+    QCOMPARE(PaintObject::liveCount(), 1);
+}
+
+void tst_PaintEntity::destructionReleasesEveryObject()
+{
+    // GIVEN a scene with one object of each kind, one of them in its deletion animation
+    auto scene = std::make_unique<PaintEntity>();
+    for (int tool = int(ToolType::Cuboid); tool <= int(ToolType::Curve); ++tool)
+        press(*scene, ToolType(tool));
+    QCOMPARE(PaintObject::liveCount(), 7);
+    deleteByClick(*scene, 3);
+    QSignalSpy selectionSpy(scene.get(), &PaintEntity::activePaintObjectChanged);
+
+    // WHEN
+    scene.reset();
+
+    // THEN
+    QCOMPARE(PaintObject::liveCount(), 0);
+    QCOMPARE(selectionSpy.count(), 0);
+}
+
+QTEST_MAIN(tst_PaintEntity)
+#include "tst_paintentity.moc"

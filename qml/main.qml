@@ -324,6 +324,7 @@ ApplicationWindow {
                                 }
                             }
 
+                            objectName: "baseCuboidPicker"
                             hoverEnabled: true
                             dragEnabled: true
                             enabled: true
@@ -372,6 +373,7 @@ ApplicationWindow {
                         Transform {
                             id: basePlaneHoverTransform
 
+                            objectName: "basePlaneHoverTransform"
                             translation: Qt.vector3d(0, 0, baseCuboid.zExtent
                                                      + basePlaneHoverEntity.zCoordinate)
                             rotationX: 90

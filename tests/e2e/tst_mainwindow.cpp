@@ -1,0 +1,475 @@
+#include <QtCore/QPointer>
+#include <QtGui/QMatrix4x4>
+#include <QtGui/QSurfaceFormat>
+#include <QtQml/QQmlApplicationEngine>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlError>
+#include <QtQml/QQmlProperty>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <Qt3DCore/QTransform>
+#include <Qt3DRender/QCamera>
+#include <Qt3DRender/QObjectPicker>
+#include <Qt3DRender/QPickEvent>
+
+#include <memory>
+
+#include "paintobjects/paintobject.h"
+#include "scene/paintentity.h"
+#include "scene/qmlregistration.h"
+
+using ToolType = PaintEntity::ToolType;
+
+namespace {
+// World distance that one pixel of the 3D view covers near the plate, with room for rounding.
+constexpr float pixelTolerance = 0.05f;
+// Height of the plate's top face.
+constexpr float plateTop = 0.05f;
+
+bool fuzzyNear(const QVector3D &a, const QVector3D &b, float tolerance)
+{
+    return (a - b).length() <= tolerance;
+}
+
+QByteArray describe(const QVector3D &v)
+{
+    return QByteArray::number(v.x()) + ", " + QByteArray::number(v.y()) + ", "
+            + QByteArray::number(v.z());
+}
+} // namespace
+
+// The real main document in a real window, driven by mouse events on the window.
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Runs before the application object exists, like the start-up of the program.
+    static void initMain();
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void leftDragPaintsCuboid();
+    void pressWithOtherButtonsCreatesNothing_data();
+    void pressWithOtherButtonsCreatesNothing();
+    void selectToolSelectsAndShowsPanels();
+    void deleteToolRemovesAndRenumbers();
+    void viewButtonsFlyTheCamera();
+    void pressAfterDragFromObjectStillPaints();
+    void releaseOverObjectEndsPaintDrag();
+
+private:
+    QPoint toWindow(const QVector3D &world) const;
+    QVector3D onPlate(float x, float y) const { return QVector3D(x, y, plateTop); }
+    void waitFrames(int count);
+    void chooseTool(ToolType tool);
+    QQuickItem *panel(const char *name) const;
+    QVector3D markerPosition() const;
+    // Moves the pointer over the plate and waits until the marker has followed it.
+    void hoverTo(const QVector3D &world);
+    // Presses the left button at `from`, drags to `to` in steps and releases there.
+    void paint(const QVector3D &from, const QVector3D &to);
+    void dragTo(const QVector3D &from, const QVector3D &to, int steps);
+    void compareCuboid(PaintObject *object, const QVector3D &from, const QVector3D &to);
+
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_scene3D;
+    // Qt 3D takes the scene's nodes out of the window's object tree once it runs.
+    QPointer<PaintEntity> m_paintEntity;
+    QPointer<Qt3DRender::QCamera> m_camera;
+    QPointer<Qt3DRender::QObjectPicker> m_platePicker;
+    QPointer<Qt3DCore::QTransform> m_markerTransform;
+};
+
+void tst_MainWindow::initMain()
+{
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setVersion(4, 1);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setSamples(4);
+    QSurfaceFormat::setDefaultFormat(format);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+}
+
+void tst_MainWindow::initTestCase()
+{
+    Blockwerk::registerQmlTypes();
+}
+
+void tst_MainWindow::init()
+{
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"), QVariant(0.1));
+    QStringList warnings;
+    connect(m_engine.get(), &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &list) {
+        for (const QQmlError &warning : list)
+            warnings.append(warning.toString());
+    });
+    m_engine->load(QUrl(QStringLiteral("qrc:/qml/main.qml")));
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(m_engine->rootObjects().size(), 1);
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    QVERIFY(m_window);
+
+    m_scene3D = m_window->findChild<QQuickItem *>(QStringLiteral("scene3D"));
+    m_paintEntity = m_window->findChild<PaintEntity *>();
+    m_camera = m_window->findChild<Qt3DRender::QCamera *>();
+    m_platePicker =
+            m_window->findChild<Qt3DRender::QObjectPicker *>(QStringLiteral("baseCuboidPicker"));
+    m_markerTransform =
+            m_window->findChild<Qt3DCore::QTransform *>(QStringLiteral("basePlaneHoverTransform"));
+    QVERIFY(m_scene3D && m_paintEntity && m_camera && m_platePicker && m_markerTransform);
+
+    m_window->setPosition(0, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // The camera takes the view's aspect ratio once the scene runs.
+    QTRY_COMPARE(m_camera->aspectRatio(), float(m_scene3D->width() / m_scene3D->height()));
+    waitFrames(3);
+}
+
+void tst_MainWindow::cleanup()
+{
+    if (m_window)
+        m_window->close();
+    QTRY_VERIFY(m_paintEntity.isNull());
+    m_engine.reset();
+    QVERIFY(m_window.isNull());
+}
+
+QPoint tst_MainWindow::toWindow(const QVector3D &world) const
+{
+    const QMatrix4x4 viewProjection = m_camera->projectionMatrix() * m_camera->viewMatrix();
+    const QVector3D ndc = viewProjection.map(world);
+    const QPointF origin = m_scene3D->mapToScene(QPointF(0, 0));
+    return QPointF(origin.x() + (ndc.x() + 1) / 2 * m_scene3D->width(),
+                   origin.y() + (1 - ndc.y()) / 2 * m_scene3D->height())
+            .toPoint();
+}
+
+void tst_MainWindow::waitFrames(int count)
+{
+    QSignalSpy frames(m_window.data(), &QQuickWindow::frameSwapped);
+    while (frames.count() < count)
+        QVERIFY(frames.wait(5000));
+}
+
+void tst_MainWindow::chooseTool(ToolType tool)
+{
+    QQuickItem *toolPanel = panel("toolPanel");
+    QVERIFY(toolPanel);
+    QQuickItem *button = nullptr;
+    QList<QQuickItem *> pending = toolPanel->childItems();
+    while (!pending.isEmpty() && !button) {
+        QQuickItem *item = pending.takeFirst();
+        if (item->inherits("QQuickAbstractButton") && item->property("type") == int(tool))
+            button = item;
+        pending += item->childItems();
+    }
+    QVERIFY2(button, "the tool panel has no button for this tool");
+    QTest::mouseClick(
+            m_window, Qt::LeftButton, Qt::NoModifier,
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_COMPARE(m_paintEntity->activeTool(), tool);
+}
+
+QQuickItem *tst_MainWindow::panel(const char *name) const
+{
+    return m_window->findChild<QQuickItem *>(QLatin1String(name));
+}
+
+QVector3D tst_MainWindow::markerPosition() const
+{
+    return m_markerTransform->translation();
+}
+
+void tst_MainWindow::hoverTo(const QVector3D &world)
+{
+    const QPoint target = toWindow(world);
+    // The first move that comes back into the view from the panels only enters the plate.
+    QTest::mouseMove(m_window, target - QPoint(1, 0));
+    waitFrames(2);
+    QTest::mouseMove(m_window, target);
+    // The marker follows the pick, which is a pixel's worth off the aimed point.
+    QTRY_VERIFY2(fuzzyNear(QVector3D(markerPosition().x(), markerPosition().y(), world.z()), world,
+                           pixelTolerance),
+                 describe(markerPosition()));
+}
+
+void tst_MainWindow::dragTo(const QVector3D &from, const QVector3D &to, int steps)
+{
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(m_window, toWindow(from + (to - from) * (float(i) / steps)));
+        waitFrames(1);
+    }
+}
+
+void tst_MainWindow::paint(const QVector3D &from, const QVector3D &to)
+{
+    const int before = m_paintEntity->paintObjects().size();
+    hoverTo(from);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
+    QTRY_COMPARE(m_paintEntity->paintObjects().size(), before + 1);
+    dragTo(from, to, 4);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(to));
+    QTRY_COMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
+}
+
+void tst_MainWindow::compareCuboid(PaintObject *object, const QVector3D &from, const QVector3D &to)
+{
+    QVERIFY(object);
+    QCOMPARE(object->type(), PaintObject::Type::Cuboid);
+    QTRY_VERIFY2(fuzzyNear(object->position(),
+                           QVector3D((from.x() + to.x()) / 2, (from.y() + to.y()) / 2,
+                                     object->position().z()),
+                           pixelTolerance),
+                 describe(object->position()));
+    const QVector<qreal> extents = object->parameters();
+    QVERIFY2(qAbs(extents.at(0) - qAbs(to.x() - from.x())) <= 2 * pixelTolerance,
+             QByteArray::number(extents.at(0)));
+    QVERIFY2(qAbs(extents.at(1) - qAbs(to.y() - from.y())) <= 2 * pixelTolerance,
+             QByteArray::number(extents.at(1)));
+}
+
+void tst_MainWindow::leftDragPaintsCuboid()
+{
+    // GIVEN the start-up tool, Cuboid
+    QVector<QVector3D> pressedAt;
+    connect(m_platePicker, &Qt3DRender::QObjectPicker::pressed, this,
+            [&pressedAt](Qt3DRender::QPickEvent *pick) {
+                pressedAt.append(pick->worldIntersection());
+            });
+    const QVector3D from = onPlate(-6, -3);
+    const QVector3D to = onPlate(4, 2.5);
+
+    // WHEN the left button drags across the plate
+    paint(from, to);
+
+    // THEN one cuboid spans the pressed and released points, in the start colour
+    QCOMPARE(pressedAt.size(), 1);
+    QVERIFY2(fuzzyNear(pressedAt.constFirst(), from, pixelTolerance),
+             describe(pressedAt.constFirst()));
+    QCOMPARE(m_paintEntity->paintObjects().size(), 1);
+    PaintObject *cuboid = m_paintEntity->paintObjects().constFirst();
+    compareCuboid(cuboid, from, to);
+    QCOMPARE(cuboid->color(), QStringLiteral("#b22222"));
+
+    // WHEN the pointer moves on without a button
+    const QVector<qreal> extents = cuboid->parameters();
+    hoverTo(onPlate(10, -8));
+
+    // THEN only the marker follows it, flat above the plate
+    QCOMPARE(cuboid->parameters(), extents);
+    QCOMPARE(markerPosition().z(), 0.11f);
+    QCOMPARE(m_paintEntity->paintObjects().size(), 1);
+}
+
+void tst_MainWindow::pressWithOtherButtonsCreatesNothing_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<int>("button");
+
+    QTest::newRow("cuboid, right button") << int(ToolType::Cuboid) << int(Qt::RightButton);
+    QTest::newRow("cuboid, middle button") << int(ToolType::Cuboid) << int(Qt::MiddleButton);
+    QTest::newRow("select, left button") << int(ToolType::Select) << int(Qt::LeftButton);
+    QTest::newRow("delete, left button") << int(ToolType::Delete) << int(Qt::LeftButton);
+}
+
+void tst_MainWindow::pressWithOtherButtonsCreatesNothing()
+{
+    QFETCH(int, tool);
+    QFETCH(int, button);
+    if (ToolType(tool) != m_paintEntity->activeTool())
+        chooseTool(ToolType(tool));
+    QSignalSpy platePresses(m_platePicker.data(), &Qt3DRender::QObjectPicker::pressed);
+    const QVector3D from = onPlate(-2, 1);
+    const QVector3D to = onPlate(3, -2);
+
+    hoverTo(from);
+    QTest::mousePress(m_window, Qt::MouseButton(button), Qt::NoModifier, toWindow(from));
+    QTRY_COMPARE(platePresses.count(), 1);
+    QTest::mouseMove(m_window, toWindow(to));
+    QTest::mouseRelease(m_window, Qt::MouseButton(button), Qt::NoModifier, toWindow(to));
+    // A later plain hover proves that the events above have all been handled.
+    hoverTo(onPlate(5, 5));
+
+    QVERIFY(m_paintEntity->paintObjects().isEmpty());
+    QCOMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
+}
+
+void tst_MainWindow::selectToolSelectsAndShowsPanels()
+{
+    // GIVEN two cuboids and the Select tool
+    paint(onPlate(-8, -4), onPlate(-4, 0));
+    paint(onPlate(2, -1), onPlate(7, 3));
+    chooseTool(ToolType::Select);
+    QQuickItem *transformPanel = panel("transformPanel");
+    QQuickItem *commonObjectPanel = panel("commonObjectPanel");
+    QQuickItem *extrudedTextPanel = panel("extrudedTextPanel");
+    QVERIFY(transformPanel && commonObjectPanel && extrudedTextPanel);
+    QVERIFY(!transformPanel->isVisible());
+    QVERIFY(!commonObjectPanel->isVisible());
+
+    // WHEN the second one is clicked on its top face
+    PaintObject *second = m_paintEntity->paintObjects().at(1);
+    const QVector3D top = second->position() + QVector3D(0, 0, second->parameters().at(2) / 2);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(top));
+
+    // THEN it is selected and its transform and shape panels are shown, not the text field
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), second);
+    QVERIFY(transformPanel->isVisible());
+    QVERIFY(commonObjectPanel->isVisible());
+    QVERIFY(!extrudedTextPanel->isVisible());
+    const QVariantList model = commonObjectPanel->property("controlsModel").toList();
+    QCOMPARE(model.size(), 3);
+    QCOMPARE(model.at(0).toMap().value(QStringLiteral("sliderCurrent")).toReal(),
+             second->parameters().at(0));
+
+    // WHEN the tool changes to Cuboid
+    chooseTool(ToolType::Cuboid);
+
+    // THEN the selection and its panels stay
+    QCOMPARE(m_paintEntity->activePaintObject(), second);
+    QVERIFY(transformPanel->isVisible());
+}
+
+void tst_MainWindow::deleteToolRemovesAndRenumbers()
+{
+    // GIVEN three cuboids, the first one selected
+    paint(onPlate(-12, -8), onPlate(-8, -4));
+    paint(onPlate(-3, -2), onPlate(1, 2));
+    paint(onPlate(6, 2), onPlate(10, 6));
+    const QVector<PaintObject *> objects = m_paintEntity->paintObjects();
+    const auto topOf = [](PaintObject *object) {
+        return object->position() + QVector3D(0, 0, object->parameters().at(2) / 2);
+    };
+    chooseTool(ToolType::Select);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(topOf(objects.at(0))));
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), objects.at(0));
+    QQuickItem *transformPanel = panel("transformPanel");
+    QVERIFY(transformPanel->isVisible());
+    QPointer<PaintObject> middle = objects.at(1);
+
+    // WHEN the middle one is clicked with the Delete tool
+    chooseTool(ToolType::Delete);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(topOf(objects.at(1))));
+
+    // THEN it goes, the last one moves up to id 1, and the selection stays
+    QTRY_COMPARE(m_paintEntity->paintObjects().size(), 2);
+    QCOMPARE(m_paintEntity->paintObjects(),
+             (QVector<PaintObject *> { objects.at(0), objects.at(2) }));
+    QCOMPARE(objects.at(2)->id(), 1u);
+    QTRY_VERIFY(middle.isNull());
+    QCOMPARE(m_paintEntity->activePaintObject(), objects.at(0));
+    QVERIFY(transformPanel->isVisible());
+
+    // WHEN the selected one is deleted
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(topOf(objects.at(0))));
+
+    // THEN the selection is cleared and the editing panels are hidden
+    QTRY_COMPARE(m_paintEntity->paintObjects().size(), 1);
+    QCOMPARE(m_paintEntity->paintObjects().constFirst()->id(), 0u);
+    QCOMPARE(m_paintEntity->activePaintObject(), nullptr);
+    QVERIFY(!transformPanel->isVisible());
+    QVERIFY(!panel("commonObjectPanel")->isVisible());
+}
+
+void tst_MainWindow::viewButtonsFlyTheCamera()
+{
+    const auto clickButton = [this](const char *name) {
+        QQuickItem *button = panel(name);
+        QVERIFY(button);
+        QTest::mouseClick(
+                m_window, Qt::LeftButton, Qt::NoModifier,
+                button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    };
+    const QVector3D centre = m_camera->viewCenter();
+
+    clickButton("topViewButton");
+    QTRY_VERIFY2(fuzzyNear(m_camera->position(), QVector3D(0, 0, 35), 1e-4f),
+                 describe(m_camera->position()));
+    QTRY_VERIFY2(fuzzyNear(m_camera->upVector(), QVector3D(0, 1, 0), 1e-4f),
+                 describe(m_camera->upVector()));
+    QCOMPARE(m_camera->viewCenter(), centre);
+
+    clickButton("frontViewButton");
+    QTRY_VERIFY2(fuzzyNear(m_camera->position(), QVector3D(0, -25, 25), 1e-4f),
+                 describe(m_camera->position()));
+    QTRY_VERIFY2(fuzzyNear(m_camera->upVector(), QVector3D(0, 0, 1), 1e-4f),
+                 describe(m_camera->upVector()));
+    QCOMPARE(m_camera->viewCenter(), centre);
+}
+
+void tst_MainWindow::pressAfterDragFromObjectStillPaints()
+{
+    // GIVEN a cuboid that was pressed under Select and dragged off onto the plate
+    paint(onPlate(-8, -4), onPlate(-3, 1));
+    PaintObject *first = m_paintEntity->paintObjects().constFirst();
+    chooseTool(ToolType::Select);
+    const QVector3D top = first->position() + QVector3D(0, 0, first->parameters().at(2) / 2);
+    hoverTo(onPlate(-10, -6));
+    QTest::mouseMove(m_window, toWindow(top));
+    waitFrames(2);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(top));
+    waitFrames(2);
+    dragTo(top, onPlate(6, -6), 4);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(onPlate(6, -6)));
+    waitFrames(3);
+    chooseTool(ToolType::Cuboid);
+    QSignalSpy platePresses(m_platePicker.data(), &Qt3DRender::QObjectPicker::pressed);
+    QSignalSpy strayPresses(m_paintEntity.data(), &PaintEntity::strayPress);
+
+    // WHEN the plate is painted on
+    const QVector3D from = onPlate(2, -4);
+    const QVector3D to = onPlate(8, 0);
+    QTest::mouseMove(m_window, toWindow(from));
+    waitFrames(2);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
+    QTRY_COMPARE(m_paintEntity->paintObjects().size(), 2);
+    qInfo("presses seen by the plate: %d, stray presses: %d", int(platePresses.count()),
+          int(strayPresses.count()));
+    dragTo(from, to, 4);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(to));
+    waitFrames(3);
+
+    // THEN a second cuboid spans the drag
+    QCOMPARE(m_paintEntity->paintObjects().size(), 2);
+    compareCuboid(m_paintEntity->paintObjects().at(1), from, to);
+    QCOMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
+}
+
+void tst_MainWindow::releaseOverObjectEndsPaintDrag()
+{
+    // GIVEN a cuboid, and a second paint drag that ends on top of it
+    paint(onPlate(-2, -2), onPlate(2, 2));
+    PaintObject *first = m_paintEntity->paintObjects().constFirst();
+    const QVector3D top = first->position() + QVector3D(0, 0, first->parameters().at(2) / 2);
+    QSignalSpy plateReleases(m_platePicker.data(), &Qt3DRender::QObjectPicker::released);
+    const QVector3D from = onPlate(-9, -6);
+    hoverTo(from);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
+    QTRY_COMPARE(m_paintEntity->paintObjects().size(), 2);
+    dragTo(from, top, 4);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(top));
+    waitFrames(3);
+    qInfo("releases seen by the plate: %d", int(plateReleases.count()));
+    PaintObject *second = m_paintEntity->paintObjects().at(1);
+    const QVector<qreal> extents = second->parameters();
+
+    // WHEN the pointer moves on over the plate with no button
+    hoverTo(onPlate(10, 8));
+    hoverTo(onPlate(12, -9));
+
+    // THEN the second cuboid keeps its size
+    QCOMPARE(second->parameters(), extents);
+    QCOMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
+    QCOMPARE(m_paintEntity->paintObjects().size(), 2);
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,157 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "../../qml/objects"
+import "helpers.js" as Helpers
+
+TestCase {
+    id: testCase
+
+    readonly property var cuboidModel: [
+        { text: "X extent", sliderMin: 0.1, sliderMax: 35, sliderCurrent: 4 },
+        { text: "Y extent", sliderMin: 0.1, sliderMax: 25, sliderCurrent: 5 },
+        { text: "Z extent", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 6 }
+    ]
+
+    name: "CommonObjectPanel"
+    width: 400
+    height: 400
+    visible: true
+    when: windowShown
+
+    Component {
+        id: panelComponent
+
+        CommonObjectPanel {
+            width: 300
+            visible: false
+        }
+    }
+
+    Component {
+        id: spyComponent
+
+        SignalSpy {}
+    }
+
+    // A hidden panel, as the selection handler finds it.
+    function createPanel() {
+        const panel = createTemporaryObject(panelComponent, testCase)
+        verify(panel)
+        const spy = createTemporaryObject(spyComponent, testCase,
+                                          { target: panel, signalName: "parametersChanged" })
+        return { panel: panel, spy: spy, array: panel.parameters }
+    }
+
+    function sliders(panel) {
+        return Helpers.findItems(panel, (item) => item.sliderIndex !== undefined)
+                .sort((a, b) => a.sliderIndex - b.sliderIndex)
+    }
+
+    // What the selection handler does: rebuild the sliders while hidden, then show them.
+    function select(f, model) {
+        f.panel.visible = false
+        f.panel.controlsModel = model
+        f.panel.visible = true
+        // The columns place the new sliders on their next polish; pointer events need them there.
+        waitForRendering(f.panel)
+    }
+
+    function test_showingWritesTheClampedValuesSilently_data() {
+        return [
+            { tag: "cuboid", model: cuboidModel, expected: [4, 5, 6] },
+            { tag: "cone, top radius above its range", model: [
+                    { text: "Length", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 3 },
+                    { text: "Bottom radius", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 2 },
+                    { text: "Top radius", sliderMin: 0.1, sliderMax: 8, sliderCurrent: 9 }],
+              expected: [3, 2, 8] },
+            { tag: "torus, minor radius below its range", model: [
+                    { text: "Minor radius", sliderMin: 0.1, sliderMax: 1, sliderCurrent: 0 },
+                    { text: "Radius", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 12 }],
+              expected: [0.1, 10, 0] },
+            { tag: "sphere", model: [
+                    { text: "Radius", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 2.5 }],
+              expected: [2.5, 0, 0] }
+        ]
+    }
+
+    function test_showingWritesTheClampedValuesSilently(data) {
+        const f = createPanel()
+        f.panel.controlsModel = data.model
+        // Hidden sliders write nothing.
+        compare(f.panel.parameters, [0, 0, 0])
+        f.panel.visible = true
+        compare(f.panel.parameters.length, 3)
+        for (let i = 0; i < 3; ++i)
+            fuzzyCompare(f.panel.parameters[i], data.expected[i], 1e-9)
+        verify(f.panel.parameters === f.array)
+        compare(f.spy.count, 0)
+    }
+
+    function test_slidersShowTheirDescriptions() {
+        const f = createPanel()
+        select(f, cuboidModel)
+        const all = sliders(f.panel)
+        compare(all.length, 3)
+        const labels = Helpers.findItems(f.panel, (item) => item.font !== undefined
+                                                            && item.horizontalAlignment
+                                                               !== undefined)
+        compare(labels.map((label) => label.text), ["X extent", "Y extent", "Z extent"])
+        for (let i = 0; i < 3; ++i) {
+            compare(all[i].from, cuboidModel[i].sliderMin)
+            compare(all[i].to, cuboidModel[i].sliderMax)
+            compare(all[i].value, cuboidModel[i].sliderCurrent)
+            compare(labels[i].width, all[i].width)
+            compare(labels[i].horizontalAlignment, Text.AlignHCenter)
+            compare(labels[i].font.pointSize, 10)
+            verify(Qt.colorEqual(labels[i].color, "white"))
+        }
+        const column = all[0].parent.parent
+        compare(f.panel.height, column.height + 30)
+        compare(column.y, 15)
+        compare(column.x, (f.panel.width - column.width) / 2)
+    }
+
+    function test_aDragSendsAllThreeParametersOnEveryMove() {
+        const f = createPanel()
+        select(f, cuboidModel)
+        const slider = sliders(f.panel)[1]
+        const moved = createTemporaryObject(spyComponent, testCase,
+                                            { target: slider, signalName: "moved" })
+        const y = slider.height / 2
+        mousePress(slider, slider.width / 2, y)
+        for (let x = slider.width / 2 + 10; x <= slider.width / 2 + 50; x += 10)
+            mouseMove(slider, x, y, -1, Qt.LeftButton)
+        mouseRelease(slider, slider.width / 2 + 50, y)
+        verify(moved.count >= 5)
+        compare(f.spy.count, moved.count)
+        compare(f.panel.parameters.length, 3)
+        compare(f.panel.parameters[0], 4)
+        compare(f.panel.parameters[1], slider.value)
+        verify(slider.value > 12.5)
+        compare(f.panel.parameters[2], 6)
+        verify(f.panel.parameters === f.array)
+    }
+
+    function test_laterSelectionsKeepTheUnusedElements() {
+        const f = createPanel()
+        select(f, cuboidModel)
+        select(f, [{ text: "Length", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 7 },
+                   { text: "Radius", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 1.5 }])
+        compare(f.panel.parameters, [7, 1.5, 6])
+
+        const radius = sliders(f.panel)[1]
+        mousePress(radius, radius.width / 4, radius.height / 2)
+        mouseRelease(radius, radius.width / 4, radius.height / 2)
+        compare(f.spy.count, 1)
+        compare(f.panel.parameters.length, 3)
+        compare(f.panel.parameters[0], 7)
+        compare(f.panel.parameters[1], radius.value)
+        compare(f.panel.parameters[2], 6)
+        const sentRadius = radius.value
+
+        select(f, [{ text: "Radius", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 3 }])
+        compare(f.panel.parameters, [3, sentRadius, 6])
+        verify(f.panel.parameters === f.array)
+        compare(f.spy.count, 1)
+    }
+}

@@ -1,0 +1,109 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "../../qml/objects"
+import "helpers.js" as Helpers
+
+TestCase {
+    id: testCase
+
+    name: "ExtrudedTextPanel"
+    width: 400
+    height: 400
+    visible: true
+    when: windowShown
+
+    Component {
+        id: panelComponent
+
+        ExtrudedTextPanel {
+            width: 300
+            visible: false
+        }
+    }
+
+    Component {
+        id: spyComponent
+
+        SignalSpy {
+            signalName: "textInputChanged"
+        }
+    }
+
+    function createPanel() {
+        const panel = createTemporaryObject(panelComponent, testCase)
+        verify(panel)
+        const field = Helpers.findItem(panel, (item) => item.cursorPosition !== undefined)
+        verify(field)
+        const spy = createTemporaryObject(spyComponent, testCase, { target: panel })
+        return { panel: panel, field: field, spy: spy }
+    }
+
+    // The selection handler's part: the object's text, then the panel shown.
+    function show(f, text) {
+        f.panel.visible = false
+        f.panel.initialText = text
+        f.panel.visible = true
+        f.field.forceActiveFocus()
+        f.field.cursorPosition = f.field.text.length
+        verify(f.field.activeFocus)
+    }
+
+    function test_theFieldShowsTheTextGivenAtShowing() {
+        const f = createPanel()
+        compare(f.panel.textInput, "Text")
+        compare(f.panel.initialText, "Text")
+        compare(f.field.text, "")
+        show(f, "Hello")
+        compare(f.field.text, "Hello")
+        show(f, "Other")
+        compare(f.field.text, "Other")
+        // Filling the field is no edit.
+        compare(f.spy.count, 0)
+        compare(f.panel.textInput, "Text")
+        verify(Qt.colorEqual(f.field.color, "white"))
+        compare(f.field.font.pointSize, 16)
+        compare(f.panel.height, f.field.parent.height)
+        compare(f.field.parent.x, (f.panel.width - f.field.parent.width) / 2)
+    }
+
+    function test_eachEditSendsTheText() {
+        const f = createPanel()
+        show(f, "ab")
+        keyClick(Qt.Key_C)
+        compare(f.panel.textInput, "abc")
+        keyClick(Qt.Key_Backspace)
+        compare(f.panel.textInput, "ab")
+        compare(f.spy.count, 2)
+    }
+
+    function test_anEmptiedFieldSendsADash() {
+        const f = createPanel()
+        show(f, "ab")
+        keyClick(Qt.Key_Backspace)
+        keyClick(Qt.Key_Backspace)
+        compare(f.field.text, "-")
+        compare(f.panel.textInput, "-")
+        compare(f.spy.count, 2)
+        // Erasing the dash gives the dash again, which is not sent again.
+        keyClick(Qt.Key_Backspace)
+        compare(f.field.text, "-")
+        compare(f.spy.count, 2)
+    }
+
+    function test_typingTheTextAlreadySentSendsNothing() {
+        const f = createPanel()
+        show(f, "Tex")
+        keyClick(Qt.Key_T)
+        compare(f.field.text, "Text")
+        compare(f.spy.count, 0)
+        keyClick(Qt.Key_S)
+        compare(f.panel.textInput, "Texts")
+        compare(f.spy.count, 1)
+
+        // Another text object, typed to the same string.
+        show(f, "Text")
+        keyClick(Qt.Key_S)
+        compare(f.field.text, "Texts")
+        compare(f.spy.count, 1)
+    }
+}

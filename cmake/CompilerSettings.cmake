@@ -15,3 +15,5 @@ function(blockwerk_target_defaults target)
         target_link_options(${target} PRIVATE ${BLOCKWERK_SANITIZER_FLAGS})
     endif()
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Sanitizers.cmake)

@@ -152,7 +152,10 @@ void PaintObject::setPickingEnabled(bool enabled)
 void PaintObject::animatePicked()
 {
     auto *t = transform();
-    if (!t || m_pickAnimation->state() != QAbstractAnimation::Stopped)
+    // Both animations drive scale3D, and starting one stops the other: a pulse would cancel a
+    // deletion that a tool change let through, leaving the object shrunk half-way.
+    if (!t || m_pickAnimation->state() != QAbstractAnimation::Stopped
+        || m_deleteAnimation->state() != QAbstractAnimation::Stopped)
         return;
     const QVector3D scale = t->scale3D();
     m_pickGrowAnimation->setTargetObject(t);
@@ -170,7 +173,8 @@ void PaintObject::animateDeletion()
 {
     m_picker->setEnabled(false);
     auto *t = transform();
-    if (!t)
+    // A second click, after a tool change switched picking on again, finds the shrink running.
+    if (!t || m_deleteAnimation->state() != QAbstractAnimation::Stopped)
         return;
     m_deleteAnimation->setTargetObject(t);
     m_deleteAnimation->setPropertyName("scale3D");

@@ -407,6 +407,7 @@ void tst_MainWindow::viewButtonsFlyTheCamera()
 
 void tst_MainWindow::pressAfterDragFromObjectStillPaints()
 {
+
     // GIVEN a cuboid that was pressed under Select and dragged off onto the plate
     paint(onPlate(-8, -4), onPlate(-3, 1));
     PaintObject *first = m_paintEntity->paintObjects().constFirst();
@@ -422,6 +423,8 @@ void tst_MainWindow::pressAfterDragFromObjectStillPaints()
     waitFrames(3);
     chooseTool(ToolType::Cuboid);
     QSignalSpy platePresses(m_platePicker.data(), &Qt3DRender::QObjectPicker::pressed);
+    QSignalSpy plateReleases(m_platePicker.data(), &Qt3DRender::QObjectPicker::released);
+    QSignalSpy plateClicks(m_platePicker.data(), &Qt3DRender::QObjectPicker::clicked);
     QSignalSpy strayPresses(m_paintEntity.data(), &PaintEntity::strayPress);
 
     // WHEN the plate is painted on
@@ -431,25 +434,36 @@ void tst_MainWindow::pressAfterDragFromObjectStillPaints()
     waitFrames(2);
     QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
     QTRY_COMPARE(m_paintEntity->paintObjects().size(), 2);
-    qInfo("presses seen by the plate: %d, stray presses: %d", int(platePresses.count()),
-          int(strayPresses.count()));
     dragTo(from, to, 4);
     QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(to));
     waitFrames(3);
 
-    // THEN a second cuboid spans the drag
+    // THEN the press came by the cuboid's picker, not the plate's (otherwise this test shows
+    // nothing), and a second cuboid spans the drag
+    QCOMPARE(platePresses.count(), 0);
+    QCOMPARE(strayPresses.count(), 1);
     QCOMPARE(m_paintEntity->paintObjects().size(), 2);
-    compareCuboid(m_paintEntity->paintObjects().at(1), from, to);
+    PaintObject *second = m_paintEntity->paintObjects().at(1);
+    compareCuboid(second, from, to);
+
+    // WHEN the pointer moves on over the plate with no button, though no release reached it
+    QCOMPARE(plateReleases.count(), 0);
+    QCOMPARE(plateClicks.count(), 1);
+    const QVector<qreal> extents = second->parameters();
+    hoverTo(onPlate(12, 8));
+    hoverTo(onPlate(-12, 9));
+
+    // THEN the drag is over: the second cuboid keeps its size
+    QCOMPARE(second->parameters(), extents);
     QCOMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
 }
 
 void tst_MainWindow::releaseOverObjectEndsPaintDrag()
 {
-    // GIVEN a cuboid, and a second paint drag that ends on top of it
+    // GIVEN a cuboid, and a second paint drag that ends over its top
     paint(onPlate(-2, -2), onPlate(2, 2));
     PaintObject *first = m_paintEntity->paintObjects().constFirst();
     const QVector3D top = first->position() + QVector3D(0, 0, first->parameters().at(2) / 2);
-    QSignalSpy plateReleases(m_platePicker.data(), &Qt3DRender::QObjectPicker::released);
     const QVector3D from = onPlate(-9, -6);
     hoverTo(from);
     QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
@@ -457,8 +471,11 @@ void tst_MainWindow::releaseOverObjectEndsPaintDrag()
     dragTo(from, top, 4);
     QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(top));
     waitFrames(3);
-    qInfo("releases seen by the plate: %d", int(plateReleases.count()));
+    // Objects under a paint tool are not pickable: the drag ends on the plate behind the top.
+    const QVector3D eye = m_camera->position();
+    const QVector3D behind = eye + (top - eye) * ((plateTop - eye.z()) / (top.z() - eye.z()));
     PaintObject *second = m_paintEntity->paintObjects().at(1);
+    compareCuboid(second, from, behind);
     const QVector<qreal> extents = second->parameters();
 
     // WHEN the pointer moves on over the plate with no button

@@ -200,13 +200,19 @@ TestCase {
         fuzzyCompare(f.moveLine.currentX, Math.min(Math.max(data.x, lineStart), lineEnd), 1e-4)
     }
 
-    function test_yMoveKeepsTheXJustRequested() {
+    function test_eachAxisKeepsTheOtherCoordinatesJustRequested() {
         const f = createPanel()
         dragSlider(f, [lineEnd])
         compareVector(f.panel.position, Qt.vector3d(17.5, 2, 3))
         mouseClick(button(f, TransformPanel.Mode.YMove))
         dragSlider(f, [lineStart])
         compareVector(f.panel.position, Qt.vector3d(17.5, -12.5, 3))
+        mouseClick(button(f, TransformPanel.Mode.ZMove))
+        dragSlider(f, [lineEnd])
+        compareVector(f.panel.position, Qt.vector3d(17.5, -12.5, 10))
+        mouseClick(button(f, TransformPanel.Mode.XMove))
+        dragSlider(f, [centre])
+        compareVector(f.panel.position, Qt.vector3d(0, -12.5, 10))
         compareVector(f.panel.initialPosition, Qt.vector3d(1, 2, 3))
     }
 

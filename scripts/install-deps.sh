@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config libx11-dev
   qtbase5-dev qt3d5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qtdeclarative5-dev-tools
   # the QML modules the documents import at run time
   qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2

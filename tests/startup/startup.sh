@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Start-up checks that need a whole process on the X display.
+#   startup.sh broken <xwindowprobe> <app>  the main document cannot be loaded: the process ends
+#                                           with status 255 (-1) and maps no window
+#   startup.sh close <xwindowprobe> <app>   the window closes like a window manager closes it:
+#                                           the process ends with 0 and the QML engine said nothing
+set -uo pipefail
+mode=$1 probe=$2 app=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; echo "--- stderr of the application:"; cat "$work/stderr"; exit 1; }
+
+case "$mode" in
+broken)
+  timeout 60 "$probe" run "$app" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  cat "$work/stdout"
+  [ "$status" -eq 255 ] || fail "exit status $status, expected 255"
+  grep -qx 'mapped windows: 0' "$work/stdout" || fail "the process showed a window"
+  # The failure must be the document's, not a crash on the way.
+  grep -q 'NoSuchPanel is not a type' "$work/stderr" || fail "the engine reported no load error"
+  ;;
+close)
+  "$app" 2>"$work/stderr" &
+  pid=$!
+  if ! "$probe" close "$pid" 60 1500; then
+    kill "$pid" 2>/dev/null
+    fail "the window did not appear"
+  fi
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    fail "the process did not end after its window was closed"
+  fi
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+  if grep -Ei 'qml|qrc:|ReferenceError|TypeError|SyntaxError|is not a type|Cannot assign' \
+      "$work/stderr"; then
+    fail "the QML engine reported problems"
+  fi
+  ;;
+*)
+  echo "unknown mode $mode"
+  exit 2
+  ;;
+esac
+echo PASS

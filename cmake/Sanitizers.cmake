@@ -27,38 +27,14 @@ set(BLOCKWERK_SANITIZER_ENVIRONMENT
     "LD_PRELOAD=${BLOCKWERK_ASAN_RUNTIME} $<TARGET_FILE:blockwerk_nodlclose>"
     CACHE INTERNAL "Environment of every test in a sanitizer build")
 
-# Test properties can only be set from the directory that declared the test, and the tests are
-# declared after this file is read: collect them once the whole tree has been configured and let
-# each directory's CTestTestfile append the environment behind its own tests.
-function(blockwerk_collect_test_dirs dir out)
-    set(dirs ${dir})
-    get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    foreach(child IN LISTS children)
-        blockwerk_collect_test_dirs(${child} child_dirs)
-        list(APPEND dirs ${child_dirs})
-    endforeach()
-    set(${out} ${dirs} PARENT_SCOPE)
-endfunction()
-
-function(blockwerk_apply_sanitizer_environment)
-    blockwerk_collect_test_dirs(${PROJECT_SOURCE_DIR} dirs)
-    set(index 0)
-    foreach(dir IN LISTS dirs)
-        get_property(tests DIRECTORY ${dir} PROPERTY TESTS)
-        if(NOT tests)
-            continue()
-        endif()
-        set(script "${PROJECT_BINARY_DIR}/sanitizer-env/tests-${index}.cmake")
-        math(EXPR index "${index} + 1")
-        set(content "")
-        foreach(test IN LISTS tests)
-            # Appends to what the test declared itself.
-            string(APPEND content
-                   "set_tests_properties([==[${test}]==] PROPERTIES ENVIRONMENT [==[${BLOCKWERK_SANITIZER_ENVIRONMENT}]==])\n")
-        endforeach()
-        file(GENERATE OUTPUT ${script} CONTENT "${content}")
-        set_property(DIRECTORY ${dir} APPEND PROPERTY TEST_INCLUDE_FILES ${script})
-    endforeach()
-endfunction()
-
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL blockwerk_apply_sanitizer_environment)
+# Test properties can only be set from the directory that declares the test. Instead, CTest reads
+# this file before any test: it wraps add_test so that every test, wherever it is declared, gets
+# the sanitizer environment (a test's own ENVIRONMENT is appended to it, not put in its place).
+string(CONCAT wrapper "function(add_test name)\n"
+               "    _add_test(\${ARGV})\n"
+               "    set_tests_properties(\${name} PROPERTIES ENVIRONMENT "
+               "[==[${BLOCKWERK_SANITIZER_ENVIRONMENT}]==])\n"
+               "endfunction()\n")
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/sanitizer-environment.cmake CONTENT "${wrapper}")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
+             ${PROJECT_BINARY_DIR}/sanitizer-environment.cmake)

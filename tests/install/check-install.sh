@@ -9,6 +9,10 @@ id=blockwerk
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# A sanitizer build preloads its runtime into every test process; only the program needs it.
+app_preload=${LD_PRELOAD-}
+unset LD_PRELOAD
+
 rm -rf "$prefix"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
@@ -30,7 +34,7 @@ grep -q '<svg' "$icon" || fail "$icon is not an SVG image"
 
 # Run from an unrelated folder, so nothing can come from the source or build tree.
 cd "$prefix"
-"$app" &
+LD_PRELOAD=$app_preload "$app" &
 pid=$!
 trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
 

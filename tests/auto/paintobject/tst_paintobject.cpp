@@ -182,7 +182,7 @@ void tst_PaintObject::pulseIgnoresASecondRequestAndReturnsToItsStartScale()
     QTRY_VERIFY(transform->scale3D().x() > startScale.x() * 1.1f);
     QTRY_VERIFY(PaintObjectTesting::fuzzyEqual(transform->scale3D(), startScale, 1e-5f));
     COMPARE_NEAR(peak, startScale * 1.15f);
-    // A restarted pulse would end later, and on the scale it had when it was restarted.
+    // A restarted pulse would end on the scale it had when it was restarted, not the start scale.
     QVERIFY2(lastChange >= 240, QByteArray::number(lastChange));
 }
 

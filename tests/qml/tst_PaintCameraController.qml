@@ -70,7 +70,21 @@ TestCase {
         }
     }
 
+    function mouseHandler() {
+        for (let i = 0; i < controller.data.length; ++i) {
+            if (controller.data[i].previousPosition !== undefined)
+                return controller.data[i]
+        }
+        return null
+    }
+
     function init() {
+        // pan and tilt outlive a drag; back to zero, a turn by nothing, so no test depends on
+        // the steps of the one before.
+        const handler = mouseHandler()
+        verify(handler)
+        handler.pan = 0
+        handler.tilt = 0
         for (const c of [camera, reference]) {
             c.position = startPosition
             c.upVector = startUp
@@ -115,6 +129,8 @@ TestCase {
         waitForReference()
         // Pointer right turns the camera clockwise seen from above: it moves towards -x.
         verify(camera.position.x < -0.1)
+        fuzzyCompare(mouseHandler().pan, -20 * degreesPerPixel, 1e-9)
+        compare(mouseHandler().tilt, 0)
     }
 
     function test_rightDragTilts() {
@@ -145,23 +161,22 @@ TestCase {
         verify(camera.viewCenter.z > 0.2)
     }
 
-    // Each row's barrier step differs from the one before: pan keeps its value across drags.
     function test_otherButtonsMoveNothing_data() {
         return [
-            { tag: "left", press: Qt.LeftButton, buttons: Qt.LeftButton, barrier: 3 },
-            { tag: "middle", press: Qt.MiddleButton, buttons: Qt.MiddleButton, barrier: 4 },
+            { tag: "left", press: Qt.LeftButton, buttons: Qt.LeftButton },
+            { tag: "middle", press: Qt.MiddleButton, buttons: Qt.MiddleButton },
             { tag: "right and middle", press: Qt.RightButton,
-              buttons: Qt.RightButton | Qt.MiddleButton, barrier: 5 },
+              buttons: Qt.RightButton | Qt.MiddleButton },
             { tag: "all three", press: Qt.RightButton,
-              buttons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton, barrier: 7 }
+              buttons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton }
         ]
     }
 
     function test_otherButtonsMoveNothing(data) {
         drag(data.press, data.buttons, 150, 150, [[17, 9], [41, -23]])
         // Barrier: one right-button step.
-        drag(Qt.RightButton, Qt.RightButton, 150, 150, [[-data.barrier, 0]])
-        reference.panAboutViewCenter(data.barrier * degreesPerPixel, worldZ)
+        drag(Qt.RightButton, Qt.RightButton, 150, 150, [[-3, 0]])
+        reference.panAboutViewCenter(3 * degreesPerPixel, worldZ)
         waitForReference()
     }
 

@@ -1,0 +1,522 @@
+// The real main document in a real window, taken through the paths where objects and the whole
+// scene are destroyed (also run under valgrind's memcheck by scripts/ci/memcheck.sh, which sees
+// use-after-free inside Qt that AddressSanitizer cannot), and through the picker grabs that Qt 3D
+// leaves behind after drags.
+//
+// Every test ends the way the program does: the window closes, and the engine goes right after
+// (the event loop has returned), or after the loop has run on. Nothing of the scene may be left:
+// no paint object, no entity, and no QML warning on the way.
+
+#include <functional>
+#include <memory>
+
+#include <QtCore/QPointer>
+#include <QtCore/QSequentialAnimationGroup>
+#include <QtGui/QMatrix4x4>
+#include <QtGui/QSurfaceFormat>
+#include <QtQml/QQmlApplicationEngine>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlError>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <Qt3DCore/QEntity>
+#include <Qt3DCore/QTransform>
+#include <Qt3DRender/QCamera>
+#include <Qt3DRender/QObjectPicker>
+
+#include "paintobjects/paintobject.h"
+#include "scene/paintentity.h"
+#include "scene/qmlregistration.h"
+
+using ToolType = PaintEntity::ToolType;
+
+namespace {
+
+constexpr float plateTop = 0.05f;
+// World distance of a pixel or two near the plate.
+constexpr float pixelTolerance = 0.08f;
+
+QVector3D onPlate(float x, float y)
+{
+    return QVector3D(x, y, plateTop);
+}
+
+QByteArray describe(const QVector3D &v)
+{
+    return QByteArray::number(v.x()) + ", " + QByteArray::number(v.y()) + ", "
+            + QByteArray::number(v.z());
+}
+
+// Runs a function from the event queue ahead of everything already posted there.
+class Urgent : public QObject
+{
+public:
+    explicit Urgent(std::function<void()> function)
+        : m_function(std::move(function))
+    {
+    }
+    void post()
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        m_function();
+        return true;
+    }
+
+private:
+    std::function<void()> m_function;
+};
+
+} // namespace
+
+class tst_WindowLifecycle : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain();
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Deletion paths.
+    void deleteByClick();
+    void deleteSelected();
+    void closeDuringDeletion();
+    void closeWhileRemovedObjectAwaitsDestruction();
+    void closeDuringPulse();
+
+    // Picker grabs.
+    void paintAfterDragFromObjectPicksNothing();
+    void releaseOverEmptySpace();
+    void clickOnCurveControlSphere();
+
+private:
+    QPoint toWindow(const QVector3D &world) const;
+    QPoint emptySpace() const;
+    void waitFrames(int count);
+    void chooseTool(ToolType tool);
+    void hoverTo(const QVector3D &world);
+    void dragTo(const QPoint &from, const QPoint &to, int steps);
+    // Presses the left button at `from` on the plate, drags to `to` and releases there.
+    void paint(const QVector3D &from, const QVector3D &to);
+    void click(const QVector3D &world);
+    QVector3D topOf(PaintObject *object) const;
+    void trackEntities();
+    // The program's exit: the window closes, and the engine is destroyed either at once (the
+    // event loop returned) or once the window's own teardown has run.
+    void closeWindow(bool runEventLoop);
+    void verifyNothingLeft();
+
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QStringList m_warnings;
+    QPointer<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_scene3D;
+    QPointer<PaintEntity> m_paintEntity;
+    QPointer<Qt3DRender::QCamera> m_camera;
+    QPointer<Qt3DRender::QObjectPicker> m_platePicker;
+    QVector<QPointer<Qt3DCore::QEntity>> m_entities;
+};
+
+void tst_WindowLifecycle::initMain()
+{
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setVersion(4, 1);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setSamples(4);
+    QSurfaceFormat::setDefaultFormat(format);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+}
+
+void tst_WindowLifecycle::initTestCase()
+{
+    Blockwerk::registerQmlTypes();
+}
+
+void tst_WindowLifecycle::init()
+{
+    QCOMPARE(PaintObject::liveCount(), 0);
+    m_warnings.clear();
+    m_entities.clear();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
+        for (const QQmlError &warning : list)
+            m_warnings.append(warning.toString());
+    });
+    m_engine->rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"), QVariant(0.1));
+    m_engine->load(QUrl(QStringLiteral("qrc:/qml/main.qml")));
+    QCOMPARE(m_engine->rootObjects().size(), 1);
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    QVERIFY(m_window);
+    m_scene3D = m_window->findChild<QQuickItem *>(QStringLiteral("scene3D"));
+    // Qt 3D takes the scene out of the window's object tree once it runs: look it up now.
+    m_paintEntity = m_window->findChild<PaintEntity *>();
+    m_camera = m_window->findChild<Qt3DRender::QCamera *>();
+    m_platePicker =
+            m_window->findChild<Qt3DRender::QObjectPicker *>(QStringLiteral("baseCuboidPicker"));
+    QVERIFY(m_scene3D && m_paintEntity && m_camera && m_platePicker);
+    m_window->setPosition(0, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_COMPARE(m_camera->aspectRatio(), float(m_scene3D->width() / m_scene3D->height()));
+    waitFrames(3);
+}
+
+void tst_WindowLifecycle::cleanup()
+{
+    if (m_engine)
+        closeWindow(true);
+    verifyNothingLeft();
+}
+
+QPoint tst_WindowLifecycle::toWindow(const QVector3D &world) const
+{
+    const QVector3D ndc = (m_camera->projectionMatrix() * m_camera->viewMatrix()).map(world);
+    const QPointF origin = m_scene3D->mapToScene(QPointF(0, 0));
+    return QPointF(origin.x() + (ndc.x() + 1) / 2 * m_scene3D->width(),
+                   origin.y() + (1 - ndc.y()) / 2 * m_scene3D->height())
+            .toPoint();
+}
+
+QPoint tst_WindowLifecycle::emptySpace() const
+{
+    // Above the far edge of the plate, in the front view.
+    return m_scene3D->mapToScene(QPointF(m_scene3D->width() / 2, 8)).toPoint();
+}
+
+void tst_WindowLifecycle::waitFrames(int count)
+{
+    QSignalSpy frames(m_window.data(), &QQuickWindow::frameSwapped);
+    while (frames.count() < count)
+        QVERIFY(frames.wait(10000));
+}
+
+void tst_WindowLifecycle::chooseTool(ToolType tool)
+{
+    QQuickItem *toolPanel = m_window->findChild<QQuickItem *>(QStringLiteral("toolPanel"));
+    QVERIFY(toolPanel);
+    QQuickItem *button = nullptr;
+    QList<QQuickItem *> pending = toolPanel->childItems();
+    while (!pending.isEmpty() && !button) {
+        QQuickItem *item = pending.takeFirst();
+        if (item->inherits("QQuickAbstractButton") && item->property("type") == int(tool))
+            button = item;
+        pending += item->childItems();
+    }
+    QVERIFY(button);
+    QTest::mouseClick(
+            m_window, Qt::LeftButton, Qt::NoModifier,
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_COMPARE(m_paintEntity->activeTool(), tool);
+}
+
+void tst_WindowLifecycle::hoverTo(const QVector3D &world)
+{
+    // The first move back into the view only enters it; the second one is picked.
+    QTest::mouseMove(m_window, toWindow(world) - QPoint(1, 0));
+    waitFrames(2);
+    QTest::mouseMove(m_window, toWindow(world));
+    waitFrames(2);
+}
+
+void tst_WindowLifecycle::dragTo(const QPoint &from, const QPoint &to, int steps)
+{
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(m_window, from + (to - from) * i / steps);
+        waitFrames(1);
+    }
+}
+
+void tst_WindowLifecycle::paint(const QVector3D &from, const QVector3D &to)
+{
+    const int before = m_paintEntity->paintObjects().size();
+    hoverTo(from);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
+    QTRY_COMPARE(m_paintEntity->paintObjects().size(), before + 1);
+    dragTo(toWindow(from), toWindow(to), 4);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(to));
+    QTRY_COMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
+    trackEntities();
+}
+
+void tst_WindowLifecycle::click(const QVector3D &world)
+{
+    hoverTo(world);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(world));
+}
+
+QVector3D tst_WindowLifecycle::topOf(PaintObject *object) const
+{
+    return object->position() + QVector3D(0, 0, object->parameters().at(2) / 2);
+}
+
+void tst_WindowLifecycle::trackEntities()
+{
+    for (auto *entity :
+         m_paintEntity->findChildren<Qt3DCore::QEntity *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!m_entities.contains(entity))
+            m_entities.append(entity);
+    }
+}
+
+void tst_WindowLifecycle::closeWindow(bool runEventLoop)
+{
+    QVERIFY(m_window);
+    m_window->close();
+    if (runEventLoop)
+        QTRY_VERIFY(m_paintEntity.isNull());
+    m_engine.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_WindowLifecycle::verifyNothingLeft()
+{
+    QVERIFY(!m_window);
+    // The scene goes with the window's teardown, which Qt 3D may finish from the event loop.
+    QTRY_VERIFY(m_paintEntity.isNull());
+    QTRY_COMPARE(PaintObject::liveCount(), 0);
+    for (const auto &entity : qAsConst(m_entities))
+        QVERIFY(entity.isNull());
+    QCOMPARE(m_warnings, QStringList());
+}
+
+void tst_WindowLifecycle::deleteByClick()
+{
+    // GIVEN two cuboids and the Delete tool
+    paint(onPlate(-8, -4), onPlate(-4, 0));
+    paint(onPlate(2, -1), onPlate(6, 3));
+    QPointer<PaintObject> first = m_paintEntity->paintObjects().at(0);
+    PaintObject *second = m_paintEntity->paintObjects().at(1);
+    const QPointer<Qt3DCore::QEntity> firstEntity = m_entities.at(0);
+    chooseTool(ToolType::Delete);
+
+    // WHEN the first one is clicked
+    click(topOf(first));
+
+    // THEN it shrinks away, is destroyed with its entity, and the second one moves up
+    QTRY_COMPARE(m_paintEntity->paintObjects(), QVector<PaintObject *> { second });
+    QCOMPARE(second->id(), 0u);
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(firstEntity.isNull());
+    QCOMPARE(PaintObject::liveCount(), 1);
+}
+
+void tst_WindowLifecycle::deleteSelected()
+{
+    // GIVEN a selected cuboid
+    paint(onPlate(-3, -2), onPlate(2, 2));
+    QPointer<PaintObject> cuboid = m_paintEntity->paintObjects().constFirst();
+    chooseTool(ToolType::Select);
+    click(topOf(cuboid));
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), cuboid.data());
+    QQuickItem *transformPanel =
+            m_window->findChild<QQuickItem *>(QStringLiteral("transformPanel"));
+    QVERIFY(transformPanel && transformPanel->isVisible());
+    // Let the pulse end before the object is clicked again.
+    QTRY_COMPARE(cuboid->findChild<QSequentialAnimationGroup *>()->state(),
+                 QAbstractAnimation::Stopped);
+
+    // WHEN it is deleted
+    QSignalSpy selection(m_paintEntity.data(), &PaintEntity::activePaintObjectChanged);
+    chooseTool(ToolType::Delete);
+    click(topOf(cuboid));
+
+    // THEN the selection is cleared before it goes, and its panels with it
+    QTRY_VERIFY(cuboid.isNull());
+    QCOMPARE(selection.count(), 1);
+    QCOMPARE(m_paintEntity->activePaintObject(), nullptr);
+    QVERIFY(m_paintEntity->paintObjects().isEmpty());
+    QVERIFY(!transformPanel->isVisible());
+}
+
+void tst_WindowLifecycle::closeDuringDeletion()
+{
+    // GIVEN a cuboid that has just started to shrink away
+    paint(onPlate(-3, -2), onPlate(2, 2));
+    PaintObject *cuboid = m_paintEntity->paintObjects().constFirst();
+    chooseTool(ToolType::Delete);
+    QSignalSpy picked(cuboid, &PaintObject::picked);
+    click(topOf(cuboid));
+    // Picking may already have happened while the click was delivered.
+    if (picked.isEmpty())
+        QVERIFY(picked.wait(10000));
+    QCOMPARE(m_paintEntity->paintObjects().size(), 1);
+
+    // WHEN the window closes and the program ends at once
+    closeWindow(false);
+
+    // THEN (cleanup) nothing of the scene is left
+}
+
+void tst_WindowLifecycle::closeWhileRemovedObjectAwaitsDestruction()
+{
+    // GIVEN a cuboid and a curve, the cuboid clicked with the Delete tool
+    paint(onPlate(-3, -2), onPlate(2, 2));
+    paint(onPlate(4, -4), onPlate(9, 3));
+    QPointer<PaintObject> cuboid = m_paintEntity->paintObjects().constFirst();
+    chooseTool(ToolType::Delete);
+
+    // WHEN the program ends after the cuboid left the list, before its deferred destruction
+    bool waitingAtClose = false;
+    Urgent exitNow([&] {
+        waitingAtClose = cuboid && !m_paintEntity->paintObjects().contains(cuboid);
+        closeWindow(false);
+    });
+    connect(cuboid.data(), &PaintObject::readyForDeletion, &exitNow,
+            [&exitNow] { exitNow.post(); });
+    click(topOf(cuboid));
+    QTRY_VERIFY(!m_engine);
+
+    // THEN it was waiting, and (cleanup) nothing of the scene is left
+    QVERIFY(waitingAtClose);
+}
+
+void tst_WindowLifecycle::closeDuringPulse()
+{
+    // GIVEN a cuboid that pulses because it has just been selected
+    paint(onPlate(-3, -2), onPlate(2, 2));
+    PaintObject *cuboid = m_paintEntity->paintObjects().constFirst();
+    chooseTool(ToolType::Select);
+    QSignalSpy selection(m_paintEntity.data(), &PaintEntity::activePaintObjectChanged);
+    click(topOf(cuboid));
+    if (selection.isEmpty())
+        QVERIFY(selection.wait(10000));
+    QCOMPARE(cuboid->findChild<QSequentialAnimationGroup *>()->state(),
+             QAbstractAnimation::Running);
+
+    // WHEN the window closes and the program ends at once
+    closeWindow(false);
+
+    // THEN (cleanup) nothing of the scene is left
+}
+
+void tst_WindowLifecycle::paintAfterDragFromObjectPicksNothing()
+{
+    // GIVEN two cuboids; under Select the first one is pressed, dragged onto the plate and
+    // released there, which leaves Qt 3D's grab on its picker
+    paint(onPlate(-8, -4), onPlate(-4, 0));
+    paint(onPlate(4, -4), onPlate(8, 0));
+    const QVector<PaintObject *> cuboids = m_paintEntity->paintObjects();
+    QSignalSpy firstPicked(cuboids.at(0), &PaintObject::picked);
+    QSignalSpy secondPicked(cuboids.at(1), &PaintObject::picked);
+    QSignalSpy selection(m_paintEntity.data(), &PaintEntity::activePaintObjectChanged);
+    chooseTool(ToolType::Select);
+    const QVector3D top = topOf(cuboids.at(0));
+    hoverTo(top);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(top));
+    waitFrames(2);
+    dragTo(toWindow(top), toWindow(onPlate(0, 6)), 4);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(onPlate(0, 6)));
+    waitFrames(3);
+
+    // WHEN a sphere is painted on the plate
+    chooseTool(ToolType::Sphere);
+    const QVector3D centre = onPlate(0, 5);
+    paint(centre, onPlate(2, 5));
+
+    // THEN it stands where it was pressed, and no object was picked on the way
+    PaintObject *sphere = m_paintEntity->paintObjects().constLast();
+    QCOMPARE(sphere->type(), PaintObject::Type::Sphere);
+    QVERIFY2((QVector3D(sphere->position().x(), sphere->position().y(), plateTop) - centre).length()
+                     < pixelTolerance,
+             describe(sphere->position()));
+    QCOMPARE(m_paintEntity->paintObjects().size(), 3);
+    QCOMPARE(firstPicked.count(), 0);
+    QCOMPARE(secondPicked.count(), 0);
+    QCOMPARE(selection.count(), 0);
+    QCOMPARE(m_paintEntity->activePaintObject(), nullptr);
+
+    // AND picking still works on the other cuboid afterwards
+    chooseTool(ToolType::Select);
+    click(topOf(cuboids.at(1)));
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), cuboids.at(1));
+    QCOMPARE(firstPicked.count(), 0);
+}
+
+void tst_WindowLifecycle::releaseOverEmptySpace()
+{
+    // GIVEN a paint drag that leaves the plate and is released over empty space
+    const QVector3D from = onPlate(-4, 4);
+    hoverTo(from);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
+    QTRY_COMPARE(m_paintEntity->paintObjects().size(), 1);
+    PaintObject *cuboid = m_paintEntity->paintObjects().constFirst();
+    dragTo(toWindow(from), toWindow(onPlate(0, 8)), 3);
+    dragTo(toWindow(onPlate(0, 8)), emptySpace(), 3);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, emptySpace());
+    waitFrames(3);
+    trackEntities();
+
+    // WHEN the pointer comes back over the plate without a button
+    const QVector<qreal> extents = cuboid->parameters();
+    hoverTo(onPlate(8, -6));
+    hoverTo(onPlate(9, -7));
+
+    // THEN the drag is over: the cuboid keeps its size
+    QCOMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
+    QCOMPARE(cuboid->parameters(), extents);
+
+    // WHEN, under Select, the cuboid is pressed and released over empty space
+    chooseTool(ToolType::Select);
+    QSignalSpy picked(cuboid, &PaintObject::picked);
+    const QVector3D top = topOf(cuboid);
+    hoverTo(top);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(top));
+    waitFrames(2);
+    dragTo(toWindow(top), emptySpace(), 4);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, emptySpace());
+    waitFrames(3);
+
+    // THEN nothing is picked, and painting and picking work as before
+    QCOMPARE(picked.count(), 0);
+    QCOMPARE(m_paintEntity->activePaintObject(), nullptr);
+    chooseTool(ToolType::Cuboid);
+    paint(onPlate(5, 3), onPlate(8, 6));
+    QCOMPARE(m_paintEntity->paintObjects().size(), 2);
+    chooseTool(ToolType::Select);
+    click(topOf(cuboid));
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), cuboid);
+}
+
+void tst_WindowLifecycle::clickOnCurveControlSphere()
+{
+    // GIVEN a curve painted across the plate
+    chooseTool(ToolType::Curve);
+    paint(onPlate(-6, -3), onPlate(4, 2));
+    PaintObject *curve = m_paintEntity->paintObjects().constFirst();
+    QCOMPARE(curve->type(), PaintObject::Type::Curve);
+    QSignalSpy picked(curve, &PaintObject::picked);
+
+    // The end sphere: the child entity whose transform sits farthest from the start.
+    Qt3DCore::QTransform *endSphere = nullptr;
+    for (auto *transform : m_entities.constFirst()->findChildren<Qt3DCore::QTransform *>()) {
+        if (!endSphere
+            || transform->translation().distanceToPoint(onPlate(-6, -3))
+                    > endSphere->translation().distanceToPoint(onPlate(-6, -3)))
+            endSphere = transform;
+    }
+    QVERIFY(endSphere);
+    const QVector3D end = endSphere->translation();
+
+    // WHEN, under Select, that sphere is clicked
+    chooseTool(ToolType::Select);
+    click(end);
+
+    // THEN the curve is selected with that control point
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), curve);
+    QCOMPARE(picked.count(), 1);
+    QVERIFY2((curve->position() - end).length() < 1e-4f, describe(curve->position()));
+}
+
+QTEST_MAIN(tst_WindowLifecycle)
+
+#include "tst_windowlifecycle.moc"

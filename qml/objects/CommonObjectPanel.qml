@@ -44,6 +44,8 @@ Rectangle {
 
                     property int sliderIndex: index
 
+                    // The object column is narrower than a slider's default width.
+                    width: rootRectangle.width - 10
                     from: modelData.sliderMin
                     to: modelData.sliderMax
                     value: modelData.sliderCurrent

@@ -1,0 +1,717 @@
+// Window figures: start-up, frame time, drag latency and memory of the real main window, each
+// beside the same figure for a reference scene of plain Qt 3D entities (bench/qml/bare.qml),
+// measured in one run so that their ratio holds on a busy machine.
+//
+// Without a mode the program drives: it runs itself once per measurement and scene, in turns,
+// and prints the table. With --mode it is one such measurement.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QMap>
+#include <QtCore/QProcess>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QSurfaceFormat>
+#include <QtQml/QQmlApplicationEngine>
+#include <QtQml/QQmlContext>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+#include <Qt3DCore/QEntity>
+
+#include "framerecorder.h"
+#include "ownwork.h"
+#include "scene/paintentity.h"
+#include "scene/qmlregistration.h"
+
+using namespace BlockwerkBench;
+
+namespace {
+
+using Tool = PaintEntity::ToolType;
+
+struct Kind
+{
+    QString name;
+    Tool tool;
+    // The reference scene's numbering, that of the paint-object kinds.
+    int bareKind;
+};
+
+const QVector<Kind> &allKinds()
+{
+    static const QVector<Kind> kinds = {
+        { "cuboid", Tool::Cuboid, 1 }, { "sphere", Tool::Sphere, 2 },
+        { "cone", Tool::Cone, 3 },     { "cylinder", Tool::Cylinder, 4 },
+        { "torus", Tool::Torus, 5 },   { "text", Tool::ExtrudedText, 6 },
+        { "curve", Tool::Curve, 7 },
+    };
+    return kinds;
+}
+
+const Kind *findKind(const QString &name)
+{
+    for (const Kind &kind : allKinds()) {
+        if (kind.name == name)
+            return &kind;
+    }
+    return nullptr;
+}
+
+// The layout both scenes use for populated objects.
+constexpr float plateTop = 0.05f;
+const QVector3D populatedDrag(0.3f, 0.3f, 0);
+QVector3D gridPoint(int i)
+{
+    return QVector3D(-17 + (i % 40) * 0.85f, -12 + (i / 40 % 25) * 0.95f, plateTop);
+}
+QVector3D curveStart(int i)
+{
+    return QVector3D(-8, -10 + i, plateTop);
+}
+QVector3D curveEnd(int i)
+{
+    return QVector3D(8, -10 + i, plateTop);
+}
+// A point of the plate that no object or marker covers in any benchmark.
+const QVector3D plateProbe(3, 9, plateTop);
+
+bool isPlate(QRgb c)
+{
+    return qRed(c) >= 200 && qGreen(c) >= 200 && qBlue(c) >= 180;
+}
+// The default colour, lit: clearly red against the white plate and the grey background.
+bool isObject(QRgb c)
+{
+    return qRed(c) >= 90 && qRed(c) > qGreen(c) + 40 && qRed(c) > qBlue(c) + 40;
+}
+bool anyPixel(const QVector<QRgb> &pixels, bool (*test)(QRgb))
+{
+    return std::any_of(pixels.begin(), pixels.end(), test);
+}
+
+long statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+double percentile(QVector<double> values, double p)
+{
+    if (values.isEmpty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const int at = std::min(int(values.size()) - 1, int(std::ceil(p * values.size())) - 1);
+    return values.at(std::max(at, 0));
+}
+
+void report(const QString &line)
+{
+    std::printf("RESULT %s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const QString &why)
+{
+    std::fprintf(stderr, "bench_window: %s\n", qPrintable(why));
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
+// One of the two windows, loaded the way start-up loads the application.
+class Scene
+{
+public:
+    explicit Scene(bool blockwerk)
+        : m_blockwerk(blockwerk)
+    {
+        const QUrl url(blockwerk ? QStringLiteral("qrc:/qml/main.qml")
+                                 : QStringLiteral("qrc:/bench/bare.qml"));
+        if (blockwerk)
+            Blockwerk::registerQmlTypes();
+        m_engine.rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"),
+                                                   QVariant(0.1));
+        m_engine.load(url);
+        if (m_engine.rootObjects().isEmpty())
+            fail(QStringLiteral("cannot load ") + url.toString());
+        m_root = m_engine.rootObjects().constFirst();
+        m_window = qobject_cast<QQuickWindow *>(m_root);
+        m_view = m_root->findChild<QQuickItem *>(QStringLiteral("scene3D"));
+        if (!m_window || !m_view)
+            fail(QStringLiteral("no window or 3D view in ") + url.toString());
+        if (blockwerk) {
+            // Found now: once the view runs, Qt 3D owns the entity tree.
+            m_paintEntity = m_root->findChild<PaintEntity *>();
+            if (!m_paintEntity) {
+                auto *rootEntity = m_view->property("entity").value<Qt3DCore::QEntity *>();
+                m_paintEntity = rootEntity ? rootEntity->findChild<PaintEntity *>() : nullptr;
+            }
+            if (!m_paintEntity)
+                fail(QStringLiteral("no PaintEntity in the main window"));
+        }
+        m_recorder.reset(new FrameRecorder(m_window, m_view));
+    }
+
+    bool isBlockwerk() const { return m_blockwerk; }
+    QQuickWindow *window() const { return m_window; }
+    FrameRecorder *recorder() const { return m_recorder.data(); }
+    QString documentPrefix() const
+    {
+        return m_blockwerk ? QStringLiteral("qrc:/qml/") : QStringLiteral("qrc:/bench/");
+    }
+
+    // Grows the scene from `from` to `to` objects of one kind.
+    void populate(const Kind &kind, int from, int to)
+    {
+        if (m_blockwerk) {
+            m_paintEntity->setActiveTool(kind.tool);
+            for (int i = from; i < to; ++i) {
+                const bool curve = kind.tool == Tool::Curve;
+                const QVector3D start = curve ? curveStart(i) : gridPoint(i);
+                m_paintEntity->onBasePlaneMousePressed(start);
+                m_paintEntity->onBasePlaneMouseMoved(curve ? curveEnd(i) : start + populatedDrag);
+            }
+        } else if (kind.tool == Tool::Curve) {
+            m_root->setProperty("curveCount", to);
+        } else {
+            m_root->setProperty("kind", kind.bareKind);
+            m_root->setProperty("count", to);
+        }
+    }
+
+    void prepareDrag(const Kind &kind)
+    {
+        if (m_blockwerk)
+            m_paintEntity->setActiveTool(kind.tool);
+        else
+            m_root->setProperty("dragKind", kind.bareKind);
+    }
+
+    QPoint toWindow(const QVector3D &world) const { return m_recorder->toWindow(world).toPoint(); }
+
+    // Runs the event loop until a swapped frame satisfies `done`, and returns that frame; a
+    // frame with swappedNs 0 on timeout.
+    Frame waitForFrame(const std::function<bool(const Frame &)> &done, int timeoutMs)
+    {
+        QEventLoop loop;
+        Frame met;
+        auto check = [&] {
+            for (const Frame &frame : m_recorder->takeFrames()) {
+                if (met.swappedNs == 0 && done(frame)) {
+                    met = frame;
+                    loop.quit();
+                }
+            }
+        };
+        QObject::connect(m_recorder.data(), &FrameRecorder::frameSwapped, &loop, check);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        check();
+        if (met.swappedNs == 0)
+            loop.exec();
+        return met;
+    }
+
+    // The next n swapped frames.
+    QVector<Frame> frames(int n, int timeoutMs)
+    {
+        QVector<Frame> seen;
+        waitForFrame(
+                [&](const Frame &frame) {
+                    seen.append(frame);
+                    return seen.size() >= n;
+                },
+                timeoutMs);
+        return seen;
+    }
+
+    // The first frame that shows the plate.
+    Frame waitForPlate()
+    {
+        m_recorder->setProbe(plateProbe, 0);
+        const Frame shown =
+                waitForFrame([](const Frame &f) { return anyPixel(f.probe, isPlate); }, 120000);
+        m_recorder->clearProbe();
+        if (shown.swappedNs == 0)
+            fail(QStringLiteral("the plate never showed"));
+        return shown;
+    }
+
+private:
+    bool m_blockwerk;
+    QQmlApplicationEngine m_engine;
+    QObject *m_root = nullptr;
+    QQuickWindow *m_window = nullptr;
+    QQuickItem *m_view = nullptr;
+    PaintEntity *m_paintEntity = nullptr;
+    QScopedPointer<FrameRecorder> m_recorder;
+};
+
+QVector<double> intervalsMs(const QVector<Frame> &frames)
+{
+    QVector<double> ms;
+    for (int i = 1; i < frames.size(); ++i)
+        ms.append((frames[i].swappedNs - frames[i - 1].swappedNs) / 1e6);
+    return ms;
+}
+
+QString ms(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+constexpr int longWaitMs = 600000;
+
+// --- one measurement per process ---------------------------------------------------------------
+
+// Start-up: from the moment main() runs (the driver adds the time from the spawn) to the first
+// swapped frame that shows the plate; then the peak RSS once the window has run a while.
+int runStartup(bool blockwerk, qint64 mainNs)
+{
+    Scene scene(blockwerk);
+    const Frame plate = scene.waitForPlate();
+    scene.frames(30, longWaitMs);
+    report(QStringLiteral("startup main_ns=%1 plate_ns=%2 peak_rss_kb=%3")
+                   .arg(mainNs)
+                   .arg(plate.swappedNs)
+                   .arg(statusKb("VmHWM")));
+    return 0;
+}
+
+// Frame time with a growing number of objects of one kind, the resident memory at each size and
+// the window's own work per idle frame.
+int runFrames(bool blockwerk, const Kind &kind, const QVector<int> &counts, int frameCount)
+{
+    Scene scene(blockwerk);
+    scene.waitForPlate();
+    scene.frames(30, longWaitMs);
+    OwnWork own(scene.documentPrefix());
+    int have = 0;
+    for (int n : counts) {
+        scene.populate(kind, have, n);
+        have = n;
+        // Let Qt 3D build the new objects' geometry and shaders first.
+        scene.frames(20, longWaitMs);
+        const QVector<double> intervals = intervalsMs(scene.frames(frameCount + 1, longWaitMs));
+        const int idleFrames = 30;
+        own.start();
+        scene.frames(idleFrames, longWaitMs);
+        own.stop();
+        QStringList top;
+        const QMap<QString, int> breakdown = own.breakdown();
+        for (auto it = breakdown.cbegin(); it != breakdown.cend(); ++it)
+            top.append(it.key() + QLatin1Char(':') + QString::number(it.value()));
+        report(QStringLiteral("frames kind=%1 n=%2 frames=%3 median_ms=%4 p90_ms=%5 rss_kb=%6 "
+                              "own_signals=%7 own_slots=%8 idle_frames=%9 own_what=%10")
+                       .arg(kind.name)
+                       .arg(n)
+                       .arg(intervals.size())
+                       .arg(ms(percentile(intervals, 0.5)))
+                       .arg(ms(percentile(intervals, 0.9)))
+                       .arg(statusKb("VmRSS"))
+                       .arg(own.signalCount())
+                       .arg(own.slotCount())
+                       .arg(idleFrames)
+                       .arg(top.isEmpty() ? QStringLiteral("-") : top.join(QLatin1Char(','))));
+    }
+    return 0;
+}
+
+// A paint drag that alternates between a small and a large size; the probe sits where only the
+// large object covers the view.
+struct DragPlan
+{
+    QVector3D start;
+    QVector3D small;
+    QVector3D large;
+    QVector3D probe;
+};
+
+DragPlan dragPlan(const Kind &kind)
+{
+    switch (kind.tool) {
+    case Tool::Sphere:
+        // A plate point inside the large sphere.
+        return {
+            { 0, -1, plateTop }, { 0.2f, -1, plateTop }, { 3, -1, plateTop }, { 0, -3, plateTop }
+        };
+    case Tool::Curve:
+        // On the tube a quarter of the way, clear of the control spheres.
+        return {
+            { -6, -2, plateTop }, { -5.5f, -2, plateTop }, { 6, -2, plateTop }, { -3, -2, 0.21f }
+        };
+    default:
+        // The middle of the large cuboid's top face.
+        return { { -4, -3, plateTop },
+                 { -3.6f, -2.6f, plateTop },
+                 { 2, 2, plateTop },
+                 { -1, -0.5f, 1.1f } };
+    }
+}
+
+// Drag latency: from sending a mouse move during a paint drag to the swapped frame that first
+// shows the object at the new size.
+int runDrag(bool blockwerk, const Kind &kind, int samples)
+{
+    Scene scene(blockwerk);
+    scene.waitForPlate();
+    scene.frames(30, longWaitMs);
+    scene.prepareDrag(kind);
+    const DragPlan plan = dragPlan(kind);
+    QQuickWindow *window = scene.window();
+
+    QTest::mouseMove(window, scene.toWindow(plan.start));
+    scene.frames(3, longWaitMs);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(plan.start));
+    scene.frames(3, longWaitMs);
+    scene.recorder()->setProbe(plan.probe, 2);
+
+    QVector<double> grow;
+    QVector<double> shrink;
+    for (int i = 0; i <= 2 * samples; ++i) {
+        // The first move only reaches the small size the samples start from.
+        const bool toLarge = i % 2 == 1;
+        const qint64 sentNs = monotonicNs();
+        QTest::mouseMove(window, scene.toWindow(toLarge ? plan.large : plan.small));
+        const Frame shown = scene.waitForFrame(
+                [&](const Frame &f) {
+                    return f.swappedNs > sentNs && anyPixel(f.probe, isObject) == toLarge;
+                },
+                longWaitMs);
+        if (shown.swappedNs == 0)
+            fail(QStringLiteral("the dragged %1 never showed its new size").arg(kind.name));
+        if (i > 0)
+            (toLarge ? grow : shrink).append((shown.swappedNs - sentNs) / 1e6);
+        scene.frames(2, longWaitMs);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(plan.small));
+    scene.frames(2, longWaitMs);
+
+    QVector<double> all = grow + shrink;
+    report(QStringLiteral("drag kind=%1 samples=%2 median_ms=%3 p90_ms=%4 grow_median_ms=%5 "
+                          "shrink_median_ms=%6")
+                   .arg(kind.name)
+                   .arg(all.size())
+                   .arg(ms(percentile(all, 0.5)))
+                   .arg(ms(percentile(all, 0.9)))
+                   .arg(ms(percentile(grow, 0.5)))
+                   .arg(ms(percentile(shrink, 0.5))));
+    return 0;
+}
+
+// --- the driver ----------------------------------------------------------------------------------
+
+struct Options
+{
+    int frames = 100;
+    int samples = 20;
+    int repeat = 5;
+    QStringList kinds;
+    QStringList dragKinds;
+    QVector<int> objectCounts;
+    QVector<int> curveCounts;
+    QStringList parts;
+};
+
+QVector<int> toInts(const QString &list)
+{
+    QVector<int> values;
+    for (const QString &item : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        values.append(item.toInt());
+    return values;
+}
+
+QString joinInts(const QVector<int> &values)
+{
+    QStringList items;
+    for (int v : values)
+        items.append(QString::number(v));
+    return items.join(QLatin1Char(','));
+}
+
+using Result = QMap<QString, QString>;
+
+// Runs one measurement in a new process and returns its result lines, parsed into key=value
+// maps; spawnNs is when the process was started.
+QVector<Result> runChild(const QStringList &arguments, qint64 *spawnNs = nullptr)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const qint64 startNs = monotonicNs();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (spawnNs)
+        *spawnNs = startNs;
+    if (!child.waitForFinished(3 * longWaitMs) || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0)
+        fail(QStringLiteral("measurement failed: ") + arguments.join(QLatin1Char(' ')));
+    QVector<Result> results;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("RESULT "))
+            continue;
+        std::printf("  %s\n", line.constData() + 7);
+        std::fflush(stdout);
+        Result result;
+        const QList<QByteArray> fields = line.mid(7).split(' ');
+        result.insert(QStringLiteral("what"), QString::fromUtf8(fields.value(0)));
+        for (const QByteArray &field : fields) {
+            const int eq = field.indexOf('=');
+            if (eq > 0)
+                result.insert(QString::fromUtf8(field.left(eq)),
+                              QString::fromUtf8(field.mid(eq + 1)));
+        }
+        results.append(result);
+    }
+    return results;
+}
+
+QString sceneName(bool blockwerk)
+{
+    return blockwerk ? QStringLiteral("blockwerk") : QStringLiteral("bare");
+}
+
+QString ratio(double blockwerk, double bare)
+{
+    if (!(bare > 0))
+        return QStringLiteral("-");
+    return QString::number(blockwerk / bare, 'f', 2);
+}
+
+double median(QVector<double> values)
+{
+    return percentile(std::move(values), 0.5);
+}
+
+int drive(const Options &options)
+{
+    QStringList table;
+    auto print = [&](const QString &line) { table.append(line); };
+    const bool both[] = { true, false };
+
+    if (options.parts.contains(QLatin1String("startup"))) {
+        QMap<bool, QVector<double>> startup;
+        QMap<bool, QVector<double>> rss;
+        for (int r = 0; r < options.repeat; ++r) {
+            for (bool blockwerk : both) {
+                qint64 spawnNs = 0;
+                const auto results = runChild({ QStringLiteral("--mode"), QStringLiteral("startup"),
+                                                QStringLiteral("--scene"), sceneName(blockwerk) },
+                                              &spawnNs);
+                for (const Result &result : results) {
+                    startup[blockwerk].append((result.value("plate_ns").toLongLong() - spawnNs)
+                                              / 1e6);
+                    rss[blockwerk].append(result.value("peak_rss_kb").toDouble() / 1024);
+                }
+            }
+        }
+        print(QStringLiteral("\n### Start-up (median of %1 runs each)\n").arg(options.repeat));
+        print(QStringLiteral("| figure | Blockwerk | bare | ratio |"));
+        print(QStringLiteral("|---|---|---|---|"));
+        const double sb = median(startup[true]), sr = median(startup[false]);
+        const double rb = median(rss[true]), rr = median(rss[false]);
+        print(QStringLiteral("| process start to first plate frame (ms) | %1 | %2 | %3 |")
+                      .arg(ms(sb), ms(sr), ratio(sb, sr)));
+        print(QStringLiteral("| peak RSS (MiB) | %1 | %2 | %3 |")
+                      .arg(ms(rb), ms(rr), ratio(rb, rr)));
+    }
+
+    if (options.parts.contains(QLatin1String("frames"))) {
+        QStringList frameRows;
+        QStringList memoryRows;
+        QStringList idleRows;
+        for (const QString &name : options.kinds) {
+            const Kind *kind = findKind(name);
+            const bool curve = kind->tool == Tool::Curve;
+            QVector<int> counts = curve ? options.curveCounts : options.objectCounts;
+            if (!counts.contains(0))
+                counts.prepend(0);
+            QMap<bool, QMap<int, Result>> byCount;
+            for (bool blockwerk : both) {
+                const auto results = runChild(
+                        { QStringLiteral("--mode"), QStringLiteral("frames"),
+                          QStringLiteral("--scene"), sceneName(blockwerk), QStringLiteral("--kind"),
+                          name, QStringLiteral("--counts"), joinInts(counts),
+                          QStringLiteral("--frames"), QString::number(options.frames) });
+                for (const Result &result : results)
+                    byCount[blockwerk].insert(result.value("n").toInt(), result);
+            }
+            for (int n : counts) {
+                const Result b = byCount[true].value(n), r = byCount[false].value(n);
+                const double bm = b.value("median_ms").toDouble(),
+                             rm = r.value("median_ms").toDouble();
+                const double bp = b.value("p90_ms").toDouble(), rp = r.value("p90_ms").toDouble();
+                frameRows.append(QStringLiteral("| %1 × %2 | %3 / %4 | %5 / %6 | %7 | %8 |")
+                                         .arg(n)
+                                         .arg(name, ms(bm), ms(bp), ms(rm), ms(rp), ratio(bm, rm),
+                                              ratio(bp, rp)));
+                idleRows.append(QStringLiteral("| %1 × %2 | %3 | %4 | %5 | %6 |")
+                                        .arg(n)
+                                        .arg(name, b.value("own_signals"), b.value("own_slots"),
+                                             r.value("own_signals"), b.value("own_what")));
+            }
+            const int top = counts.constLast();
+            if (top > 0) {
+                const double per = curve ? 1.0 : 100.0;
+                auto growth = [&](bool blockwerk) {
+                    return (byCount[blockwerk].value(top).value("rss_kb").toDouble()
+                            - byCount[blockwerk].value(0).value("rss_kb").toDouble())
+                            * per / top;
+                };
+                memoryRows.append(QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
+                                          .arg(curve ? QStringLiteral("per curve")
+                                                     : QStringLiteral("per 100 objects"),
+                                               name, QString::number(growth(true), 'f', 0),
+                                               QString::number(growth(false), 'f', 0),
+                                               ratio(growth(true), growth(false))));
+            }
+        }
+        print(QStringLiteral("\n### Frame time, ms (median / 90th percentile of %1 frames)\n")
+                      .arg(options.frames));
+        print(QStringLiteral("| content | Blockwerk | bare | ratio median | ratio p90 |"));
+        print(QStringLiteral("|---|---|---|---|---|"));
+        table += frameRows;
+        print(QStringLiteral("\n### Resident memory growth, KiB (from the empty scene to the "
+                             "largest count)\n"));
+        print(QStringLiteral("| unit | kind | Blockwerk | bare | ratio |"));
+        print(QStringLiteral("|---|---|---|---|---|"));
+        table += memoryRows;
+        print(QStringLiteral("\n### Own work in 30 idle frames (signals from the scene's own "
+                             "documents, slots of the core's objects)\n"));
+        print(QStringLiteral("| content | Blockwerk signals | Blockwerk core slots | bare signals "
+                             "| Blockwerk: what |"));
+        print(QStringLiteral("|---|---|---|---|---|"));
+        table += idleRows;
+    }
+
+    if (options.parts.contains(QLatin1String("drag"))) {
+        print(QStringLiteral("\n### Drag latency, ms (move sent to first frame showing the new "
+                             "size; median / 90th percentile of %1 moves)\n")
+                      .arg(2 * options.samples));
+        print(QStringLiteral("| kind | Blockwerk | bare | ratio median | ratio p90 |"));
+        print(QStringLiteral("|---|---|---|---|---|"));
+        for (const QString &name : options.dragKinds) {
+            QMap<bool, Result> byScene;
+            for (bool blockwerk : both) {
+                const auto results = runChild(
+                        { QStringLiteral("--mode"), QStringLiteral("drag"),
+                          QStringLiteral("--scene"), sceneName(blockwerk), QStringLiteral("--kind"),
+                          name, QStringLiteral("--samples"), QString::number(options.samples) });
+                byScene[blockwerk] = results.value(0);
+            }
+            const double bm = byScene[true].value("median_ms").toDouble();
+            const double rm = byScene[false].value("median_ms").toDouble();
+            const double bp = byScene[true].value("p90_ms").toDouble();
+            const double rp = byScene[false].value("p90_ms").toDouble();
+            print(QStringLiteral("| %1 | %2 / %3 | %4 / %5 | %6 | %7 |")
+                          .arg(name, ms(bm), ms(bp), ms(rm), ms(rp), ratio(bm, rm), ratio(bp, rp)));
+        }
+    }
+
+    std::printf("%s\n", qPrintable(table.join(QLatin1Char('\n'))));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const qint64 mainNs = monotonicNs();
+
+    // The application's own start-up settings, for both scenes.
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setVersion(4, 1);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setSamples(4);
+    QSurfaceFormat::setDefaultFormat(format);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QGuiApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Ferrowind"));
+    app.setOrganizationDomain(QStringLiteral("ferrowind.example"));
+    app.setApplicationName(QStringLiteral("Blockwerk"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+            QStringLiteral("Window benchmarks of the main window beside a plain Qt 3D scene."));
+    parser.addHelpOption();
+    const QCommandLineOption parts(QStringLiteral("parts"),
+                                   QStringLiteral("Measurements to run: startup,frames,drag."),
+                                   QStringLiteral("list"), QStringLiteral("startup,frames,drag"));
+    const QCommandLineOption kinds(
+            QStringLiteral("kinds"), QStringLiteral("Kinds for the frame and memory figures."),
+            QStringLiteral("list"), QStringLiteral("cuboid,sphere,cone,cylinder,torus,text,curve"));
+    const QCommandLineOption dragKinds(
+            QStringLiteral("drag-kinds"), QStringLiteral("Kinds for the drag latency."),
+            QStringLiteral("list"), QStringLiteral("cuboid,sphere,curve"));
+    const QCommandLineOption objectCounts(QStringLiteral("object-counts"),
+                                          QStringLiteral("Object counts per solid or text kind."),
+                                          QStringLiteral("list"), QStringLiteral("0,10,100,1000"));
+    const QCommandLineOption curveCounts(QStringLiteral("curve-counts"),
+                                         QStringLiteral("Curve counts."), QStringLiteral("list"),
+                                         QStringLiteral("1,5,20"));
+    const QCommandLineOption frames(QStringLiteral("frames"),
+                                    QStringLiteral("Frames timed per content."),
+                                    QStringLiteral("n"), QStringLiteral("100"));
+    const QCommandLineOption samples(QStringLiteral("samples"),
+                                     QStringLiteral("Grow and shrink moves per drag."),
+                                     QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption repeat(QStringLiteral("repeat"),
+                                    QStringLiteral("Start-ups per scene."), QStringLiteral("n"),
+                                    QStringLiteral("5"));
+    // One measurement, as the driver runs it.
+    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("startup|frames|drag"),
+                                  QStringLiteral("mode"));
+    const QCommandLineOption scene(QStringLiteral("scene"), QStringLiteral("blockwerk|bare"),
+                                   QStringLiteral("scene"), QStringLiteral("blockwerk"));
+    const QCommandLineOption kind(QStringLiteral("kind"), QStringLiteral("Kind measured."),
+                                  QStringLiteral("kind"), QStringLiteral("cuboid"));
+    const QCommandLineOption counts(QStringLiteral("counts"),
+                                    QStringLiteral("Counts measured, ascending."),
+                                    QStringLiteral("list"), QStringLiteral("0"));
+    parser.addOptions({ parts, kinds, dragKinds, objectCounts, curveCounts, frames, samples, repeat,
+                        mode, scene, kind, counts });
+    parser.process(app);
+
+    const bool blockwerk = parser.value(scene) != QLatin1String("bare");
+    const Kind *measured = findKind(parser.value(kind));
+    if (!measured)
+        fail(QStringLiteral("unknown kind ") + parser.value(kind));
+    const QString what = parser.value(mode);
+    if (what == QLatin1String("startup"))
+        return runStartup(blockwerk, mainNs);
+    if (what == QLatin1String("frames"))
+        return runFrames(blockwerk, *measured, toInts(parser.value(counts)),
+                         parser.value(frames).toInt());
+    if (what == QLatin1String("drag"))
+        return runDrag(blockwerk, *measured, parser.value(samples).toInt());
+    if (!what.isEmpty())
+        fail(QStringLiteral("unknown mode ") + what);
+
+    Options options;
+    options.frames = parser.value(frames).toInt();
+    options.samples = parser.value(samples).toInt();
+    options.repeat = parser.value(repeat).toInt();
+    options.kinds = parser.value(kinds).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    options.dragKinds = parser.value(dragKinds).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    options.objectCounts = toInts(parser.value(objectCounts));
+    options.curveCounts = toInts(parser.value(curveCounts));
+    options.parts = parser.value(parts).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &name : options.kinds + options.dragKinds) {
+        if (!findKind(name))
+            fail(QStringLiteral("unknown kind ") + name);
+    }
+    return drive(options);
+}

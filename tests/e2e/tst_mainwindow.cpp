@@ -58,6 +58,7 @@ private Q_SLOTS:
     void pressWithOtherButtonsCreatesNothing_data();
     void pressWithOtherButtonsCreatesNothing();
     void selectToolSelectsAndShowsPanels();
+    void colourFollowsPanelAndSelection();
     void deleteToolRemovesAndRenumbers();
     void viewButtonsFlyTheCamera();
     void pressAfterDragFromObjectStillPaints();
@@ -69,6 +70,9 @@ private:
     void waitFrames(int count);
     void chooseTool(ToolType tool);
     QQuickItem *panel(const char *name) const;
+    // The items below `root` of the given Qt Quick class, in tree order.
+    static QList<QQuickItem *> itemsOfClass(QQuickItem *root, const char *className);
+    QPoint centreOf(QQuickItem *item) const;
     QVector3D markerPosition() const;
     // Moves the pointer over the plate and waits until the marker has followed it.
     void hoverTo(const QVector3D &world);
@@ -164,18 +168,31 @@ void tst_MainWindow::chooseTool(ToolType tool)
     QQuickItem *toolPanel = panel("toolPanel");
     QVERIFY(toolPanel);
     QQuickItem *button = nullptr;
-    QList<QQuickItem *> pending = toolPanel->childItems();
-    while (!pending.isEmpty() && !button) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->inherits("QQuickAbstractButton") && item->property("type") == int(tool))
-            button = item;
-        pending += item->childItems();
+    for (QQuickItem *candidate : itemsOfClass(toolPanel, "QQuickAbstractButton")) {
+        if (candidate->property("type") == int(tool))
+            button = candidate;
     }
     QVERIFY2(button, "the tool panel has no button for this tool");
-    QTest::mouseClick(
-            m_window, Qt::LeftButton, Qt::NoModifier,
-            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
     QTRY_COMPARE(m_paintEntity->activeTool(), tool);
+}
+
+QList<QQuickItem *> tst_MainWindow::itemsOfClass(QQuickItem *root, const char *className)
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> pending = root->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (item->inherits(className))
+            found.append(item);
+        pending = item->childItems() + pending;
+    }
+    return found;
+}
+
+QPoint tst_MainWindow::centreOf(QQuickItem *item) const
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
 QQuickItem *tst_MainWindow::panel(const char *name) const
@@ -330,12 +347,57 @@ void tst_MainWindow::selectToolSelectsAndShowsPanels()
     QCOMPARE(model.at(0).toMap().value(QStringLiteral("sliderCurrent")).toReal(),
              second->parameters().at(0));
 
+    // WHEN the X extent slider is clicked in its middle
+    const QList<QQuickItem *> sliders = itemsOfClass(commonObjectPanel, "QQuickSlider");
+    QCOMPARE(sliders.size(), 3);
+    const qreal yExtent = second->parameters().at(1);
+    // Straight from a click in the 3D view, the slider ignores a press that no move preceded.
+    QTest::mouseMove(m_window, centreOf(sliders.at(0)));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(sliders.at(0)));
+
+    // THEN the cuboid takes the slider's value and keeps its other extents
+    QTRY_VERIFY2(qAbs(second->parameters().at(0) - sliders.at(0)->property("value").toReal()) < 1e-6
+                         && qAbs(second->parameters().at(0) - 17.5) < 1,
+                 QByteArray::number(second->parameters().at(0)));
+    QCOMPARE(second->parameters().at(1), yExtent);
+
     // WHEN the tool changes to Cuboid
     chooseTool(ToolType::Cuboid);
 
     // THEN the selection and its panels stay
     QCOMPARE(m_paintEntity->activePaintObject(), second);
     QVERIFY(transformPanel->isVisible());
+}
+
+void tst_MainWindow::colourFollowsPanelAndSelection()
+{
+    // GIVEN a cuboid in the start colour
+    paint(onPlate(-8, -4), onPlate(-4, 0));
+    PaintObject *red = m_paintEntity->paintObjects().constFirst();
+    QCOMPARE(red->color(), QStringLiteral("#b22222"));
+
+    // WHEN the colour panel's second entry becomes current
+    QQuickItem *colorPanel = panel("colorPanel");
+    QVERIFY(colorPanel);
+    const QList<QQuickItem *> boxes = itemsOfClass(colorPanel, "QQuickComboBox");
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.constFirst()->setProperty("currentIndex", 1));
+
+    // THEN new objects take that colour, and the existing one keeps its own
+    QCOMPARE(m_paintEntity->activeColor(), QStringLiteral("#3cb371"));
+    paint(onPlate(2, -1), onPlate(7, 3));
+    QCOMPARE(m_paintEntity->paintObjects().at(1)->color(), QStringLiteral("#3cb371"));
+    QCOMPARE(red->color(), QStringLiteral("#b22222"));
+
+    // WHEN the red one is selected
+    chooseTool(ToolType::Select);
+    const QVector3D top = red->position() + QVector3D(0, 0, red->parameters().at(2) / 2);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(top));
+
+    // THEN the panel shows its colour again, and that is the colour for new objects
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), red);
+    QCOMPARE(boxes.constFirst()->property("currentIndex").toInt(), 0);
+    QCOMPARE(m_paintEntity->activeColor(), QStringLiteral("#b22222"));
 }
 
 void tst_MainWindow::deleteToolRemovesAndRenumbers()
@@ -384,9 +446,7 @@ void tst_MainWindow::viewButtonsFlyTheCamera()
     const auto clickButton = [this](const char *name) {
         QQuickItem *button = panel(name);
         QVERIFY(button);
-        QTest::mouseClick(
-                m_window, Qt::LeftButton, Qt::NoModifier,
-                button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
     };
     const QVector3D centre = m_camera->viewCenter();
 

@@ -82,6 +82,7 @@ private:
     void compareCuboid(PaintObject *object, const QVector3D &from, const QVector3D &to);
 
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QStringList m_warnings;
     QPointer<QQuickWindow> m_window;
     QPointer<QQuickItem> m_scene3D;
     // Qt 3D takes the scene's nodes out of the window's object tree once it runs.
@@ -110,13 +111,13 @@ void tst_MainWindow::init()
 {
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"), QVariant(0.1));
-    QStringList warnings;
-    connect(m_engine.get(), &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &list) {
+    m_warnings.clear();
+    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
         for (const QQmlError &warning : list)
-            warnings.append(warning.toString());
+            m_warnings.append(warning.toString());
     });
     m_engine->load(QUrl(QStringLiteral("qrc:/qml/main.qml")));
-    QCOMPARE(warnings, QStringList());
+    QCOMPARE(m_warnings, QStringList());
     QCOMPARE(m_engine->rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
     QVERIFY(m_window);
@@ -144,6 +145,8 @@ void tst_MainWindow::cleanup()
     QTRY_VERIFY(m_paintEntity.isNull());
     m_engine.reset();
     QVERIFY(m_window.isNull());
+    // Every handler the test went through ran without a script error.
+    QCOMPARE(m_warnings, QStringList());
 }
 
 QPoint tst_MainWindow::toWindow(const QVector3D &world) const
@@ -351,7 +354,7 @@ void tst_MainWindow::selectToolSelectsAndShowsPanels()
     const QList<QQuickItem *> sliders = itemsOfClass(commonObjectPanel, "QQuickSlider");
     QCOMPARE(sliders.size(), 3);
     const qreal yExtent = second->parameters().at(1);
-    // Straight from a click in the 3D view, the slider ignores a press that no move preceded.
+    // Straight after a click in the 3D view, a press with no move before it missed the slider.
     QTest::mouseMove(m_window, centreOf(sliders.at(0)));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(sliders.at(0)));
 

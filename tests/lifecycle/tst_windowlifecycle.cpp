@@ -106,6 +106,10 @@ private:
     QPoint emptySpace() const;
     void waitFrames(int count);
     void chooseTool(ToolType tool);
+    // The tool panel's choice set directly, and an object made by direct calls: the deletion
+    // paths also run under valgrind, where every frame costs seconds.
+    void setTool(ToolType tool);
+    PaintObject *addObject(ToolType tool, const QVector3D &from, const QVector3D &to);
     void hoverTo(const QVector3D &world);
     void dragTo(const QPoint &from, const QPoint &to, int steps);
     // Presses the left button at `from` on the plate, drags to `to` and releases there.
@@ -219,6 +223,24 @@ void tst_WindowLifecycle::chooseTool(ToolType tool)
     QTRY_COMPARE(m_paintEntity->activeTool(), tool);
 }
 
+void tst_WindowLifecycle::setTool(ToolType tool)
+{
+    QQuickItem *toolPanel = m_window->findChild<QQuickItem *>(QStringLiteral("toolPanel"));
+    QVERIFY(toolPanel);
+    QVERIFY(toolPanel->setProperty("selectedTool", int(tool)));
+    QCOMPARE(m_paintEntity->activeTool(), tool);
+}
+
+PaintObject *tst_WindowLifecycle::addObject(ToolType tool, const QVector3D &from,
+                                            const QVector3D &to)
+{
+    setTool(tool);
+    m_paintEntity->onBasePlaneMousePressed(from);
+    m_paintEntity->onBasePlaneMouseMoved(to);
+    trackEntities();
+    return m_paintEntity->paintObjects().constLast();
+}
+
 void tst_WindowLifecycle::hoverTo(const QVector3D &world)
 {
     // The first move back into the view only enters it; the second one is picked.
@@ -250,7 +272,7 @@ void tst_WindowLifecycle::paint(const QVector3D &from, const QVector3D &to)
 
 void tst_WindowLifecycle::click(const QVector3D &world)
 {
-    hoverTo(world);
+    QTest::mouseMove(m_window, toWindow(world));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(world));
 }
 
@@ -292,12 +314,10 @@ void tst_WindowLifecycle::verifyNothingLeft()
 void tst_WindowLifecycle::deleteByClick()
 {
     // GIVEN two cuboids and the Delete tool
-    paint(onPlate(-8, -4), onPlate(-4, 0));
-    paint(onPlate(2, -1), onPlate(6, 3));
-    QPointer<PaintObject> first = m_paintEntity->paintObjects().at(0);
-    PaintObject *second = m_paintEntity->paintObjects().at(1);
+    QPointer<PaintObject> first = addObject(ToolType::Cuboid, onPlate(-8, -4), onPlate(-4, 0));
+    PaintObject *second = addObject(ToolType::Cuboid, onPlate(2, -1), onPlate(6, 3));
     const QPointer<Qt3DCore::QEntity> firstEntity = m_entities.at(0);
-    chooseTool(ToolType::Delete);
+    setTool(ToolType::Delete);
 
     // WHEN the first one is clicked
     click(topOf(first));
@@ -313,9 +333,8 @@ void tst_WindowLifecycle::deleteByClick()
 void tst_WindowLifecycle::deleteSelected()
 {
     // GIVEN a selected cuboid
-    paint(onPlate(-3, -2), onPlate(2, 2));
-    QPointer<PaintObject> cuboid = m_paintEntity->paintObjects().constFirst();
-    chooseTool(ToolType::Select);
+    QPointer<PaintObject> cuboid = addObject(ToolType::Cuboid, onPlate(-3, -2), onPlate(2, 2));
+    setTool(ToolType::Select);
     click(topOf(cuboid));
     QTRY_COMPARE(m_paintEntity->activePaintObject(), cuboid.data());
     QQuickItem *transformPanel =
@@ -327,7 +346,7 @@ void tst_WindowLifecycle::deleteSelected()
 
     // WHEN it is deleted
     QSignalSpy selection(m_paintEntity.data(), &PaintEntity::activePaintObjectChanged);
-    chooseTool(ToolType::Delete);
+    setTool(ToolType::Delete);
     click(topOf(cuboid));
 
     // THEN the selection is cleared before it goes, and its panels with it
@@ -341,9 +360,8 @@ void tst_WindowLifecycle::deleteSelected()
 void tst_WindowLifecycle::closeDuringDeletion()
 {
     // GIVEN a cuboid that has just started to shrink away
-    paint(onPlate(-3, -2), onPlate(2, 2));
-    PaintObject *cuboid = m_paintEntity->paintObjects().constFirst();
-    chooseTool(ToolType::Delete);
+    PaintObject *cuboid = addObject(ToolType::Cuboid, onPlate(-3, -2), onPlate(2, 2));
+    setTool(ToolType::Delete);
     QSignalSpy picked(cuboid, &PaintObject::picked);
     click(topOf(cuboid));
     // Picking may already have happened while the click was delivered.
@@ -360,10 +378,9 @@ void tst_WindowLifecycle::closeDuringDeletion()
 void tst_WindowLifecycle::closeWhileRemovedObjectAwaitsDestruction()
 {
     // GIVEN a cuboid and a curve, the cuboid clicked with the Delete tool
-    paint(onPlate(-3, -2), onPlate(2, 2));
-    paint(onPlate(4, -4), onPlate(9, 3));
-    QPointer<PaintObject> cuboid = m_paintEntity->paintObjects().constFirst();
-    chooseTool(ToolType::Delete);
+    QPointer<PaintObject> cuboid = addObject(ToolType::Cuboid, onPlate(-3, -2), onPlate(2, 2));
+    addObject(ToolType::Curve, onPlate(4, -4), onPlate(9, 3));
+    setTool(ToolType::Delete);
 
     // WHEN the program ends after the cuboid left the list, before its deferred destruction
     bool waitingAtClose = false;
@@ -383,9 +400,8 @@ void tst_WindowLifecycle::closeWhileRemovedObjectAwaitsDestruction()
 void tst_WindowLifecycle::closeDuringPulse()
 {
     // GIVEN a cuboid that pulses because it has just been selected
-    paint(onPlate(-3, -2), onPlate(2, 2));
-    PaintObject *cuboid = m_paintEntity->paintObjects().constFirst();
-    chooseTool(ToolType::Select);
+    PaintObject *cuboid = addObject(ToolType::Cuboid, onPlate(-3, -2), onPlate(2, 2));
+    setTool(ToolType::Select);
     QSignalSpy selection(m_paintEntity.data(), &PaintEntity::activePaintObjectChanged);
     click(topOf(cuboid));
     if (selection.isEmpty())

@@ -11,3 +11,10 @@ jobs=$(nproc)
 root=$(pwd)
 (cd "$BLOCKWERK_BUILD_DIR" && bash "$root/scripts/headless.sh" \
   ctest --output-on-failure --timeout 600 -j"$jobs")
+
+# Beside the normal build: the whole suite again under AddressSanitizer and UBSan, the deletion
+# paths under valgrind, the real program started, used and closed, and the style gates.
+bash scripts/ci/asan.sh
+bash scripts/ci/memcheck.sh "$BLOCKWERK_BUILD_DIR"
+bash scripts/ci/app-smoke.sh "$BLOCKWERK_BUILD_DIR"
+bash scripts/ci/lint.sh

@@ -32,6 +32,14 @@
 
 using ToolType = PaintEntity::ToolType;
 
+// Under valgrind a frame takes seconds: give every wait far more than Qt Test's 5 s. A wait that
+// succeeds returns as soon as it does, so this costs nothing in a normal run.
+constexpr int patienceMs = 60000;
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT((expr), expected, patienceMs)
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT((expr), patienceMs)
+
 namespace {
 
 constexpr float plateTop = 0.05f;
@@ -201,7 +209,7 @@ void tst_WindowLifecycle::waitFrames(int count)
 {
     QSignalSpy frames(m_window.data(), &QQuickWindow::frameSwapped);
     while (frames.count() < count)
-        QVERIFY(frames.wait(10000));
+        QVERIFY(frames.wait(patienceMs));
 }
 
 void tst_WindowLifecycle::chooseTool(ToolType tool)
@@ -366,7 +374,7 @@ void tst_WindowLifecycle::closeDuringDeletion()
     click(topOf(cuboid));
     // Picking may already have happened while the click was delivered.
     if (picked.isEmpty())
-        QVERIFY(picked.wait(10000));
+        QVERIFY(picked.wait(patienceMs));
     QCOMPARE(m_paintEntity->paintObjects().size(), 1);
 
     // WHEN the window closes and the program ends at once
@@ -405,7 +413,7 @@ void tst_WindowLifecycle::closeDuringPulse()
     QSignalSpy selection(m_paintEntity.data(), &PaintEntity::activePaintObjectChanged);
     click(topOf(cuboid));
     if (selection.isEmpty())
-        QVERIFY(selection.wait(10000));
+        QVERIFY(selection.wait(patienceMs));
     QCOMPARE(cuboid->findChild<QSequentialAnimationGroup *>()->state(),
              QAbstractAnimation::Running);
 

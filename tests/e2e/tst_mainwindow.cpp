@@ -210,15 +210,23 @@ QVector3D tst_MainWindow::markerPosition() const
 
 void tst_MainWindow::hoverTo(const QVector3D &world)
 {
-    const QPoint target = toWindow(world);
-    // The first move that comes back into the view from the panels only enters the plate.
-    QTest::mouseMove(m_window, target - QPoint(1, 0));
-    waitFrames(2);
-    QTest::mouseMove(m_window, target);
+    // The target is projected anew on every try: a camera motion from earlier events may land
+    // after the first move. The first move that comes back into the view from the panels only
+    // enters the plate, so each try moves twice.
+    const auto markerReached = [&] {
+        return fuzzyNear(QVector3D(markerPosition().x(), markerPosition().y(), world.z()), world,
+                         pixelTolerance);
+    };
+    int attempts = 0;
+    do {
+        const QPoint target = toWindow(world);
+        QTest::mouseMove(m_window, target - QPoint(1, 0));
+        waitFrames(2);
+        QTest::mouseMove(m_window, target);
+        waitFrames(3);
+    } while (!markerReached() && ++attempts < 20);
     // The marker follows the pick, which is a pixel's worth off the aimed point.
-    QTRY_VERIFY2(fuzzyNear(QVector3D(markerPosition().x(), markerPosition().y(), world.z()), world,
-                           pixelTolerance),
-                 describe(markerPosition()));
+    QVERIFY2(markerReached(), describe(markerPosition()));
 }
 
 void tst_MainWindow::dragTo(const QVector3D &from, const QVector3D &to, int steps)

@@ -29,6 +29,7 @@
 #include <Qt3DCore/QEntity>
 
 #include "framerecorder.h"
+#include "objectcounter.h"
 #include "ownwork.h"
 #include "scene/paintentity.h"
 #include "scene/qmlregistration.h"
@@ -383,6 +384,8 @@ int runDrag(bool blockwerk, const Kind &kind, int samples)
 
     QVector<double> grow;
     QVector<double> shrink;
+    // Qt itself makes a few objects per pointer event (pick events among them), in both scenes.
+    ObjectCounter created;
     for (int i = 0; i <= 2 * samples; ++i) {
         // The first move only reaches the small size the samples start from.
         const bool toLarge = i % 2 == 1;
@@ -399,18 +402,20 @@ int runDrag(bool blockwerk, const Kind &kind, int samples)
             (toLarge ? grow : shrink).append((shown.swappedNs - sentNs) / 1e6);
         scene.frames(2, longWaitMs);
     }
+    const double objectsPerMove = double(created.created()) / (2 * samples + 1);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(plan.small));
     scene.frames(2, longWaitMs);
 
     QVector<double> all = grow + shrink;
     report(QStringLiteral("drag kind=%1 samples=%2 median_ms=%3 p90_ms=%4 grow_median_ms=%5 "
-                          "shrink_median_ms=%6")
+                          "shrink_median_ms=%6 qobjects_per_move=%7")
                    .arg(kind.name)
                    .arg(all.size())
                    .arg(ms(percentile(all, 0.5)))
                    .arg(ms(percentile(all, 0.9)))
                    .arg(ms(percentile(grow, 0.5)))
-                   .arg(ms(percentile(shrink, 0.5))));
+                   .arg(ms(percentile(shrink, 0.5)))
+                   .arg(QString::number(objectsPerMove, 'f', 1)));
     return 0;
 }
 
@@ -601,8 +606,9 @@ int drive(const Options &options)
         print(QStringLiteral("\n### Drag latency, ms (move sent to first frame showing the new "
                              "size; median / 90th percentile of %1 moves)\n")
                       .arg(2 * options.samples));
-        print(QStringLiteral("| kind | Blockwerk | bare | ratio median | ratio p90 |"));
-        print(QStringLiteral("|---|---|---|---|---|"));
+        print(QStringLiteral("| kind | Blockwerk | bare | ratio median | ratio p90 | QObjects "
+                             "made per move, Blockwerk / bare |"));
+        print(QStringLiteral("|---|---|---|---|---|---|"));
         for (const QString &name : options.dragKinds) {
             QMap<bool, Result> byScene;
             for (bool blockwerk : both) {
@@ -616,8 +622,10 @@ int drive(const Options &options)
             const double rm = byScene[false].value("median_ms").toDouble();
             const double bp = byScene[true].value("p90_ms").toDouble();
             const double rp = byScene[false].value("p90_ms").toDouble();
-            print(QStringLiteral("| %1 | %2 / %3 | %4 / %5 | %6 | %7 |")
-                          .arg(name, ms(bm), ms(bp), ms(rm), ms(rp), ratio(bm, rm), ratio(bp, rp)));
+            print(QStringLiteral("| %1 | %2 / %3 | %4 / %5 | %6 | %7 | %8 / %9 |")
+                          .arg(name, ms(bm), ms(bp), ms(rm), ms(rp), ratio(bm, rm), ratio(bp, rp),
+                               byScene[true].value("qobjects_per_move"),
+                               byScene[false].value("qobjects_per_move")));
         }
     }
 

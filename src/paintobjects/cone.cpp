@@ -1,6 +1,5 @@
 #include "paintobjects/cone.h"
 
-#include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QConeMesh>
 
@@ -26,10 +25,7 @@ Cone::Cone(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
     mesh->setSlices(slices);
     transform->setTranslation(QVector3D(coordinate.x(), coordinate.y(), standingCentreZ));
     transform->setRotationX(90);
-    setStartPoint(coordinate);
-    entity()->addComponent(mesh);
-    entity()->addComponent(transform);
-    createMaterial();
+    addShapeComponents(coordinate, mesh, transform);
 }
 
 void Cone::update(QVector<qreal> parameters)

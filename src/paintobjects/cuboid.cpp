@@ -1,6 +1,5 @@
 #include "paintobjects/cuboid.h"
 
-#include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QCuboidMesh>
 
@@ -19,10 +18,7 @@ Cuboid::Cuboid(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
     mesh->setYExtent(0);
     mesh->setZExtent(0);
     transform->setTranslation(QVector3D(coordinate.x(), coordinate.y(), plateTop));
-    setStartPoint(coordinate);
-    entity()->addComponent(mesh);
-    entity()->addComponent(transform);
-    createMaterial();
+    addShapeComponents(coordinate, mesh, transform);
 }
 
 void Cuboid::update(QVector<qreal> parameters)

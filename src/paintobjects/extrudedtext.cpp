@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QExtrudedTextMesh>
 
@@ -24,10 +23,7 @@ ExtrudedText::ExtrudedText(Qt3DCore::QNode *parent, uint id, const QVector3D &co
     transform->setTranslation(QVector3D(coordinate.x(), coordinate.y(), plateTop));
     transform->setScale(0);
     transform->setRotationX(tilt);
-    setStartPoint(coordinate);
-    entity()->addComponent(mesh);
-    entity()->addComponent(transform);
-    createMaterial();
+    addShapeComponents(coordinate, mesh, transform);
 }
 
 QString ExtrudedText::text() const

@@ -191,6 +191,15 @@ void PaintObject::createMaterial()
     m_entity->addComponent(material);
 }
 
+void PaintObject::addShapeComponents(const QVector3D &coordinate, Qt3DCore::QComponent *mesh,
+                                     Qt3DCore::QTransform *transform)
+{
+    setStartPoint(coordinate);
+    m_entity->addComponent(mesh);
+    m_entity->addComponent(transform);
+    createMaterial();
+}
+
 Qt3DCore::QEntity *PaintObject::entity() const
 {
     return m_entity.data();

@@ -76,6 +76,10 @@ protected:
     PaintObject(Qt3DCore::QNode *parent, uint id);
 
     virtual void createMaterial();
+    // The last construction steps of a single-mesh kind: remembers the pressed point, adds the
+    // mesh and then the transform, and creates the material.
+    void addShapeComponents(const QVector3D &coordinate, Qt3DCore::QComponent *mesh,
+                            Qt3DCore::QTransform *transform);
     Qt3DCore::QEntity *entity() const;
     QVector3D startPoint() const;
     void setStartPoint(const QVector3D &point);

@@ -1,6 +1,5 @@
 #include "paintobjects/sphere.h"
 
-#include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QSphereMesh>
 
@@ -17,10 +16,7 @@ Sphere::Sphere(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
     mesh->setRadius(0);
     mesh->setSlices(slices);
     transform->setTranslation(QVector3D(coordinate.x(), coordinate.y(), plateTop));
-    setStartPoint(coordinate);
-    entity()->addComponent(mesh);
-    entity()->addComponent(transform);
-    createMaterial();
+    addShapeComponents(coordinate, mesh, transform);
 }
 
 void Sphere::update(QVector<qreal> parameters)

@@ -1,6 +1,5 @@
 #include "paintobjects/torus.h"
 
-#include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QTorusMesh>
 
@@ -21,10 +20,7 @@ Torus::Torus(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
     mesh->setRadius(0);
     mesh->setRings(rings);
     transform->setTranslation(QVector3D(coordinate.x(), coordinate.y(), lyingCentreZ));
-    setStartPoint(coordinate);
-    entity()->addComponent(mesh);
-    entity()->addComponent(transform);
-    createMaterial();
+    addShapeComponents(coordinate, mesh, transform);
 }
 
 void Torus::update(QVector<qreal> parameters)

@@ -1,9 +1,4 @@
 #include <QtCore/QPointer>
-#include <QtGui/QMatrix4x4>
-#include <QtGui/QSurfaceFormat>
-#include <QtQml/QQmlApplicationEngine>
-#include <QtQml/QQmlContext>
-#include <QtQml/QQmlError>
 #include <QtQml/QQmlProperty>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -14,11 +9,9 @@
 #include <Qt3DRender/QObjectPicker>
 #include <Qt3DRender/QPickEvent>
 
-#include <memory>
-
+#include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
-#include "scene/qmlregistration.h"
 
 using ToolType = PaintEntity::ToolType;
 
@@ -32,25 +25,17 @@ bool fuzzyNear(const QVector3D &a, const QVector3D &b, float tolerance)
 {
     return (a - b).length() <= tolerance;
 }
-
-QByteArray describe(const QVector3D &v)
-{
-    return QByteArray::number(v.x()) + ", " + QByteArray::number(v.y()) + ", "
-            + QByteArray::number(v.z());
-}
 } // namespace
 
 // The real main document in a real window, driven by mouse events on the window.
-class tst_MainWindow : public QObject
+class tst_MainWindow : public MainWindowTest
 {
     Q_OBJECT
 
 public:
-    // Runs before the application object exists, like the start-up of the program.
-    static void initMain();
+    static void initMain() { setUpProcess(); }
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -65,14 +50,7 @@ private Q_SLOTS:
     void releaseOverObjectEndsPaintDrag();
 
 private:
-    QPoint toWindow(const QVector3D &world) const;
     QVector3D onPlate(float x, float y) const { return QVector3D(x, y, plateTop); }
-    void waitFrames(int count);
-    void chooseTool(ToolType tool);
-    QQuickItem *panel(const char *name) const;
-    // The items below `root` of the given Qt Quick class, in tree order.
-    static QList<QQuickItem *> itemsOfClass(QQuickItem *root, const char *className);
-    QPoint centreOf(QQuickItem *item) const;
     QVector3D markerPosition() const;
     // Moves the pointer over the plate and waits until the marker has followed it.
     void hoverTo(const QVector3D &world);
@@ -80,127 +58,20 @@ private:
     void paint(const QVector3D &from, const QVector3D &to);
     void dragTo(const QVector3D &from, const QVector3D &to, int steps);
     void compareCuboid(PaintObject *object, const QVector3D &from, const QVector3D &to);
-
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QStringList m_warnings;
-    QPointer<QQuickWindow> m_window;
-    QPointer<QQuickItem> m_scene3D;
-    // Qt 3D takes the scene's nodes out of the window's object tree once it runs.
-    QPointer<PaintEntity> m_paintEntity;
-    QPointer<Qt3DRender::QCamera> m_camera;
-    QPointer<Qt3DRender::QObjectPicker> m_platePicker;
-    QPointer<Qt3DCore::QTransform> m_markerTransform;
 };
-
-void tst_MainWindow::initMain()
-{
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setVersion(4, 1);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setSamples(4);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
-}
-
-void tst_MainWindow::initTestCase()
-{
-    Blockwerk::registerQmlTypes();
-}
 
 void tst_MainWindow::init()
 {
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"), QVariant(0.1));
-    m_warnings.clear();
-    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
-        for (const QQmlError &warning : list)
-            m_warnings.append(warning.toString());
-    });
-    m_engine->load(QUrl(QStringLiteral("qrc:/qml/main.qml")));
-    QCOMPARE(m_warnings, QStringList());
-    QCOMPARE(m_engine->rootObjects().size(), 1);
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-    QVERIFY(m_window);
-
-    m_scene3D = m_window->findChild<QQuickItem *>(QStringLiteral("scene3D"));
-    m_paintEntity = m_window->findChild<PaintEntity *>();
-    m_camera = m_window->findChild<Qt3DRender::QCamera *>();
-    m_platePicker =
-            m_window->findChild<Qt3DRender::QObjectPicker *>(QStringLiteral("baseCuboidPicker"));
-    m_markerTransform =
-            m_window->findChild<Qt3DCore::QTransform *>(QStringLiteral("basePlaneHoverTransform"));
-    QVERIFY(m_scene3D && m_paintEntity && m_camera && m_platePicker && m_markerTransform);
-
-    m_window->setPosition(0, 0);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    // The camera takes the view's aspect ratio once the scene runs.
-    QTRY_COMPARE(m_camera->aspectRatio(), float(m_scene3D->width() / m_scene3D->height()));
-    waitFrames(3);
+    openWindow();
 }
 
 void tst_MainWindow::cleanup()
 {
     if (m_window)
-        m_window->close();
-    QTRY_VERIFY(m_paintEntity.isNull());
-    m_engine.reset();
+        closeWindow(true);
     QVERIFY(m_window.isNull());
     // Every handler the test went through ran without a script error.
     QCOMPARE(m_warnings, QStringList());
-}
-
-QPoint tst_MainWindow::toWindow(const QVector3D &world) const
-{
-    const QMatrix4x4 viewProjection = m_camera->projectionMatrix() * m_camera->viewMatrix();
-    const QVector3D ndc = viewProjection.map(world);
-    const QPointF origin = m_scene3D->mapToScene(QPointF(0, 0));
-    return QPointF(origin.x() + (ndc.x() + 1) / 2 * m_scene3D->width(),
-                   origin.y() + (1 - ndc.y()) / 2 * m_scene3D->height())
-            .toPoint();
-}
-
-void tst_MainWindow::waitFrames(int count)
-{
-    QSignalSpy frames(m_window.data(), &QQuickWindow::frameSwapped);
-    while (frames.count() < count)
-        QVERIFY(frames.wait(5000));
-}
-
-void tst_MainWindow::chooseTool(ToolType tool)
-{
-    QQuickItem *toolPanel = panel("toolPanel");
-    QVERIFY(toolPanel);
-    QQuickItem *button = nullptr;
-    for (QQuickItem *candidate : itemsOfClass(toolPanel, "QQuickAbstractButton")) {
-        if (candidate->property("type") == int(tool))
-            button = candidate;
-    }
-    QVERIFY2(button, "the tool panel has no button for this tool");
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
-    QTRY_COMPARE(m_paintEntity->activeTool(), tool);
-}
-
-QList<QQuickItem *> tst_MainWindow::itemsOfClass(QQuickItem *root, const char *className)
-{
-    QList<QQuickItem *> found;
-    QList<QQuickItem *> pending = root->childItems();
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->inherits(className))
-            found.append(item);
-        pending = item->childItems() + pending;
-    }
-    return found;
-}
-
-QPoint tst_MainWindow::centreOf(QQuickItem *item) const
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-QQuickItem *tst_MainWindow::panel(const char *name) const
-{
-    return m_window->findChild<QQuickItem *>(QLatin1String(name));
 }
 
 QVector3D tst_MainWindow::markerPosition() const

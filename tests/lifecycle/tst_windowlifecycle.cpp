@@ -12,11 +12,6 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QSequentialAnimationGroup>
-#include <QtGui/QMatrix4x4>
-#include <QtGui/QSurfaceFormat>
-#include <QtQml/QQmlApplicationEngine>
-#include <QtQml/QQmlContext>
-#include <QtQml/QQmlError>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QSignalSpy>
@@ -26,9 +21,9 @@
 #include <Qt3DRender/QCamera>
 #include <Qt3DRender/QObjectPicker>
 
+#include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
-#include "scene/qmlregistration.h"
 
 using ToolType = PaintEntity::ToolType;
 
@@ -49,12 +44,6 @@ constexpr float pixelTolerance = 0.08f;
 QVector3D onPlate(float x, float y)
 {
     return QVector3D(x, y, plateTop);
-}
-
-QByteArray describe(const QVector3D &v)
-{
-    return QByteArray::number(v.x()) + ", " + QByteArray::number(v.y()) + ", "
-            + QByteArray::number(v.z());
 }
 
 // Runs a function from the event queue ahead of everything already posted there.
@@ -85,15 +74,18 @@ private:
 
 } // namespace
 
-class tst_WindowLifecycle : public QObject
+class tst_WindowLifecycle : public MainWindowTest
 {
     Q_OBJECT
 
 public:
-    static void initMain();
+    tst_WindowLifecycle()
+        : MainWindowTest(patienceMs)
+    {
+    }
+    static void initMain() { setUpProcess(); }
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -110,10 +102,7 @@ private Q_SLOTS:
     void clickOnCurveControlSphere();
 
 private:
-    QPoint toWindow(const QVector3D &world) const;
     QPoint emptySpace() const;
-    void waitFrames(int count);
-    void chooseTool(ToolType tool);
     // The tool panel's choice set directly, and an object made by direct calls: the deletion
     // paths also run under valgrind, where every frame costs seconds.
     void setTool(ToolType tool);
@@ -125,62 +114,16 @@ private:
     void click(const QVector3D &world);
     QVector3D topOf(PaintObject *object) const;
     void trackEntities();
-    // The program's exit: the window closes, and the engine is destroyed either at once (the
-    // event loop returned) or once the window's own teardown has run.
-    void closeWindow(bool runEventLoop);
     void verifyNothingLeft();
 
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QStringList m_warnings;
-    QPointer<QQuickWindow> m_window;
-    QPointer<QQuickItem> m_scene3D;
-    QPointer<PaintEntity> m_paintEntity;
-    QPointer<Qt3DRender::QCamera> m_camera;
-    QPointer<Qt3DRender::QObjectPicker> m_platePicker;
     QVector<QPointer<Qt3DCore::QEntity>> m_entities;
 };
-
-void tst_WindowLifecycle::initMain()
-{
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setVersion(4, 1);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setSamples(4);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
-}
-
-void tst_WindowLifecycle::initTestCase()
-{
-    Blockwerk::registerQmlTypes();
-}
 
 void tst_WindowLifecycle::init()
 {
     QCOMPARE(PaintObject::liveCount(), 0);
-    m_warnings.clear();
     m_entities.clear();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
-        for (const QQmlError &warning : list)
-            m_warnings.append(warning.toString());
-    });
-    m_engine->rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"), QVariant(0.1));
-    m_engine->load(QUrl(QStringLiteral("qrc:/qml/main.qml")));
-    QCOMPARE(m_engine->rootObjects().size(), 1);
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-    QVERIFY(m_window);
-    m_scene3D = m_window->findChild<QQuickItem *>(QStringLiteral("scene3D"));
-    // Qt 3D takes the scene out of the window's object tree once it runs: look it up now.
-    m_paintEntity = m_window->findChild<PaintEntity *>();
-    m_camera = m_window->findChild<Qt3DRender::QCamera *>();
-    m_platePicker =
-            m_window->findChild<Qt3DRender::QObjectPicker *>(QStringLiteral("baseCuboidPicker"));
-    QVERIFY(m_scene3D && m_paintEntity && m_camera && m_platePicker);
-    m_window->setPosition(0, 0);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QTRY_COMPARE(m_camera->aspectRatio(), float(m_scene3D->width() / m_scene3D->height()));
-    waitFrames(3);
+    openWindow();
 }
 
 void tst_WindowLifecycle::cleanup()
@@ -190,45 +133,10 @@ void tst_WindowLifecycle::cleanup()
     verifyNothingLeft();
 }
 
-QPoint tst_WindowLifecycle::toWindow(const QVector3D &world) const
-{
-    const QVector3D ndc = (m_camera->projectionMatrix() * m_camera->viewMatrix()).map(world);
-    const QPointF origin = m_scene3D->mapToScene(QPointF(0, 0));
-    return QPointF(origin.x() + (ndc.x() + 1) / 2 * m_scene3D->width(),
-                   origin.y() + (1 - ndc.y()) / 2 * m_scene3D->height())
-            .toPoint();
-}
-
 QPoint tst_WindowLifecycle::emptySpace() const
 {
     // Above the far edge of the plate, in the front view.
     return m_scene3D->mapToScene(QPointF(m_scene3D->width() / 2, 8)).toPoint();
-}
-
-void tst_WindowLifecycle::waitFrames(int count)
-{
-    QSignalSpy frames(m_window.data(), &QQuickWindow::frameSwapped);
-    while (frames.count() < count)
-        QVERIFY(frames.wait(patienceMs));
-}
-
-void tst_WindowLifecycle::chooseTool(ToolType tool)
-{
-    QQuickItem *toolPanel = m_window->findChild<QQuickItem *>(QStringLiteral("toolPanel"));
-    QVERIFY(toolPanel);
-    QQuickItem *button = nullptr;
-    QList<QQuickItem *> pending = toolPanel->childItems();
-    while (!pending.isEmpty() && !button) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->inherits("QQuickAbstractButton") && item->property("type") == int(tool))
-            button = item;
-        pending += item->childItems();
-    }
-    QVERIFY(button);
-    QTest::mouseClick(
-            m_window, Qt::LeftButton, Qt::NoModifier,
-            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-    QTRY_COMPARE(m_paintEntity->activeTool(), tool);
 }
 
 void tst_WindowLifecycle::setTool(ToolType tool)
@@ -296,16 +204,6 @@ void tst_WindowLifecycle::trackEntities()
         if (!m_entities.contains(entity))
             m_entities.append(entity);
     }
-}
-
-void tst_WindowLifecycle::closeWindow(bool runEventLoop)
-{
-    QVERIFY(m_window);
-    m_window->close();
-    if (runEventLoop)
-        QTRY_VERIFY(m_paintEntity.isNull());
-    m_engine.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_WindowLifecycle::verifyNothingLeft()

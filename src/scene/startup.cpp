@@ -1,0 +1,36 @@
+#include "scene/startup.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QUrl>
+#include <QtGui/QSurfaceFormat>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlEngine>
+
+#include "scene/qmlregistration.h"
+
+namespace {
+// Thickness of the base plate, read by the main document.
+constexpr double basePlaneZExtent = 0.1;
+} // namespace
+
+void Blockwerk::setUpGraphics()
+{
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setVersion(4, 1);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setSamples(4);
+    QSurfaceFormat::setDefaultFormat(format);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+}
+
+void Blockwerk::setUpEngine(QQmlEngine &engine)
+{
+    registerQmlTypes();
+    engine.rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"),
+                                             QVariant(basePlaneZExtent));
+}
+
+QUrl Blockwerk::mainDocumentUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qml/main.qml"), QUrl::TolerantMode);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+class QQmlEngine;
+class QUrl;
+
+namespace Blockwerk {
+
+// The graphics format and high-DPI setting every window of the process asks for: OpenGL 4.1
+// core with 4 samples. Call it before the application object exists.
+void setUpGraphics();
+// Declares the native types to the engine and publishes the values the documents read, so that
+// the main document's first evaluation already finds them.
+void setUpEngine(QQmlEngine &engine);
+// The main document in the resource bundle.
+QUrl mainDocumentUrl();
+
+} // namespace Blockwerk

@@ -1,0 +1,127 @@
+#include "mainwindowtest.h"
+
+#include <QtGui/QMatrix4x4>
+#include <QtQml/QQmlApplicationEngine>
+#include <QtQml/QQmlError>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <Qt3DCore/QTransform>
+#include <Qt3DRender/QCamera>
+#include <Qt3DRender/QObjectPicker>
+
+#include "scene/startup.h"
+
+void MainWindowTest::setUpProcess()
+{
+    Blockwerk::setUpGraphics();
+}
+
+MainWindowTest::MainWindowTest(int patienceMs)
+    : m_patienceMs(patienceMs)
+{
+}
+
+MainWindowTest::~MainWindowTest() = default;
+
+void MainWindowTest::openWindow()
+{
+    m_warnings.clear();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
+        for (const QQmlError &warning : list)
+            m_warnings.append(warning.toString());
+    });
+    Blockwerk::setUpEngine(*m_engine);
+    m_engine->load(Blockwerk::mainDocumentUrl());
+    QCOMPARE(m_warnings, QStringList());
+    QCOMPARE(m_engine->rootObjects().size(), 1);
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    QVERIFY(m_window);
+
+    m_scene3D = m_window->findChild<QQuickItem *>(QStringLiteral("scene3D"));
+    m_paintEntity = m_window->findChild<PaintEntity *>();
+    m_camera = m_window->findChild<Qt3DRender::QCamera *>();
+    m_platePicker =
+            m_window->findChild<Qt3DRender::QObjectPicker *>(QStringLiteral("baseCuboidPicker"));
+    m_markerTransform =
+            m_window->findChild<Qt3DCore::QTransform *>(QStringLiteral("basePlaneHoverTransform"));
+    QVERIFY(m_scene3D && m_paintEntity && m_camera && m_platePicker && m_markerTransform);
+
+    m_window->setPosition(0, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, m_patienceMs));
+    // The camera takes the view's aspect ratio once the scene runs.
+    QTRY_COMPARE_WITH_TIMEOUT(m_camera->aspectRatio(),
+                              float(m_scene3D->width() / m_scene3D->height()), m_patienceMs);
+    waitFrames(3);
+}
+
+void MainWindowTest::closeWindow(bool runEventLoop)
+{
+    QVERIFY(m_window);
+    m_window->close();
+    if (runEventLoop)
+        QTRY_VERIFY_WITH_TIMEOUT(m_paintEntity.isNull(), m_patienceMs);
+    m_engine.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QPoint MainWindowTest::toWindow(const QVector3D &world) const
+{
+    const QVector3D ndc = (m_camera->projectionMatrix() * m_camera->viewMatrix()).map(world);
+    const QPointF origin = m_scene3D->mapToScene(QPointF(0, 0));
+    return QPointF(origin.x() + (ndc.x() + 1) / 2 * m_scene3D->width(),
+                   origin.y() + (1 - ndc.y()) / 2 * m_scene3D->height())
+            .toPoint();
+}
+
+void MainWindowTest::waitFrames(int count)
+{
+    QSignalSpy frames(m_window.data(), &QQuickWindow::frameSwapped);
+    while (frames.count() < count)
+        QVERIFY(frames.wait(m_patienceMs));
+}
+
+void MainWindowTest::chooseTool(PaintEntity::ToolType tool)
+{
+    QQuickItem *toolPanel = panel("toolPanel");
+    QVERIFY(toolPanel);
+    QQuickItem *button = nullptr;
+    for (QQuickItem *candidate : itemsOfClass(toolPanel, "QQuickAbstractButton")) {
+        if (candidate->property("type") == int(tool))
+            button = candidate;
+    }
+    QVERIFY2(button, "the tool panel has no button for this tool");
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
+    QTRY_COMPARE_WITH_TIMEOUT(m_paintEntity->activeTool(), tool, m_patienceMs);
+}
+
+QQuickItem *MainWindowTest::panel(const char *objectName) const
+{
+    return m_window->findChild<QQuickItem *>(QLatin1String(objectName));
+}
+
+QList<QQuickItem *> MainWindowTest::itemsOfClass(QQuickItem *root, const char *className)
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> pending = root->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (item->inherits(className))
+            found.append(item);
+        pending = item->childItems() + pending;
+    }
+    return found;
+}
+
+QPoint MainWindowTest::centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+QByteArray MainWindowTest::describe(const QVector3D &v)
+{
+    return QByteArray::number(v.x()) + ", " + QByteArray::number(v.y()) + ", "
+            + QByteArray::number(v.z());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+#include <QtGui/QVector3D>
+
+#include "scene/paintentity.h"
+
+class QQmlApplicationEngine;
+class QQuickItem;
+class QQuickWindow;
+namespace Qt3DCore {
+class QTransform;
+}
+namespace Qt3DRender {
+class QCamera;
+class QObjectPicker;
+}
+
+// Base of the tests that drive the real main document from the real resource file in a real
+// window: opens and closes it as the program does and keeps handles on the scene's nodes, which
+// Qt 3D takes out of the window's object tree once the scene runs.
+class MainWindowTest : public QObject
+{
+public:
+    // What the program sets up before its application object exists.
+    static void setUpProcess();
+
+protected:
+    // Every wait gives up after `patienceMs`: runs under valgrind need far more than 5 s.
+    explicit MainWindowTest(int patienceMs = 5000);
+    ~MainWindowTest() override;
+
+    // Loads and shows the window and waits until the scene renders; fails the test otherwise.
+    void openWindow();
+    // The program's exit: the window closes, and the engine goes either at once (the event loop
+    // returned) or once the window's own teardown has run.
+    void closeWindow(bool runEventLoop);
+
+    QPoint toWindow(const QVector3D &world) const;
+    void waitFrames(int count);
+    // Clicks the tool panel's button for the tool.
+    void chooseTool(PaintEntity::ToolType tool);
+    QQuickItem *panel(const char *objectName) const;
+    // The items below `root` of the given Qt Quick class, in tree order.
+    static QList<QQuickItem *> itemsOfClass(QQuickItem *root, const char *className);
+    static QPoint centreOf(QQuickItem *item);
+    static QByteArray describe(const QVector3D &v);
+
+    const int m_patienceMs;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    // QML warnings raised since the window opened.
+    QStringList m_warnings;
+    QPointer<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_scene3D;
+    QPointer<PaintEntity> m_paintEntity;
+    QPointer<Qt3DRender::QCamera> m_camera;
+    QPointer<Qt3DRender::QObjectPicker> m_platePicker;
+    QPointer<Qt3DCore::QTransform> m_markerTransform;
+};

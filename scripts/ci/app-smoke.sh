@@ -20,7 +20,7 @@ if [ -z "${BLOCKWERK_SMOKE_INSIDE:-}" ]; then
 fi
 
 app=$build/src/blockwerk
-closer=$build/tests/install/closewindow
+closer=$build/tests/support/xwindowprobe
 for tool in "$app" "$closer"; do
   [ -x "$tool" ] || { echo "app-smoke: $tool is not built" >&2; exit 1; }
 done
@@ -99,7 +99,7 @@ run() {
   # Let Qt 3D render its first frames before anything is clicked.
   sleep 3
   "$scenario" "$window"
-  "$closer" "$window"
+  "$closer" close "$pid" 10 0 >/dev/null
   wait_for_exit "$pid" || status=$?
   local noise
   noise=$(grep -Ei 'qml|warning|error|critical|fatal' "$log" || true)

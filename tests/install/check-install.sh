@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# check-install.sh <cmake> <build dir> <prefix> <closewindow helper>
+# check-install.sh <cmake> <build dir> <prefix> <xwindowprobe helper>
 # Installs into <prefix> (emptied first), validates the desktop entry and the icon, then starts the
 # installed executable, lets it run for a moment and closes its window as a user would. Fails if the
 # program never shows a window, dies early or exits with a non-zero status.
 set -euo pipefail
-cmake=$1 build=$2 prefix=$3 closewindow=$4
+cmake=$1 build=$2 prefix=$3 xwindowprobe=$4
 id=blockwerk
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -60,7 +60,7 @@ sleep 2
 kill -0 "$pid" 2>/dev/null || { status=0; wait "$pid" || status=$?;
   fail "the installed program died while running (status $status)"; }
 
-"$closewindow" "$window" || fail "could not ask window $window to close"
+"$xwindowprobe" close "$pid" 10 0 >/dev/null || fail "could not ask window $window to close"
 for _ in $(seq 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1

@@ -1,0 +1,497 @@
+#include <QtCore/QPointer>
+#include <QtGui/QQuaternion>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <Qt3DCore/QEntity>
+#include <Qt3DCore/QTransform>
+#include <Qt3DRender/QCamera>
+#include <Qt3DRender/QObjectPicker>
+#include <Qt3DRender/QPickEvent>
+
+#include "mainwindowtest.h"
+#include "paintobjects/paintobject.h"
+#include "scene/paintentity.h"
+
+using ToolType = PaintEntity::ToolType;
+
+namespace {
+// World distance that one pixel of the 3D view covers near the plate, with room for rounding.
+constexpr float pixelTolerance = 0.05f;
+// Height of the plate's top face, and of every point of a freshly drawn curve.
+constexpr float plateTop = 0.05f;
+constexpr float curveHeight = 0.21f;
+
+bool fuzzyNear(const QVector3D &a, const QVector3D &b, float tolerance)
+{
+    return (a - b).length() <= tolerance;
+}
+
+Qt3DCore::QTransform *transformOf(const Qt3DCore::QEntity *entity)
+{
+    return entity->findChild<Qt3DCore::QTransform *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// A curve's geometry as the scene shows it: three control spheres, then 39 segments.
+struct CurveNodes
+{
+    QVector<Qt3DCore::QTransform *> spheres;
+    QVector<Qt3DCore::QTransform *> segments;
+};
+} // namespace
+
+// Drawing curves and texts, and editing objects through the panels beside the view, in the real
+// window with mouse and key events.
+class tst_Editing : public MainWindowTest
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { setUpProcess(); }
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void curveDragDrawsStraightTube();
+    void textDragSizesByHorizontalDistance_data();
+    void textDragSizesByHorizontalDistance();
+    void curveRightClickThenMoveSliderBendsTube();
+    void shapeSliderDragUpdatesOnEveryMove();
+    void zMoveSliderLiftsCone();
+    void textFieldEditsText();
+
+private:
+    QVector3D onPlate(float x, float y) const { return QVector3D(x, y, plateTop); }
+    void hoverTo(const QVector3D &world);
+    // Presses the left button at `from`, drags to `to` in steps and releases there; `pressed` and
+    // `lastMoved` receive the plate points the pickers reported.
+    void paint(const QVector3D &from, const QVector3D &to, QVector3D *pressed = nullptr,
+               QVector3D *lastMoved = nullptr);
+    void clickToSelect(PaintObject *object, const QVector3D &world,
+                       Qt::MouseButton button = Qt::LeftButton);
+    // The geometry of the object whose entity is the `index`th under the scene controller.
+    CurveNodes curveNodes(int index) const;
+    // Clicks along the middle of the text's first line until a click lands on a glyph: where the
+    // strokes lie depends on the font.
+    void selectText(PaintObject *text);
+    QQuickItem *transformButton(int mode) const;
+    QQuickItem *moveSliderArea() const;
+    // Drags the move slider from local x `from` to `to` in `steps` moves; after each move,
+    // `check` gets the pointer's local x as the slider received it.
+    template<typename Check>
+    void dragMoveSlider(qreal from, qreal to, int steps, Check check);
+};
+
+void tst_Editing::init()
+{
+    openWindow();
+}
+
+void tst_Editing::cleanup()
+{
+    if (m_window)
+        closeWindow(true);
+    QVERIFY(m_window.isNull());
+    QCOMPARE(m_warnings, QStringList());
+}
+
+void tst_Editing::hoverTo(const QVector3D &world)
+{
+    // Re-aimed on every try: a camera motion from earlier events may land after the first move,
+    // and the first move back into the view from the panels only enters the plate.
+    const auto markerReached = [&] {
+        const QVector3D marker = m_markerTransform->translation();
+        return fuzzyNear(QVector3D(marker.x(), marker.y(), world.z()), world, pixelTolerance);
+    };
+    int attempts = 0;
+    do {
+        const QPoint target = toWindow(world);
+        QTest::mouseMove(m_window, target - QPoint(1, 0));
+        waitFrames(2);
+        QTest::mouseMove(m_window, target);
+        waitFrames(3);
+    } while (!markerReached() && ++attempts < 20);
+    QVERIFY2(markerReached(), describe(m_markerTransform->translation()));
+}
+
+void tst_Editing::paint(const QVector3D &from, const QVector3D &to, QVector3D *pressed,
+                        QVector3D *lastMoved)
+{
+    QVector3D pressPoint;
+    QVector3D movePoint;
+    const QMetaObject::Connection onPress =
+            connect(m_platePicker, &Qt3DRender::QObjectPicker::pressed, this,
+                    [&pressPoint](Qt3DRender::QPickEvent *pick) {
+                        pressPoint = pick->worldIntersection();
+                    });
+    const QMetaObject::Connection onMove = connect(
+            m_platePicker, &Qt3DRender::QObjectPicker::moved, this,
+            [&movePoint](Qt3DRender::QPickEvent *pick) {
+                if (pick->entity() && (pick->buttons() & Qt3DRender::QPickEvent::LeftButton))
+                    movePoint = pick->worldIntersection();
+            });
+    const int before = m_paintEntity->paintObjects().size();
+    hoverTo(from);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
+    QTRY_COMPARE(m_paintEntity->paintObjects().size(), before + 1);
+    constexpr int steps = 4;
+    for (int i = 1; i <= steps; ++i) {
+        const QVector3D target = from + (to - from) * (float(i) / steps);
+        QTest::mouseMove(m_window, toWindow(target));
+        // The drag reaches the object only through the asynchronous pick.
+        QTRY_VERIFY2(fuzzyNear(movePoint, target, pixelTolerance), describe(movePoint));
+    }
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(to));
+    QTRY_COMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
+    disconnect(onPress);
+    disconnect(onMove);
+    if (pressed)
+        *pressed = pressPoint;
+    if (lastMoved)
+        *lastMoved = movePoint;
+}
+
+void tst_Editing::clickToSelect(PaintObject *object, const QVector3D &world, Qt::MouseButton button)
+{
+    if (m_paintEntity->activeTool() != ToolType::Select)
+        chooseTool(ToolType::Select);
+    // A press straight after a click in the panels, with no move before it, misses the view.
+    QTest::mouseMove(m_window, toWindow(world) - QPoint(1, 0));
+    waitFrames(2);
+    QTest::mouseClick(m_window, button, Qt::NoModifier, toWindow(world));
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), object);
+}
+
+CurveNodes tst_Editing::curveNodes(int index) const
+{
+    CurveNodes nodes;
+    const auto entities =
+            m_paintEntity->findChildren<Qt3DCore::QEntity *>(QString(), Qt::FindDirectChildrenOnly);
+    if (index >= entities.size())
+        return nodes;
+    const auto children = entities.at(index)->findChildren<Qt3DCore::QEntity *>(
+            QString(), Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < children.size(); ++i)
+        (i < 3 ? nodes.spheres : nodes.segments).append(transformOf(children.at(i)));
+    return nodes;
+}
+
+void tst_Editing::selectText(PaintObject *text)
+{
+    chooseTool(ToolType::Select);
+    const float scale = float(text->parameters().constFirst());
+    // The glyphs stand on the anchor and run along x, tilted back with the object.
+    const QQuaternion tilt = QQuaternion::fromEulerAngles(45, 0, 0);
+    for (int step = 1; step <= 40 && m_paintEntity->activePaintObject() != text; ++step) {
+        const QVector3D at =
+                text->position() + tilt.rotatedVector(QVector3D(0.04f * step, 0.35f, 0) * scale);
+        QTest::mouseMove(m_window, toWindow(at) - QPoint(1, 0));
+        waitFrames(1);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(at));
+        waitFrames(3);
+    }
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), text);
+}
+
+QQuickItem *tst_Editing::transformButton(int mode) const
+{
+    for (QQuickItem *button : itemsOfClass(panel("transformPanel"), "QQuickAbstractButton")) {
+        if (button->property("transformMode").toInt() == mode)
+            return button;
+    }
+    return nullptr;
+}
+
+QQuickItem *tst_Editing::moveSliderArea() const
+{
+    // The slider and the dial each hold one such area; only the current mode's control shows.
+    for (QQuickItem *area : itemsOfClass(panel("transformPanel"), "QQuickMouseArea")) {
+        if (area->isVisible() && area->property("preventStealing").toBool()
+            && area->parentItem()->property("lineLength").isValid())
+            return area;
+    }
+    return nullptr;
+}
+
+template<typename Check>
+void tst_Editing::dragMoveSlider(qreal from, qreal to, int steps, Check check)
+{
+    QQuickItem *area = moveSliderArea();
+    QVERIFY(area);
+    const auto toScene = [area](qreal x) {
+        return area->mapToScene(QPointF(x, area->height() / 2)).toPoint();
+    };
+    QTest::mouseMove(m_window, toScene(from) - QPoint(1, 1));
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toScene(from));
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = toScene(from + (to - from) * i / steps);
+        QTest::mouseMove(m_window, at);
+        check(area->mapFromScene(at).x());
+        if (QTest::currentTestFailed())
+            break;
+    }
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toScene(to));
+}
+
+void tst_Editing::curveDragDrawsStraightTube()
+{
+    // GIVEN the curve tool
+    chooseTool(ToolType::Curve);
+
+    // WHEN the left button drags across the plate
+    QVector3D pressed;
+    QVector3D lastMoved;
+    paint(onPlate(-7, -4), onPlate(5, 3), &pressed, &lastMoved);
+
+    // THEN a curve starts at the pressed point, raised to the tube's height, and ends at the last
+    // drag point
+    QCOMPARE(m_paintEntity->paintObjects().size(), 1);
+    PaintObject *curve = m_paintEntity->paintObjects().constFirst();
+    QCOMPARE(curve->type(), PaintObject::Type::Curve);
+    const QVector3D start(pressed.x(), pressed.y(), curveHeight);
+    const QVector3D end(lastMoved.x(), lastMoved.y(), curveHeight);
+    QVERIFY2(fuzzyNear(curve->position(), start, 1e-4f), describe(curve->position()));
+    QVERIFY2(fuzzyNear(start, QVector3D(-7, -4, curveHeight), pixelTolerance), describe(start));
+    QVERIFY2(fuzzyNear(end, QVector3D(5, 3, curveHeight), pixelTolerance), describe(end));
+    const CurveNodes nodes = curveNodes(0);
+    QCOMPARE(nodes.spheres.size(), 3);
+    QCOMPARE(nodes.segments.size(), 39);
+    QVERIFY2(fuzzyNear(nodes.spheres.at(0)->translation(), start, 1e-4f),
+             describe(nodes.spheres.at(0)->translation()));
+    QVERIFY2(fuzzyNear(nodes.spheres.at(1)->translation(), (start + end) / 2, 1e-4f),
+             describe(nodes.spheres.at(1)->translation()));
+    QVERIFY2(fuzzyNear(nodes.spheres.at(2)->translation(), end, 1e-4f),
+             describe(nodes.spheres.at(2)->translation()));
+
+    // AND the tube runs straight and evenly from one to the other
+    const QVector3D direction = (end - start).normalized();
+    for (int k = 0; k < 39; ++k) {
+        const QVector3D centre = start + (end - start) * ((k + 0.5f) / 39);
+        QVERIFY2(fuzzyNear(nodes.segments.at(k)->translation(), centre, 1e-4f),
+                 QByteArray::number(k) + ": " + describe(nodes.segments.at(k)->translation()));
+        const QVector3D axis = nodes.segments.at(k)->rotation().rotatedVector(QVector3D(0, 1, 0));
+        QVERIFY2(fuzzyNear(axis, direction, 1e-4f), QByteArray::number(k) + ": " + describe(axis));
+    }
+}
+
+void tst_Editing::textDragSizesByHorizontalDistance_data()
+{
+    QTest::addColumn<QVector3D>("from");
+    QTest::addColumn<QVector3D>("to");
+
+    QTest::newRow("rightwards") << onPlate(-6, -2) << onPlate(4, 1);
+    QTest::newRow("leftwards, downwards") << onPlate(5, 3) << onPlate(-2.5, -4);
+    QTest::newRow("along y only") << onPlate(1, -6) << onPlate(1, 5);
+}
+
+void tst_Editing::textDragSizesByHorizontalDistance()
+{
+    QFETCH(QVector3D, from);
+    QFETCH(QVector3D, to);
+    chooseTool(ToolType::ExtrudedText);
+
+    QVector3D pressed;
+    QVector3D lastMoved;
+    paint(from, to, &pressed, &lastMoved);
+
+    QCOMPARE(m_paintEntity->paintObjects().size(), 1);
+    PaintObject *text = m_paintEntity->paintObjects().constFirst();
+    QCOMPARE(text->type(), PaintObject::Type::ExtrudedText);
+    QCOMPARE(text->property("text").toString(), QStringLiteral("Text"));
+    QCOMPARE(text->parameters().size(), 1);
+    const qreal scale = text->parameters().constFirst();
+    QVERIFY2(qAbs(scale - qAbs(lastMoved.x() - pressed.x()) / 2.5) < 1e-4,
+             QByteArray::number(scale));
+    QVERIFY2(qAbs(scale - qAbs(to.x() - from.x()) / 2.5) < 2 * pixelTolerance / 2.5,
+             QByteArray::number(scale));
+    QVERIFY2(fuzzyNear(text->position(), QVector3D(pressed.x(), pressed.y(), plateTop), 1e-4f),
+             describe(text->position()));
+}
+
+void tst_Editing::curveRightClickThenMoveSliderBendsTube()
+{
+    // GIVEN a curve, and a cuboid selected before it so that the shape sliders were shown
+    paint(onPlate(8, -8), onPlate(11, -5));
+    PaintObject *cuboid = m_paintEntity->paintObjects().constFirst();
+    clickToSelect(cuboid, cuboid->position() + QVector3D(0, 0, cuboid->parameters().at(2) / 2));
+    QQuickItem *transformPanel = panel("transformPanel");
+    QQuickItem *commonObjectPanel = panel("commonObjectPanel");
+    QVERIFY(commonObjectPanel->isVisible());
+    QVERIFY(transformButton(3)->isVisible());
+    chooseTool(ToolType::Curve);
+    paint(onPlate(-8, -5), onPlate(4, 3));
+    PaintObject *curve = m_paintEntity->paintObjects().at(1);
+    const CurveNodes nodes = curveNodes(1);
+    QCOMPARE(nodes.spheres.size(), 3);
+    QCOMPARE(nodes.segments.size(), 39);
+    const QVector3D start = nodes.spheres.at(0)->translation();
+    const QVector3D middle = nodes.spheres.at(1)->translation();
+    const QVector3D end = nodes.spheres.at(2)->translation();
+    const QVector3D middleSegment = nodes.segments.at(19)->translation();
+
+    // WHEN its middle control sphere is clicked with the right button under Select
+    clickToSelect(curve, middle, Qt::RightButton);
+
+    // THEN the middle control point is the one to move, there are no rotations and no sliders
+    QCOMPARE(curve->position(), middle);
+    QVERIFY(transformPanel->isVisible());
+    for (int mode = 0; mode < 6; ++mode) {
+        QQuickItem *button = transformButton(mode);
+        QVERIFY(button);
+        QCOMPARE(button->isVisible(), mode < 3);
+    }
+    QVERIFY(!commonObjectPanel->isVisible());
+    QVERIFY(!panel("extrudedTextPanel")->isVisible());
+
+    // WHEN the X move slider is dragged to the right
+    QQuickItem *area = moveSliderArea();
+    QVERIFY(area);
+    const qreal lineLength = area->parentItem()->property("lineLength").toReal();
+    const qreal centre = area->width() / 2;
+    dragMoveSlider(centre, centre + 0.3 * lineLength, 5, [&](qreal x) {
+        // THEN the control point follows the slider along x alone
+        const float expected = float((x - centre) / lineLength * 35);
+        QTRY_VERIFY2(
+                fuzzyNear(curve->position(), QVector3D(expected, middle.y(), middle.z()), 1e-3f),
+                describe(curve->position()));
+    });
+    QVERIFY(qAbs(curve->position().x() - 0.3f * 35) < 0.2f);
+
+    // AND the tube bends towards it, its ends staying
+    QCOMPARE(nodes.spheres.at(1)->translation(), curve->position());
+    QCOMPARE(nodes.spheres.at(0)->translation(), start);
+    QCOMPARE(nodes.spheres.at(2)->translation(), end);
+    const QVector3D bent = nodes.segments.at(19)->translation();
+    QVERIFY2(bent.x() - middleSegment.x() > 2, describe(bent));
+    QCOMPARE(bent.y(), middleSegment.y());
+}
+
+void tst_Editing::shapeSliderDragUpdatesOnEveryMove()
+{
+    // GIVEN a selected cuboid
+    paint(onPlate(-4, -3), onPlate(2, 2));
+    PaintObject *cuboid = m_paintEntity->paintObjects().constFirst();
+    clickToSelect(cuboid, cuboid->position() + QVector3D(0, 0, cuboid->parameters().at(2) / 2));
+    const QVector<qreal> before = cuboid->parameters();
+    QQuickItem *commonObjectPanel = panel("commonObjectPanel");
+    const QList<QQuickItem *> sliders = itemsOfClass(commonObjectPanel, "QQuickSlider");
+    QCOMPARE(sliders.size(), 3);
+    QQuickItem *slider = sliders.constFirst();
+    QSignalSpy updates(commonObjectPanel, SIGNAL(parametersChanged()));
+    QVERIFY(updates.isValid());
+
+    // WHEN its X extent slider is dragged by its handle, in several moves
+    const QQuickItem *handle = slider->property("handle").value<QQuickItem *>();
+    QVERIFY(handle);
+    // The rebuilt sliders place their handles when the window next polishes them.
+    waitFrames(2);
+    const QPoint grab =
+            slider->mapToScene(QPointF(handle->x() + handle->width() / 2, slider->height() / 2))
+                    .toPoint();
+    QTest::mouseMove(m_window, grab - QPoint(1, 0));
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, grab);
+    // The press itself may already set the value under the pointer, a pixel's worth away.
+    const int onPress = updates.count();
+    QVERIFY2(onPress <= 1, QByteArray::number(onPress));
+    QVERIFY(qAbs(cuboid->parameters().at(0) - slider->property("value").toReal()) < 1e-5);
+    qreal previous = cuboid->parameters().at(0);
+    constexpr int moves = 5;
+    for (int i = 1; i <= moves; ++i) {
+        QTest::mouseMove(m_window, grab + QPoint(12 * i, 0));
+
+        // THEN each move sends one update, and the extent is the slider's value
+        QTRY_COMPARE(updates.count(), onPress + i);
+        const qreal value = slider->property("value").toReal();
+        QVERIFY2(value > previous, QByteArray::number(value));
+        QVERIFY2(qAbs(cuboid->parameters().at(0) - value) < 1e-5,
+                 QByteArray::number(cuboid->parameters().at(0)));
+        previous = value;
+    }
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, grab + QPoint(12 * moves, 0));
+    waitFrames(2);
+
+    // AND the release sends nothing more, and the other extents stay
+    QCOMPARE(updates.count(), onPress + moves);
+    QCOMPARE(cuboid->parameters().mid(1), before.mid(1));
+}
+
+void tst_Editing::zMoveSliderLiftsCone()
+{
+    // GIVEN a selected cone in the Z move mode
+    chooseTool(ToolType::Cone);
+    paint(onPlate(-3, 0), onPlate(0, 0));
+    PaintObject *cone = m_paintEntity->paintObjects().constFirst();
+    const QVector3D placed = cone->position();
+    clickToSelect(cone, placed);
+    QQuickItem *zMove = transformButton(2);
+    QVERIFY(zMove);
+    QTest::mouseMove(m_window, centreOf(zMove) - QPoint(1, 0));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(zMove));
+    QTRY_COMPARE(panel("transformPanel")->property("activeMode").toInt(), 2);
+    QCOMPARE(cone->position(), placed);
+
+    // WHEN the upright slider is dragged from its middle upwards
+    QQuickItem *area = moveSliderArea();
+    QVERIFY(area);
+    const qreal lineLength = area->parentItem()->property("lineLength").toReal();
+    const qreal centre = area->width() / 2;
+    QVERIFY2(area->mapToScene(QPointF(centre + 10, area->height() / 2)).y()
+                     < area->mapToScene(QPointF(centre, area->height() / 2)).y(),
+             "the slider's high end is not at the top");
+    float previous = -1;
+    dragMoveSlider(centre, centre + 0.4 * lineLength, 6, [&](qreal x) {
+        // THEN the cone rises with the pointer and keeps its place on the plate
+        const float expected = float((x - centre) / lineLength * 20);
+        QTRY_VERIFY2(qAbs(cone->position().z() - expected) < 1e-3f, describe(cone->position()));
+        QVERIFY2(cone->position().z() > previous, describe(cone->position()));
+        QCOMPARE(cone->position().toVector2D(), placed.toVector2D());
+        previous = cone->position().z();
+    });
+    QVERIFY2(qAbs(cone->position().z() - 0.4f * 20) < 0.2f, describe(cone->position()));
+}
+
+void tst_Editing::textFieldEditsText()
+{
+    // GIVEN a selected text
+    chooseTool(ToolType::ExtrudedText);
+    paint(onPlate(-6, -2), onPlate(4, -2));
+    PaintObject *text = m_paintEntity->paintObjects().constFirst();
+    QMetaObject::invokeMethod(text, "updateText", Q_ARG(QString, QStringLiteral("Ab")));
+    selectText(text);
+
+    // THEN the text field shows its text
+    QQuickItem *textPanel = panel("extrudedTextPanel");
+    QVERIFY(textPanel->isVisible());
+    const QList<QQuickItem *> fields = itemsOfClass(textPanel, "QQuickTextInput");
+    QCOMPARE(fields.size(), 1);
+    QQuickItem *field = fields.constFirst();
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Ab"));
+
+    // WHEN the user types at its end
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
+    QTest::mouseMove(m_window, centreOf(field) - QPoint(1, 0));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(field));
+    QTRY_VERIFY(field->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_End);
+    // Qt Test types strings into widgets only; a window takes one key at a time.
+    for (const char key : { 'c', 'd' })
+        QTest::keyClick(m_window, key);
+
+    // THEN the object shows the edited text
+    QTRY_COMPARE(text->property("text").toString(), QStringLiteral("Abcd"));
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Abcd"));
+
+    // WHEN all of it is erased
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+
+    // THEN field and object hold the placeholder, never an empty text
+    QTRY_COMPARE(text->property("text").toString(), QStringLiteral("-"));
+    QCOMPARE(field->property("text").toString(), QStringLiteral("-"));
+}
+
+QTEST_MAIN(tst_Editing)
+#include "tst_editing.moc"

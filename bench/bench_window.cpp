@@ -27,6 +27,7 @@
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
 #include <Qt3DCore/QEntity>
+#include <Qt3DCore/QNode>
 
 #include "framerecorder.h"
 #include "objectcounter.h"
@@ -196,6 +197,15 @@ public:
         }
     }
 
+    // Hides the main window's panels (a diagnostic: what drawing them costs per frame).
+    void hidePanels()
+    {
+        for (const char *name : { "toolPanel", "colorPanel" }) {
+            if (QObject *panel = m_root->findChild<QObject *>(QLatin1String(name)))
+                panel->setProperty("visible", false);
+        }
+    }
+
     void prepareDrag(const Kind &kind)
     {
         if (m_blockwerk)
@@ -296,9 +306,12 @@ int runStartup(bool blockwerk, qint64 mainNs)
 
 // Frame time with a growing number of objects of one kind, the resident memory at each size and
 // the window's own work per idle frame.
-int runFrames(bool blockwerk, const Kind &kind, const QVector<int> &counts, int frameCount)
+int runFrames(bool blockwerk, const Kind &kind, const QVector<int> &counts, int frameCount,
+              bool hidePanels)
 {
     Scene scene(blockwerk);
+    if (hidePanels)
+        scene.hidePanels();
     scene.waitForPlate();
     scene.frames(30, longWaitMs);
     OwnWork own(scene.documentPrefix());
@@ -403,19 +416,34 @@ int runDrag(bool blockwerk, const Kind &kind, int samples)
         scene.frames(2, longWaitMs);
     }
     const double objectsPerMove = double(created.created()) / (2 * samples + 1);
+    // What the moves made and kept: a Qt 3D node among them would be a leak of the drag path.
+    int survivingNodes = 0;
+    QMap<QString, int> survivorClasses;
+    for (QObject *object : created.survivors()) {
+        ++survivorClasses[QString::fromLatin1(object->metaObject()->className())];
+        if (qobject_cast<Qt3DCore::QNode *>(object))
+            ++survivingNodes;
+    }
+    QStringList survivors;
+    for (auto it = survivorClasses.cbegin(); it != survivorClasses.cend(); ++it)
+        survivors.append(it.key() + QLatin1Char(':') + QString::number(it.value()));
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(plan.small));
     scene.frames(2, longWaitMs);
 
     QVector<double> all = grow + shrink;
     report(QStringLiteral("drag kind=%1 samples=%2 median_ms=%3 p90_ms=%4 grow_median_ms=%5 "
-                          "shrink_median_ms=%6 qobjects_per_move=%7")
+                          "shrink_median_ms=%6 qobjects_per_move=%7 surviving_nodes=%8 "
+                          "survivors=%9")
                    .arg(kind.name)
                    .arg(all.size())
                    .arg(ms(percentile(all, 0.5)))
                    .arg(ms(percentile(all, 0.9)))
                    .arg(ms(percentile(grow, 0.5)))
                    .arg(ms(percentile(shrink, 0.5)))
-                   .arg(QString::number(objectsPerMove, 'f', 1)));
+                   .arg(QString::number(objectsPerMove, 'f', 1))
+                   .arg(survivingNodes)
+                   .arg(survivors.isEmpty() ? QStringLiteral("-")
+                                            : survivors.join(QLatin1Char(','))));
     return 0;
 }
 
@@ -426,6 +454,7 @@ struct Options
     int frames = 100;
     int samples = 20;
     int repeat = 5;
+    int rounds = 1;
     QStringList kinds;
     QStringList dragKinds;
     QVector<int> objectCounts;
@@ -501,6 +530,17 @@ double median(QVector<double> values)
     return percentile(std::move(values), 0.5);
 }
 
+// The median, over rounds, of one figure.
+double medianOf(const QVector<Result> &rounds, const char *field)
+{
+    QVector<double> values;
+    for (const Result &result : rounds) {
+        if (result.contains(QLatin1String(field)))
+            values.append(result.value(QLatin1String(field)).toDouble());
+    }
+    return median(values);
+}
+
 int drive(const Options &options)
 {
     QStringList table;
@@ -544,36 +584,41 @@ int drive(const Options &options)
             QVector<int> counts = curve ? options.curveCounts : options.objectCounts;
             if (!counts.contains(0))
                 counts.prepend(0);
-            QMap<bool, QMap<int, Result>> byCount;
-            for (bool blockwerk : both) {
-                const auto results = runChild(
-                        { QStringLiteral("--mode"), QStringLiteral("frames"),
-                          QStringLiteral("--scene"), sceneName(blockwerk), QStringLiteral("--kind"),
-                          name, QStringLiteral("--counts"), joinInts(counts),
-                          QStringLiteral("--frames"), QString::number(options.frames) });
-                for (const Result &result : results)
-                    byCount[blockwerk].insert(result.value("n").toInt(), result);
+            // Every round runs both scenes, in turns; each figure is the median over rounds.
+            QMap<bool, QMap<int, QVector<Result>>> byCount;
+            for (int round = 0; round < options.rounds; ++round) {
+                for (bool blockwerk : both) {
+                    const auto results =
+                            runChild({ QStringLiteral("--mode"), QStringLiteral("frames"),
+                                       QStringLiteral("--scene"), sceneName(blockwerk),
+                                       QStringLiteral("--kind"), name, QStringLiteral("--counts"),
+                                       joinInts(counts), QStringLiteral("--frames"),
+                                       QString::number(options.frames) });
+                    for (const Result &result : results)
+                        byCount[blockwerk][result.value("n").toInt()].append(result);
+                }
             }
             for (int n : counts) {
-                const Result b = byCount[true].value(n), r = byCount[false].value(n);
-                const double bm = b.value("median_ms").toDouble(),
-                             rm = r.value("median_ms").toDouble();
-                const double bp = b.value("p90_ms").toDouble(), rp = r.value("p90_ms").toDouble();
+                const QVector<Result> b = byCount[true].value(n), r = byCount[false].value(n);
+                const double bm = medianOf(b, "median_ms"), rm = medianOf(r, "median_ms");
+                const double bp = medianOf(b, "p90_ms"), rp = medianOf(r, "p90_ms");
                 frameRows.append(QStringLiteral("| %1 × %2 | %3 / %4 | %5 / %6 | %7 | %8 |")
                                          .arg(n)
                                          .arg(name, ms(bm), ms(bp), ms(rm), ms(rp), ratio(bm, rm),
                                               ratio(bp, rp)));
                 idleRows.append(QStringLiteral("| %1 × %2 | %3 | %4 | %5 | %6 |")
                                         .arg(n)
-                                        .arg(name, b.value("own_signals"), b.value("own_slots"),
-                                             r.value("own_signals"), b.value("own_what")));
+                                        .arg(name, QString::number(medianOf(b, "own_signals")),
+                                             QString::number(medianOf(b, "own_slots")),
+                                             QString::number(medianOf(r, "own_signals")),
+                                             b.value(0).value("own_what")));
             }
             const int top = counts.constLast();
             if (top > 0) {
                 const double per = curve ? 1.0 : 100.0;
                 auto growth = [&](bool blockwerk) {
-                    return (byCount[blockwerk].value(top).value("rss_kb").toDouble()
-                            - byCount[blockwerk].value(0).value("rss_kb").toDouble())
+                    return (medianOf(byCount[blockwerk].value(top), "rss_kb")
+                            - medianOf(byCount[blockwerk].value(0), "rss_kb"))
                             * per / top;
                 };
                 memoryRows.append(QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
@@ -584,8 +629,10 @@ int drive(const Options &options)
                                                ratio(growth(true), growth(false))));
             }
         }
-        print(QStringLiteral("\n### Frame time, ms (median / 90th percentile of %1 frames)\n")
-                      .arg(options.frames));
+        print(QStringLiteral("\n### Frame time, ms (median / 90th percentile of %1 frames; "
+                             "median of %2 rounds)\n")
+                      .arg(options.frames)
+                      .arg(options.rounds));
         print(QStringLiteral("| content | Blockwerk | bare | ratio median | ratio p90 |"));
         print(QStringLiteral("|---|---|---|---|---|"));
         table += frameRows;
@@ -604,28 +651,36 @@ int drive(const Options &options)
 
     if (options.parts.contains(QLatin1String("drag"))) {
         print(QStringLiteral("\n### Drag latency, ms (move sent to first frame showing the new "
-                             "size; median / 90th percentile of %1 moves)\n")
-                      .arg(2 * options.samples));
+                             "size; median / 90th percentile of %1 moves; median of %2 "
+                             "rounds)\n")
+                      .arg(2 * options.samples)
+                      .arg(options.rounds));
         print(QStringLiteral("| kind | Blockwerk | bare | ratio median | ratio p90 | QObjects "
-                             "made per move, Blockwerk / bare |"));
-        print(QStringLiteral("|---|---|---|---|---|---|"));
+                             "made per move, Blockwerk / bare | Qt 3D nodes made and kept, "
+                             "Blockwerk / bare |"));
+        print(QStringLiteral("|---|---|---|---|---|---|---|"));
         for (const QString &name : options.dragKinds) {
-            QMap<bool, Result> byScene;
-            for (bool blockwerk : both) {
-                const auto results = runChild(
-                        { QStringLiteral("--mode"), QStringLiteral("drag"),
-                          QStringLiteral("--scene"), sceneName(blockwerk), QStringLiteral("--kind"),
-                          name, QStringLiteral("--samples"), QString::number(options.samples) });
-                byScene[blockwerk] = results.value(0);
+            QMap<bool, QVector<Result>> byScene;
+            for (int round = 0; round < options.rounds; ++round) {
+                for (bool blockwerk : both) {
+                    byScene[blockwerk] +=
+                            runChild({ QStringLiteral("--mode"), QStringLiteral("drag"),
+                                       QStringLiteral("--scene"), sceneName(blockwerk),
+                                       QStringLiteral("--kind"), name, QStringLiteral("--samples"),
+                                       QString::number(options.samples) });
+                }
             }
-            const double bm = byScene[true].value("median_ms").toDouble();
-            const double rm = byScene[false].value("median_ms").toDouble();
-            const double bp = byScene[true].value("p90_ms").toDouble();
-            const double rp = byScene[false].value("p90_ms").toDouble();
+            const double bm = medianOf(byScene[true], "median_ms");
+            const double rm = medianOf(byScene[false], "median_ms");
+            const double bp = medianOf(byScene[true], "p90_ms");
+            const double rp = medianOf(byScene[false], "p90_ms");
             print(QStringLiteral("| %1 | %2 / %3 | %4 / %5 | %6 | %7 | %8 / %9 |")
                           .arg(name, ms(bm), ms(bp), ms(rm), ms(rp), ratio(bm, rm), ratio(bp, rp),
-                               byScene[true].value("qobjects_per_move"),
-                               byScene[false].value("qobjects_per_move")));
+                               QString::number(medianOf(byScene[true], "qobjects_per_move")),
+                               QString::number(medianOf(byScene[false], "qobjects_per_move")))
+                  + QStringLiteral(" %1 / %2 |")
+                            .arg(medianOf(byScene[true], "surviving_nodes"))
+                            .arg(medianOf(byScene[false], "surviving_nodes")));
         }
     }
 
@@ -679,6 +734,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption repeat(QStringLiteral("repeat"),
                                     QStringLiteral("Start-ups per scene."), QStringLiteral("n"),
                                     QStringLiteral("5"));
+    const QCommandLineOption rounds(QStringLiteral("rounds"),
+                                    QStringLiteral("Frame and drag runs per scene, in turns; "
+                                                   "the figures are medians over rounds."),
+                                    QStringLiteral("n"), QStringLiteral("1"));
     // One measurement, as the driver runs it.
     const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("startup|frames|drag"),
                                   QStringLiteral("mode"));
@@ -686,11 +745,14 @@ int main(int argc, char *argv[])
                                    QStringLiteral("scene"), QStringLiteral("blockwerk"));
     const QCommandLineOption kind(QStringLiteral("kind"), QStringLiteral("Kind measured."),
                                   QStringLiteral("kind"), QStringLiteral("cuboid"));
+    const QCommandLineOption hidePanels(
+            QStringLiteral("hide-panels"),
+            QStringLiteral("With --mode frames: hide the tool and colour panels first."));
     const QCommandLineOption counts(QStringLiteral("counts"),
                                     QStringLiteral("Counts measured, ascending."),
                                     QStringLiteral("list"), QStringLiteral("0"));
     parser.addOptions({ parts, kinds, dragKinds, objectCounts, curveCounts, frames, samples, repeat,
-                        mode, scene, kind, counts });
+                        rounds, mode, scene, kind, counts, hidePanels });
     parser.process(app);
 
     const bool blockwerk = parser.value(scene) != QLatin1String("bare");
@@ -702,7 +764,7 @@ int main(int argc, char *argv[])
         return runStartup(blockwerk, mainNs);
     if (what == QLatin1String("frames"))
         return runFrames(blockwerk, *measured, toInts(parser.value(counts)),
-                         parser.value(frames).toInt());
+                         parser.value(frames).toInt(), parser.isSet(hidePanels));
     if (what == QLatin1String("drag"))
         return runDrag(blockwerk, *measured, parser.value(samples).toInt());
     if (!what.isEmpty())
@@ -712,6 +774,7 @@ int main(int argc, char *argv[])
     options.frames = parser.value(frames).toInt();
     options.samples = parser.value(samples).toInt();
     options.repeat = parser.value(repeat).toInt();
+    options.rounds = std::max(1, parser.value(rounds).toInt());
     options.kinds = parser.value(kinds).split(QLatin1Char(','), Qt::SkipEmptyParts);
     options.dragKinds = parser.value(dragKinds).split(QLatin1Char(','), Qt::SkipEmptyParts);
     options.objectCounts = toInts(parser.value(objectCounts));

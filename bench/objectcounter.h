@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QtCore/QObject>
 #include <QtCore/QtGlobal>
 
 namespace BlockwerkBench {
 
 // Counts every QObject constructed in the process while an instance is alive, through the hook
-// table that Qt keeps for inspection tools. Scopes nest; the counts are per scope.
+// table that Qt keeps for inspection tools, and keeps track of those still alive. One counter at
+// a time.
 class ObjectCounter
 {
 public:
@@ -16,9 +18,9 @@ public:
 
     // Objects constructed since this scope opened, on any thread.
     quint64 created() const;
-
-private:
-    quint64 m_start;
+    // The objects constructed since this scope opened that still exist; use them at once, on the
+    // GUI thread.
+    QObjectList survivors() const;
 };
 
 } // namespace BlockwerkBench

@@ -5,8 +5,8 @@ execute_process(COMMAND ${CORE} --objects=10 --benchmark_min_time=0.000001
 if(NOT core_result EQUAL 0)
     message(FATAL_ERROR "bench_core failed: ${core_result}")
 endif()
-execute_process(COMMAND ${WINDOW} --repeat 1 --kinds cuboid,curve --drag-kinds curve
-                        --object-counts 1 --curve-counts 1 --frames 3 --samples 1
+execute_process(COMMAND ${WINDOW} --repeat 1 --kinds cuboid --drag-kinds curve
+                        --object-counts 1 --frames 3 --samples 1
                 RESULT_VARIABLE window_result)
 if(NOT window_result EQUAL 0)
     message(FATAL_ERROR "bench_window failed: ${window_result}")

@@ -20,9 +20,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QSurfaceFormat>
 #include <QtQml/QQmlApplicationEngine>
-#include <QtQml/QQmlContext>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
@@ -33,7 +31,7 @@
 #include "objectcounter.h"
 #include "ownwork.h"
 #include "scene/paintentity.h"
-#include "scene/qmlregistration.h"
+#include "scene/startup.h"
 
 using namespace BlockwerkBench;
 
@@ -143,12 +141,10 @@ public:
     explicit Scene(bool blockwerk)
         : m_blockwerk(blockwerk)
     {
-        const QUrl url(blockwerk ? QStringLiteral("qrc:/qml/main.qml")
-                                 : QStringLiteral("qrc:/bench/bare.qml"));
-        if (blockwerk)
-            Blockwerk::registerQmlTypes();
-        m_engine.rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"),
-                                                   QVariant(0.1));
+        const QUrl url = blockwerk ? Blockwerk::mainDocumentUrl()
+                                   : QUrl(QStringLiteral("qrc:/bench/bare.qml"));
+        // Both scenes read the plate's thickness from the context, as the program publishes it.
+        Blockwerk::setUpEngine(m_engine);
         m_engine.load(url);
         if (m_engine.rootObjects().isEmpty())
             fail(QStringLiteral("cannot load ") + url.toString());
@@ -695,12 +691,7 @@ int main(int argc, char *argv[])
     const qint64 mainNs = monotonicNs();
 
     // The application's own start-up settings, for both scenes.
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setVersion(4, 1);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setSamples(4);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    Blockwerk::setUpGraphics();
     QGuiApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Ferrowind"));
     app.setOrganizationDomain(QStringLiteral("ferrowind.example"));

@@ -1,4 +1,4 @@
-#include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QQuaternion>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -6,7 +6,6 @@
 #include <QtTest/QTest>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
-#include <Qt3DRender/QCamera>
 #include <Qt3DRender/QObjectPicker>
 #include <Qt3DRender/QPickEvent>
 
@@ -132,6 +131,11 @@ void tst_Editing::paint(const QVector3D &from, const QVector3D &to, QVector3D *p
                 if (pick->entity() && (pick->buttons() & Qt3DRender::QPickEvent::LeftButton))
                     movePoint = pick->worldIntersection();
             });
+    // Also on an early return from a failed check: the handlers write to this frame.
+    const auto disconnectAll = qScopeGuard([&] {
+        disconnect(onPress);
+        disconnect(onMove);
+    });
     const int before = m_paintEntity->paintObjects().size();
     hoverTo(from);
     QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
@@ -145,8 +149,6 @@ void tst_Editing::paint(const QVector3D &from, const QVector3D &to, QVector3D *p
     }
     QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(to));
     QTRY_COMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
-    disconnect(onPress);
-    disconnect(onMove);
     if (pressed)
         *pressed = pressPoint;
     if (lastMoved)

@@ -16,16 +16,8 @@
 using ToolType = PaintEntity::ToolType;
 
 namespace {
-// World distance that one pixel of the 3D view covers near the plate, with room for rounding.
-constexpr float pixelTolerance = 0.05f;
-// Height of the plate's top face, and of every point of a freshly drawn curve.
-constexpr float plateTop = 0.05f;
+// Height of every point of a freshly drawn curve.
 constexpr float curveHeight = 0.21f;
-
-bool fuzzyNear(const QVector3D &a, const QVector3D &b, float tolerance)
-{
-    return (a - b).length() <= tolerance;
-}
 
 Qt3DCore::QTransform *transformOf(const Qt3DCore::QEntity *entity)
 {
@@ -62,12 +54,6 @@ private Q_SLOTS:
     void textFieldEditsText();
 
 private:
-    QVector3D onPlate(float x, float y) const { return QVector3D(x, y, plateTop); }
-    void hoverTo(const QVector3D &world);
-    // Presses the left button at `from`, drags to `to` in steps and releases there; `pressed` and
-    // `lastMoved` receive the plate points the pickers reported.
-    void paint(const QVector3D &from, const QVector3D &to, QVector3D *pressed = nullptr,
-               QVector3D *lastMoved = nullptr);
     void clickToSelect(PaintObject *object, const QVector3D &world,
                        Qt::MouseButton button = Qt::LeftButton);
     // The geometry of the object whose entity is the `index`th under the scene controller.
@@ -94,65 +80,6 @@ void tst_Editing::cleanup()
         closeWindow(true);
     QVERIFY(m_window.isNull());
     QCOMPARE(m_warnings, QStringList());
-}
-
-void tst_Editing::hoverTo(const QVector3D &world)
-{
-    // Re-aimed on every try: a camera motion from earlier events may land after the first move,
-    // and the first move back into the view from the panels only enters the plate.
-    const auto markerReached = [&] {
-        const QVector3D marker = m_markerTransform->translation();
-        return fuzzyNear(QVector3D(marker.x(), marker.y(), world.z()), world, pixelTolerance);
-    };
-    int attempts = 0;
-    do {
-        const QPoint target = toWindow(world);
-        QTest::mouseMove(m_window, target - QPoint(1, 0));
-        waitFrames(2);
-        QTest::mouseMove(m_window, target);
-        waitFrames(3);
-    } while (!markerReached() && ++attempts < 20);
-    QVERIFY2(markerReached(), describe(m_markerTransform->translation()));
-}
-
-void tst_Editing::paint(const QVector3D &from, const QVector3D &to, QVector3D *pressed,
-                        QVector3D *lastMoved)
-{
-    QVector3D pressPoint;
-    QVector3D movePoint;
-    const QMetaObject::Connection onPress =
-            connect(m_platePicker, &Qt3DRender::QObjectPicker::pressed, this,
-                    [&pressPoint](Qt3DRender::QPickEvent *pick) {
-                        pressPoint = pick->worldIntersection();
-                    });
-    const QMetaObject::Connection onMove = connect(
-            m_platePicker, &Qt3DRender::QObjectPicker::moved, this,
-            [&movePoint](Qt3DRender::QPickEvent *pick) {
-                if (pick->entity() && (pick->buttons() & Qt3DRender::QPickEvent::LeftButton))
-                    movePoint = pick->worldIntersection();
-            });
-    // Also on an early return from a failed check: the handlers write to this frame.
-    const auto disconnectAll = qScopeGuard([&] {
-        disconnect(onPress);
-        disconnect(onMove);
-    });
-    const int before = m_paintEntity->paintObjects().size();
-    hoverTo(from);
-    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
-    QTRY_COMPARE(m_paintEntity->paintObjects().size(), before + 1);
-    constexpr int steps = 4;
-    for (int i = 1; i <= steps; ++i) {
-        const QVector3D target = from + (to - from) * (float(i) / steps);
-        QTest::mouseMove(m_window, toWindow(target));
-        // The drag reaches the object only through the asynchronous pick.
-        QTRY_VERIFY2(fuzzyNear(movePoint, target, pixelTolerance), describe(movePoint));
-    }
-    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(to));
-    QTRY_COMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
-    if (pressed)
-        *pressed = pressPoint;
-    if (lastMoved)
-        *lastMoved = movePoint;
 }
 
 void tst_Editing::clickToSelect(PaintObject *object, const QVector3D &world, Qt::MouseButton button)

@@ -15,18 +15,6 @@
 
 using ToolType = PaintEntity::ToolType;
 
-namespace {
-// World distance that one pixel of the 3D view covers near the plate, with room for rounding.
-constexpr float pixelTolerance = 0.05f;
-// Height of the plate's top face.
-constexpr float plateTop = 0.05f;
-
-bool fuzzyNear(const QVector3D &a, const QVector3D &b, float tolerance)
-{
-    return (a - b).length() <= tolerance;
-}
-} // namespace
-
 // The real main document in a real window, driven by mouse events on the window.
 class tst_MainWindow : public MainWindowTest
 {
@@ -50,12 +38,7 @@ private Q_SLOTS:
     void releaseOverObjectEndsPaintDrag();
 
 private:
-    QVector3D onPlate(float x, float y) const { return QVector3D(x, y, plateTop); }
     QVector3D markerPosition() const;
-    // Moves the pointer over the plate and waits until the marker has followed it.
-    void hoverTo(const QVector3D &world);
-    // Presses the left button at `from`, drags to `to` in steps and releases there.
-    void paint(const QVector3D &from, const QVector3D &to);
     void dragTo(const QVector3D &from, const QVector3D &to, int steps);
     void compareCuboid(PaintObject *object, const QVector3D &from, const QVector3D &to);
 };
@@ -79,44 +62,12 @@ QVector3D tst_MainWindow::markerPosition() const
     return m_markerTransform->translation();
 }
 
-void tst_MainWindow::hoverTo(const QVector3D &world)
-{
-    // The target is projected anew on every try: a camera motion from earlier events may land
-    // after the first move. The first move that comes back into the view from the panels only
-    // enters the plate, so each try moves twice.
-    const auto markerReached = [&] {
-        return fuzzyNear(QVector3D(markerPosition().x(), markerPosition().y(), world.z()), world,
-                         pixelTolerance);
-    };
-    int attempts = 0;
-    do {
-        const QPoint target = toWindow(world);
-        QTest::mouseMove(m_window, target - QPoint(1, 0));
-        waitFrames(2);
-        QTest::mouseMove(m_window, target);
-        waitFrames(3);
-    } while (!markerReached() && ++attempts < 20);
-    // The marker follows the pick, which is a pixel's worth off the aimed point.
-    QVERIFY2(markerReached(), describe(markerPosition()));
-}
-
 void tst_MainWindow::dragTo(const QVector3D &from, const QVector3D &to, int steps)
 {
     for (int i = 1; i <= steps; ++i) {
         QTest::mouseMove(m_window, toWindow(from + (to - from) * (float(i) / steps)));
         waitFrames(1);
     }
-}
-
-void tst_MainWindow::paint(const QVector3D &from, const QVector3D &to)
-{
-    const int before = m_paintEntity->paintObjects().size();
-    hoverTo(from);
-    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
-    QTRY_COMPARE(m_paintEntity->paintObjects().size(), before + 1);
-    dragTo(from, to, 4);
-    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(to));
-    QTRY_COMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
 }
 
 void tst_MainWindow::compareCuboid(PaintObject *object, const QVector3D &from, const QVector3D &to)

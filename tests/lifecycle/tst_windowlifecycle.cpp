@@ -37,14 +37,8 @@ constexpr int patienceMs = 60000;
 
 namespace {
 
-constexpr float plateTop = 0.05f;
 // World distance of a pixel or two near the plate.
-constexpr float pixelTolerance = 0.08f;
-
-QVector3D onPlate(float x, float y)
-{
-    return QVector3D(x, y, plateTop);
-}
+constexpr float centreTolerance = 0.08f;
 
 // Runs a function from the event queue ahead of everything already posted there.
 class Urgent : public QObject
@@ -349,7 +343,7 @@ void tst_WindowLifecycle::paintAfterDragFromObjectPicksNothing()
     PaintObject *sphere = m_paintEntity->paintObjects().constLast();
     QCOMPARE(sphere->type(), PaintObject::Type::Sphere);
     QVERIFY2((QVector3D(sphere->position().x(), sphere->position().y(), plateTop) - centre).length()
-                     < pixelTolerance,
+                     < centreTolerance,
              describe(sphere->position()));
     QCOMPARE(m_paintEntity->paintObjects().size(), 3);
     QCOMPARE(firstPicked.count(), 0);

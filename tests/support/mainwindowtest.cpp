@@ -1,5 +1,6 @@
 #include "mainwindowtest.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QMatrix4x4>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQml/QQmlError>
@@ -10,6 +11,7 @@
 #include <Qt3DCore/QTransform>
 #include <Qt3DRender/QCamera>
 #include <Qt3DRender/QObjectPicker>
+#include <Qt3DRender/QPickEvent>
 
 #include "scene/startup.h"
 
@@ -74,6 +76,67 @@ QPoint MainWindowTest::toWindow(const QVector3D &world) const
     return QPointF(origin.x() + (ndc.x() + 1) / 2 * m_scene3D->width(),
                    origin.y() + (1 - ndc.y()) / 2 * m_scene3D->height())
             .toPoint();
+}
+
+void MainWindowTest::hoverTo(const QVector3D &world)
+{
+    // Re-aimed on every try: a camera motion from earlier events may land after the first move,
+    // and the first move back into the view from the panels only enters the plate.
+    const auto markerReached = [&] {
+        const QVector3D marker = m_markerTransform->translation();
+        return fuzzyNear(QVector3D(marker.x(), marker.y(), world.z()), world, pixelTolerance);
+    };
+    int attempts = 0;
+    do {
+        const QPoint target = toWindow(world);
+        QTest::mouseMove(m_window, target - QPoint(1, 0));
+        waitFrames(2);
+        QTest::mouseMove(m_window, target);
+        waitFrames(3);
+    } while (!markerReached() && ++attempts < 20);
+    QVERIFY2(markerReached(), describe(m_markerTransform->translation()));
+}
+
+void MainWindowTest::paint(const QVector3D &from, const QVector3D &to, QVector3D *pressed,
+                           QVector3D *lastMoved)
+{
+    QVector3D pressPoint;
+    QVector3D movePoint;
+    const QMetaObject::Connection onPress =
+            connect(m_platePicker, &Qt3DRender::QObjectPicker::pressed, this,
+                    [&pressPoint](Qt3DRender::QPickEvent *pick) {
+                        pressPoint = pick->worldIntersection();
+                    });
+    const QMetaObject::Connection onMove = connect(
+            m_platePicker, &Qt3DRender::QObjectPicker::moved, this,
+            [&movePoint](Qt3DRender::QPickEvent *pick) {
+                if (pick->entity() && (pick->buttons() & Qt3DRender::QPickEvent::LeftButton))
+                    movePoint = pick->worldIntersection();
+            });
+    // Also on an early return from a failed check: the handlers write to this frame.
+    const auto disconnectAll = qScopeGuard([&] {
+        disconnect(onPress);
+        disconnect(onMove);
+    });
+    const int before = m_paintEntity->paintObjects().size();
+    hoverTo(from);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
+    QTRY_COMPARE_WITH_TIMEOUT(m_paintEntity->paintObjects().size(), before + 1, m_patienceMs);
+    constexpr int steps = 4;
+    for (int i = 1; i <= steps; ++i) {
+        const QVector3D target = from + (to - from) * (float(i) / steps);
+        QTest::mouseMove(m_window, toWindow(target));
+        // The drag reaches the object only through the asynchronous pick.
+        QTRY_VERIFY2_WITH_TIMEOUT(fuzzyNear(movePoint, target, pixelTolerance), describe(movePoint),
+                                  m_patienceMs);
+    }
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(to));
+    QTRY_COMPARE_WITH_TIMEOUT(m_platePicker->property("isAddingPaintObject").toBool(), false,
+                              m_patienceMs);
+    if (pressed)
+        *pressed = pressPoint;
+    if (lastMoved)
+        *lastMoved = movePoint;
 }
 
 void MainWindowTest::waitFrames(int count)

@@ -30,6 +30,11 @@ public:
     static void setUpProcess();
 
 protected:
+    // Height of the plate's top face.
+    static constexpr float plateTop = 0.05f;
+    // World distance that one pixel of the 3D view covers near the plate, with room for rounding.
+    static constexpr float pixelTolerance = 0.05f;
+
     // Every wait gives up after `patienceMs`: runs under valgrind need far more than 5 s.
     explicit MainWindowTest(int patienceMs = 5000);
     ~MainWindowTest() override;
@@ -41,6 +46,17 @@ protected:
     void closeWindow(bool runEventLoop);
 
     QPoint toWindow(const QVector3D &world) const;
+    static QVector3D onPlate(float x, float y) { return QVector3D(x, y, plateTop); }
+    static bool fuzzyNear(const QVector3D &a, const QVector3D &b, float tolerance)
+    {
+        return (a - b).length() <= tolerance;
+    }
+    // Moves the pointer over the plate and waits until the marker has followed it.
+    void hoverTo(const QVector3D &world);
+    // Presses the left button at `from`, drags to `to` in steps and releases there; `pressed` and
+    // `lastMoved` receive the plate points the pickers reported.
+    void paint(const QVector3D &from, const QVector3D &to, QVector3D *pressed = nullptr,
+               QVector3D *lastMoved = nullptr);
     void waitFrames(int count);
     // Clicks the tool panel's button for the tool.
     void chooseTool(PaintEntity::ToolType tool);

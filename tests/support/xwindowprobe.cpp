@@ -1,6 +1,6 @@
-// A small X11 client for the tests that run whole programs: it closes a process's window the way a window
-// manager does (WM_DELETE_WINDOW), and it tells whether a process maps any window at all. Both
-// work without a window manager, which headless servers do not run.
+// A small X11 client for the tests that run whole programs: it closes a process's window the way a
+// window manager does (WM_DELETE_WINDOW), and it tells whether a process maps any window at all.
+// Both work without a window manager, which headless servers do not run.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

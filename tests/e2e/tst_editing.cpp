@@ -76,10 +76,7 @@ void tst_Editing::init()
 
 void tst_Editing::cleanup()
 {
-    if (m_window)
-        closeWindow(true);
-    QVERIFY(m_window.isNull());
-    QCOMPARE(m_warnings, QStringList());
+    closeWindowCleanly();
 }
 
 void tst_Editing::clickToSelect(PaintObject *object, const QVector3D &world, Qt::MouseButton button)

@@ -50,11 +50,7 @@ void tst_MainWindow::init()
 
 void tst_MainWindow::cleanup()
 {
-    if (m_window)
-        closeWindow(true);
-    QVERIFY(m_window.isNull());
-    // Every handler the test went through ran without a script error.
-    QCOMPARE(m_warnings, QStringList());
+    closeWindowCleanly();
 }
 
 QVector3D tst_MainWindow::markerPosition() const

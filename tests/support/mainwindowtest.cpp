@@ -69,6 +69,14 @@ void MainWindowTest::closeWindow(bool runEventLoop)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void MainWindowTest::closeWindowCleanly()
+{
+    if (m_window)
+        closeWindow(true);
+    QVERIFY(m_window.isNull());
+    QCOMPARE(m_warnings, QStringList());
+}
+
 QPoint MainWindowTest::toWindow(const QVector3D &world) const
 {
     const QVector3D ndc = (m_camera->projectionMatrix() * m_camera->viewMatrix()).map(world);

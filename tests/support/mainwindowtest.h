@@ -44,6 +44,9 @@ protected:
     // The program's exit: the window closes, and the engine goes either at once (the event loop
     // returned) or once the window's own teardown has run.
     void closeWindow(bool runEventLoop);
+    // The end of a test: the window closes as the user closes it, and no handler the test went
+    // through raised a QML warning.
+    void closeWindowCleanly();
 
     QPoint toWindow(const QVector3D &world) const;
     static QVector3D onPlate(float x, float y) { return QVector3D(x, y, plateTop); }

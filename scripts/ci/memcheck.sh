@@ -17,22 +17,45 @@ trap 'rm -rf "$logs"' EXIT
 
 # A small screen keeps the window small: llvmpipe under valgrind costs seconds per frame.
 # LP_NUM_THREADS=0 draws on the calling thread, which valgrind runs no slower than helpers.
-status=0
-xvfb-run -a -s "-screen 0 640x512x24 -nolisten tcp" \
-  env QT_QUICK_CONTROLS_STYLE=Default LP_NUM_THREADS=0 QTEST_FUNCTION_TIMEOUT=1200000 \
-  valgrind --tool=memcheck --error-limit=no --num-callers=30 --leak-check=no \
-    --suppressions="$root/tests/sanitizer/valgrind.supp" --log-file="$logs/memcheck.%p.log" \
-    "$test" deleteByClick deleteSelected closeDuringDeletion \
-      closeWhileRemovedObjectAwaitsDestruction closeDuringPulse || status=$?
+# Each scenario runs in a process of its own under a wall-clock limit: Qt Test's waits count
+# iterations, not time, so a wait that is never met would stall a slow valgrind run for hours.
+# A scenario that hits the limit is run once more; the errors of both runs count.
+run_scenario() {
+  local dir=$logs/$1.$2
+  mkdir -p "$dir"
+  xvfb-run -a -s "-screen 0 640x512x24 -nolisten tcp" \
+    env QT_QUICK_CONTROLS_STYLE=Default LP_NUM_THREADS=0 QTEST_FUNCTION_TIMEOUT=1200000 \
+    timeout --kill-after=30 600 \
+    valgrind --tool=memcheck --error-limit=no --num-callers=30 --leak-check=no \
+      --suppressions="$root/tests/sanitizer/valgrind.supp" --log-file="$dir/memcheck.%p.log" \
+      "$test" "$1"
+}
 
-# Forked helpers write logs of their own; every one must be clean.
-for log in "$logs"/memcheck.*.log; do
-  if ! grep -q 'ERROR SUMMARY: 0 errors' "$log"; then
-    cat "$log" >&2
-    status=1
+status=0
+for scenario in deleteByClick deleteSelected closeDuringDeletion \
+    closeWhileRemovedObjectAwaitsDestruction closeDuringPulse; do
+  result=0
+  run_scenario "$scenario" 1 || result=$?
+  if [ $result -eq 124 ] || [ $result -eq 137 ]; then
+    echo "memcheck: $scenario ran out of time; once more" >&2
+    result=0
+    run_scenario "$scenario" 2 || result=$?
   fi
+  [ $result -eq 0 ] || { echo "memcheck: $scenario failed (status $result)" >&2; status=1; }
 done
-grep -h 'ERROR SUMMARY' "$logs"/memcheck.*.log
+
+# Forked helpers write logs of their own; every one must be clean. A run cut short by the time
+# limit writes no summary: it must simply report no error.
+for log in "$logs"/*/memcheck.*.log; do
+  if grep -q 'ERROR SUMMARY:' "$log"; then
+    grep -q 'ERROR SUMMARY: 0 errors' "$log" && continue
+  elif ! grep -qE '^==[0-9]+== +(Invalid|Conditional|Use of uninitialised|Mismatched|Syscall param|Source and destination)' "$log"; then
+    continue
+  fi
+  cat "$log" >&2
+  status=1
+done
+grep -h 'ERROR SUMMARY' "$logs"/*/memcheck.*.log || true
 if [ $status -ne 0 ]; then
   echo "memcheck: errors in the deletion paths (status $status)" >&2
 fi

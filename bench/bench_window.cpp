@@ -693,9 +693,7 @@ int main(int argc, char *argv[])
     // The application's own start-up settings, for both scenes.
     Blockwerk::setUpGraphics();
     QGuiApplication app(argc, argv);
-    app.setOrganizationName(QStringLiteral("Ferrowind"));
-    app.setOrganizationDomain(QStringLiteral("ferrowind.example"));
-    app.setApplicationName(QStringLiteral("Blockwerk"));
+    Blockwerk::setUpIdentity();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -9,9 +9,7 @@ int main(int argc, char *argv[])
     Blockwerk::setUpGraphics();
 
     QGuiApplication app(argc, argv);
-    app.setOrganizationName(QStringLiteral("Ferrowind"));
-    app.setOrganizationDomain(QStringLiteral("ferrowind.example"));
-    app.setApplicationName(QStringLiteral("Blockwerk"));
+    Blockwerk::setUpIdentity();
 
     QQmlApplicationEngine engine;
     Blockwerk::setUpEngine(engine);

@@ -23,6 +23,13 @@ void Blockwerk::setUpGraphics()
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
 }
 
+void Blockwerk::setUpIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Ferrowind"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("ferrowind.example"));
+    QCoreApplication::setApplicationName(QStringLiteral("Blockwerk"));
+}
+
 void Blockwerk::setUpEngine(QQmlEngine &engine)
 {
     registerQmlTypes();

@@ -127,6 +127,26 @@ Qt3DCore::QTransform *Curve::transform() const
     return transformOf(m_controlPointEntities[m_selectedControlPoint]);
 }
 
+QVector<QVector3D> Curve::controlPoints() const
+{
+    return m_controlPoints;
+}
+
+int Curve::selectedControlPoint() const
+{
+    return m_selectedControlPoint;
+}
+
+void Curve::setControlPoints(const QVector<QVector3D> &points, int selected)
+{
+    if (points.size() != controlPointCount)
+        return;
+    m_controlPoints = points;
+    m_selectedControlPoint = qBound(0, selected, controlPointCount - 1);
+    calculateCurvePoints();
+    updateCurveEntities();
+}
+
 void Curve::createMaterial() { }
 
 void Curve::onClicked(Qt3DRender::QPickEvent *event)

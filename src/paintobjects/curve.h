@@ -27,6 +27,12 @@ public:
     // act on that sphere.
     Qt3DCore::QTransform *transform() const override;
 
+    QVector<QVector3D> controlPoints() const;
+    int selectedControlPoint() const;
+    // Puts the three control points and the selected one back as they were; ignores a list of
+    // any other length and clamps the selection into range.
+    void setControlPoints(const QVector<QVector3D> &points, int selected);
+
     static constexpr int curvePointCount = 40;
     static constexpr int controlPointCount = 3;
     static constexpr int segmentCount = curvePointCount - 1;

@@ -18,7 +18,7 @@ ExtrudedText::ExtrudedText(Qt3DCore::QNode *parent, uint id, const QVector3D &co
     setType(Type::ExtrudedText);
     auto *mesh = new Qt3DExtras::QExtrudedTextMesh;
     mesh->setDepth(depth);
-    mesh->setText(QStringLiteral("Text"));
+    mesh->setText(m_text);
     auto *transform = new Qt3DCore::QTransform;
     transform->setTranslation(QVector3D(coordinate.x(), coordinate.y(), plateTop));
     transform->setScale(0);
@@ -28,12 +28,12 @@ ExtrudedText::ExtrudedText(Qt3DCore::QNode *parent, uint id, const QVector3D &co
 
 QString ExtrudedText::text() const
 {
-    auto *mesh = component<Qt3DExtras::QExtrudedTextMesh>();
-    return mesh ? mesh->text() : QString();
+    return m_text;
 }
 
 void ExtrudedText::updateText(QString text)
 {
+    m_text = text;
     if (auto *mesh = component<Qt3DExtras::QExtrudedTextMesh>())
         mesh->setText(text.isEmpty() ? QStringLiteral("-") : text);
 }

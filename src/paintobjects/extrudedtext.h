@@ -11,11 +11,15 @@ class ExtrudedText final : public PaintObject
 public:
     ExtrudedText(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate);
 
+    // The text as it was typed, empty included.
     QString text() const;
-    // Shows the text; an empty one becomes "-", so the mesh never keeps a stale shape.
+    // Shows the text; an empty one shows as "-", so the mesh never keeps a stale shape.
     Q_INVOKABLE void updateText(QString text);
 
     void update(QVector<qreal> parameters) override;
     QVector<qreal> parameters() const override;
     void extendTo(QVector3D coordinate) override;
+
+private:
+    QString m_text = QStringLiteral("Text");
 };

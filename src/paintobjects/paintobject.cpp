@@ -182,6 +182,32 @@ void PaintObject::animateDeletion()
     m_deleteAnimation->start(QAbstractAnimation::KeepWhenStopped);
 }
 
+bool PaintObject::isBeingDeleted() const
+{
+    return m_deleteAnimation->state() != QAbstractAnimation::Stopped;
+}
+
+void PaintObject::stopAnimations()
+{
+    auto *t = transform();
+    if (!t)
+        return;
+    const QVector3D scale = restScale();
+    m_pickAnimation->stop();
+    m_deleteAnimation->stop();
+    t->setScale3D(scale);
+}
+
+QVector3D PaintObject::restScale() const
+{
+    if (m_deleteAnimation->state() != QAbstractAnimation::Stopped)
+        return m_deleteAnimation->startValue().value<QVector3D>();
+    if (m_pickAnimation->state() != QAbstractAnimation::Stopped)
+        return m_pickGrowAnimation->startValue().value<QVector3D>();
+    auto *t = transform();
+    return t ? t->scale3D() : QVector3D(1, 1, 1);
+}
+
 void PaintObject::createMaterial()
 {
     auto *material = new Qt3DExtras::QDiffuseSpecularMaterial;

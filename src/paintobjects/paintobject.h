@@ -58,6 +58,12 @@ public:
     void animatePicked();
     // Switches picking off and shrinks the object away; ends with readyForDeletion(id).
     void animateDeletion();
+    bool isBeingDeleted() const;
+    // Ends a running pulse or shrink at once and puts the object back at its rest scale,
+    // without readyForDeletion.
+    void stopAnimations();
+    // The scale the object has when no pulse or shrink plays.
+    QVector3D restScale() const;
 
     // Number of paint objects alive in the process, for leak checks.
     static int liveCount();

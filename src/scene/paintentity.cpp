@@ -2,6 +2,8 @@
 
 #include <QtCore/QMetaObject>
 
+#include "document/objectstate.h"
+
 #include "paintobjects/cone.h"
 #include "paintobjects/cuboid.h"
 #include "paintobjects/curve.h"
@@ -9,6 +11,39 @@
 #include "paintobjects/extrudedtext.h"
 #include "paintobjects/sphere.h"
 #include "paintobjects/torus.h"
+
+namespace {
+
+PaintObject::Type paintedType(PaintEntity::ToolType tool)
+{
+    switch (tool) {
+    case PaintEntity::ToolType::Cuboid:
+        return PaintObject::Type::Cuboid;
+    case PaintEntity::ToolType::Sphere:
+        return PaintObject::Type::Sphere;
+    case PaintEntity::ToolType::Cone:
+        return PaintObject::Type::Cone;
+    case PaintEntity::ToolType::Cylinder:
+        return PaintObject::Type::Cylinder;
+    case PaintEntity::ToolType::Torus:
+        return PaintObject::Type::Torus;
+    case PaintEntity::ToolType::ExtrudedText:
+        return PaintObject::Type::ExtrudedText;
+    case PaintEntity::ToolType::Curve:
+        return PaintObject::Type::Curve;
+    case PaintEntity::ToolType::Select:
+    case PaintEntity::ToolType::Delete:
+        break;
+    }
+    return PaintObject::Type::None;
+}
+
+bool picksObjects(PaintEntity::ToolType tool)
+{
+    return uint(tool) <= uint(PaintEntity::ToolType::Delete);
+}
+
+} // namespace
 
 PaintEntity::PaintEntity(Qt3DCore::QNode *parent)
     : Qt3DCore::QEntity(parent)
@@ -26,7 +61,7 @@ PaintEntity::ToolType PaintEntity::activeTool() const
 void PaintEntity::setActiveTool(ToolType tool)
 {
     m_activeTool = tool;
-    const bool picking = uint(tool) <= uint(ToolType::Delete);
+    const bool picking = picksObjects(tool);
     for (const auto &object : qAsConst(m_objects))
         object->setPickingEnabled(picking);
 }
@@ -52,14 +87,11 @@ QVector<PaintObject *> PaintEntity::paintObjects() const
 
 void PaintEntity::onBasePlaneMousePressed(const QVector3D &coordinate)
 {
-    auto object = createPaintObject(coordinate);
+    auto object = createPaintObject(paintedType(m_activeTool), coordinate);
     if (!object)
         return;
-    m_objects.append(object);
     object->setColor(m_activeColor);
-    connect(object.data(), &PaintObject::picked, this, &PaintEntity::paintObjectPicked);
-    connect(object.data(), &PaintObject::readyForDeletion, this, &PaintEntity::removePaintObject);
-    connect(object.data(), &PaintObject::strayPressed, this, &PaintEntity::strayPress);
+    adopt(m_objects.size(), object);
 }
 
 void PaintEntity::onBasePlaneMouseMoved(const QVector3D &coordinate)
@@ -73,6 +105,81 @@ void PaintEntity::setActiveColor(const QString &color)
     m_activeColor = color;
     if (m_activeTool == ToolType::Select && m_activePaintObject)
         m_activePaintObject->setColor(m_activeColor);
+}
+
+void PaintEntity::setActivePaintObject(PaintObject *object)
+{
+    // Only an object of this scene's list can be selected.
+    if (object && m_objects.value(int(object->id())).data() != object)
+        return;
+    if (object == m_activePaintObject)
+        return;
+    m_activePaintObject = object;
+    emit activePaintObjectChanged();
+}
+
+PaintObject *PaintEntity::insertPaintObject(int index, const ObjectState &state)
+{
+    auto object = createPaintObject(state.type, QVector3D());
+    if (!object)
+        return nullptr;
+    state.applyTo(*object);
+    index = qBound(0, index, int(m_objects.size()));
+    adopt(index, object);
+    return object.data();
+}
+
+void PaintEntity::removePaintObjectAt(int index)
+{
+    if (index < 0 || index >= m_objects.size())
+        return;
+    takeOut(index);
+    emit paintObjectsChanged();
+}
+
+void PaintEntity::clear()
+{
+    if (m_objects.isEmpty())
+        return;
+    while (!m_objects.isEmpty())
+        takeOut(m_objects.size() - 1);
+    emit paintObjectsChanged();
+}
+
+void PaintEntity::adopt(int index, const QSharedPointer<PaintObject> &object)
+{
+    m_objects.insert(index, object);
+    renumberFrom(index);
+    object->setPickingEnabled(picksObjects(m_activeTool));
+    connect(object.data(), &PaintObject::picked, this, &PaintEntity::paintObjectPicked);
+    connect(object.data(), &PaintObject::readyForDeletion, this, &PaintEntity::removePaintObject);
+    connect(object.data(), &PaintObject::strayPressed, this, &PaintEntity::strayPress);
+    emit paintObjectsChanged();
+}
+
+// Out of the list at once; destroyed only when the event loop comes back, because this may run
+// inside the object's own animation notification.
+void PaintEntity::takeOut(int index)
+{
+    // The selection goes while the object is still in the list.
+    if (m_activePaintObject == m_objects.at(index).data()) {
+        m_activePaintObject = nullptr;
+        emit activePaintObjectChanged();
+    }
+    QSharedPointer<PaintObject> object = m_objects.takeAt(index);
+    object->disconnect(this);
+    object->setPickingEnabled(false);
+    object->stopAnimations();
+    if (m_removedObjects.isEmpty())
+        QMetaObject::invokeMethod(this, &PaintEntity::releaseRemovedObjects, Qt::QueuedConnection);
+    m_removedObjects.append(object);
+    renumberFrom(index);
+}
+
+void PaintEntity::renumberFrom(int index)
+{
+    for (int i = index; i < m_objects.size(); ++i)
+        m_objects[i]->setId(i);
 }
 
 void PaintEntity::paintObjectPicked(uint pickedId)
@@ -96,43 +203,30 @@ void PaintEntity::paintObjectPicked(uint pickedId)
 
 void PaintEntity::removePaintObject(uint objectId)
 {
-    if (objectId >= uint(m_objects.size()))
-        return;
-    if (m_activePaintObject && m_activePaintObject->id() == objectId) {
-        m_activePaintObject = nullptr;
-        emit activePaintObjectChanged();
-    }
-    // This runs inside the object's own animation notification: destroy it only once the event
-    // loop is back.
-    if (m_removedObjects.isEmpty()) {
-        QMetaObject::invokeMethod(this, &PaintEntity::releaseRemovedObjects, Qt::QueuedConnection);
-    }
-    m_removedObjects.append(m_objects.takeAt(objectId));
-    for (int i = objectId; i < m_objects.size(); ++i)
-        m_objects[i]->setId(i);
+    removePaintObjectAt(int(objectId));
 }
 
-QSharedPointer<PaintObject> PaintEntity::createPaintObject(const QVector3D &coordinate) const
+QSharedPointer<PaintObject> PaintEntity::createPaintObject(PaintObject::Type type,
+                                                           const QVector3D &coordinate) const
 {
     auto *parent = const_cast<PaintEntity *>(this);
     const uint id = m_objects.size();
-    switch (m_activeTool) {
-    case ToolType::Cuboid:
+    switch (type) {
+    case PaintObject::Type::Cuboid:
         return QSharedPointer<PaintObject>(new Cuboid(parent, id, coordinate));
-    case ToolType::Sphere:
+    case PaintObject::Type::Sphere:
         return QSharedPointer<PaintObject>(new Sphere(parent, id, coordinate));
-    case ToolType::Cone:
+    case PaintObject::Type::Cone:
         return QSharedPointer<PaintObject>(new Cone(parent, id, coordinate));
-    case ToolType::Cylinder:
+    case PaintObject::Type::Cylinder:
         return QSharedPointer<PaintObject>(new Cylinder(parent, id, coordinate));
-    case ToolType::Torus:
+    case PaintObject::Type::Torus:
         return QSharedPointer<PaintObject>(new Torus(parent, id, coordinate));
-    case ToolType::ExtrudedText:
+    case PaintObject::Type::ExtrudedText:
         return QSharedPointer<PaintObject>(new ExtrudedText(parent, id, coordinate));
-    case ToolType::Curve:
+    case PaintObject::Type::Curve:
         return QSharedPointer<PaintObject>(new Curve(parent, id, coordinate));
-    case ToolType::Select:
-    case ToolType::Delete:
+    case PaintObject::Type::None:
         break;
     }
     return {};

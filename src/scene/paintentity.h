@@ -5,7 +5,10 @@
 #include <QtGui/QVector3D>
 #include <Qt3DCore/QEntity>
 
+#include "paintobjects/paintobject.h"
+
 class PaintObject;
+struct ObjectState;
 
 // The scene controller: owns every paint object, turns presses and drags on the base plate into
 // new objects, and selects or deletes the objects that are clicked, by the active tool.
@@ -43,9 +46,21 @@ public:
     Q_INVOKABLE void onBasePlaneMousePressed(const QVector3D &coordinate);
     Q_INVOKABLE void onBasePlaneMouseMoved(const QVector3D &coordinate);
     Q_INVOKABLE void setActiveColor(const QString &color);
+    // Selects an object of this scene without a pulse; null clears the selection.
+    Q_INVOKABLE void setActivePaintObject(PaintObject *object);
+
+    // Builds an object of the state's kind at index (clamped to 0..count), gives it the state
+    // and moves the objects after it up one id. Returns null for a state of no kind.
+    PaintObject *insertPaintObject(int index, const ObjectState &state);
+    // Takes the object at index out of the scene at once, without its shrink.
+    void removePaintObjectAt(int index);
+    // Removes every object at once.
+    void clear();
 
 signals:
     void activePaintObjectChanged();
+    // An object was added to or removed from the list, so ids may have changed.
+    void paintObjectsChanged();
     // A press on the scene that Qt 3D handed to an object's picker instead of the entity under
     // the pointer; the document treats it as a press on the base plate.
     void strayPress(QVector3D coordinate, int buttons);
@@ -55,7 +70,11 @@ private slots:
     void removePaintObject(uint objectId);
 
 private:
-    QSharedPointer<PaintObject> createPaintObject(const QVector3D &coordinate) const;
+    QSharedPointer<PaintObject> createPaintObject(PaintObject::Type type,
+                                                  const QVector3D &coordinate) const;
+    void adopt(int index, const QSharedPointer<PaintObject> &object);
+    void takeOut(int index);
+    void renumberFrom(int index);
     void releaseRemovedObjects();
 
     // Objects already out of the list, kept until the event loop comes back: they are removed

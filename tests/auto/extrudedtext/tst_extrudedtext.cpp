@@ -21,8 +21,8 @@ private Q_SLOTS:
     void dragScalesByTheXDistanceOnly();
     void updateSetsTheScale_data();
     void updateSetsTheScale();
-    void updateTextNeverLeavesTheMeshEmpty_data();
-    void updateTextNeverLeavesTheMeshEmpty();
+    void updateTextKeepsTheTypedTextAndNeverLeavesTheMeshEmpty_data();
+    void updateTextKeepsTheTypedTextAndNeverLeavesTheMeshEmpty();
     void rotateAddsToTheTilt();
 
 private:
@@ -115,7 +115,7 @@ void tst_ExtrudedText::updateSetsTheScale()
     QCOMPARE(text.text(), QStringLiteral("Text"));
 }
 
-void tst_ExtrudedText::updateTextNeverLeavesTheMeshEmpty_data()
+void tst_ExtrudedText::updateTextKeepsTheTypedTextAndNeverLeavesTheMeshEmpty_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("shown");
@@ -127,7 +127,7 @@ void tst_ExtrudedText::updateTextNeverLeavesTheMeshEmpty_data()
                                  << " a b ";
 }
 
-void tst_ExtrudedText::updateTextNeverLeavesTheMeshEmpty()
+void tst_ExtrudedText::updateTextKeepsTheTypedTextAndNeverLeavesTheMeshEmpty()
 {
     QFETCH(QString, input);
     QFETCH(QString, shown);
@@ -141,7 +141,7 @@ void tst_ExtrudedText::updateTextNeverLeavesTheMeshEmpty()
 
     // THEN
     QCOMPARE(mesh->text(), shown);
-    QCOMPARE(text.property("text").toString(), shown);
+    QCOMPARE(text.property("text").toString(), input);
 }
 
 void tst_ExtrudedText::rotateAddsToTheTilt()

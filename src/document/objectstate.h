@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVector>
+#include <QtGui/QVector3D>
+
+#include "paintobjects/paintobject.h"
+
+// Everything needed to rebuild one paint object exactly: the one description of an object that
+// the scene file, the undo steps and the exporters share. It holds values only, never Qt 3D nodes,
+// so it outlives the object it was taken from.
+struct ObjectState
+{
+    PaintObject::Type type = PaintObject::Type::None;
+    QString color;
+    // The object's own transform; a curve has none of its own and keeps these at their defaults.
+    QVector3D translation;
+    // Euler angles in degrees, applied the way Qt3DCore::QTransform applies its rotationX/Y/Z.
+    QVector3D rotation;
+    QVector3D scale = QVector3D(1, 1, 1);
+    // The kind's shape values in the order of shapeValueNames(type).
+    QVector<qreal> shapeValues;
+    // The text as the user typed it (a text object only).
+    QString text;
+    // A curve's three control points and the one that moves with the move bar (a curve only).
+    QVector<QVector3D> controlPoints;
+    int selectedControlPoint = 0;
+
+    // Takes the object's state at rest: a running pulse or shrink does not count.
+    static ObjectState capture(const PaintObject &object);
+    // Gives an object of the same kind this state, without playing any animation.
+    void applyTo(PaintObject &object) const;
+
+    // The stable name of a kind in files ("Cuboid", "ExtrudedText", ...), and back; an unknown
+    // name gives Type::None.
+    static QString kindName(PaintObject::Type type);
+    static PaintObject::Type kindFromName(const QString &name);
+    // The names of a kind's shape values, in parameter order ("xExtent", "radius", ...).
+    static QStringList shapeValueNames(PaintObject::Type type);
+
+    // Exact comparison: a restored object must have the same single-precision values.
+    bool operator==(const ObjectState &other) const;
+    bool operator!=(const ObjectState &other) const { return !(*this == other); }
+};
+
+QDebug operator<<(QDebug debug, const ObjectState &state);

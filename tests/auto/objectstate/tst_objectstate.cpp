@@ -1,0 +1,175 @@
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <Qt3DCore/QTransform>
+
+#include "document/objectstate.h"
+#include "paintobjects/extrudedtext.h"
+#include "paintobjects/paintobject.h"
+#include "scene/paintentity.h"
+
+using ToolType = PaintEntity::ToolType;
+using Type = PaintObject::Type;
+
+Q_DECLARE_METATYPE(ToolType)
+
+// The state of an object is everything that rebuilds it: taken from one scene and given to an
+// object built in another, it must give back the same values.
+class tst_ObjectState : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void stateRebuildsTheEditedObject_data();
+    void stateRebuildsTheEditedObject();
+    void captureDuringAPulseOrShrinkTakesTheRestScale();
+    void insertPutsTheObjectAtItsPlaceAndRenumbers();
+    void removeAtTakesTheObjectOutAtOnce();
+    void kindNamesRoundTrip();
+
+private:
+    static PaintObject *paintEdited(PaintEntity &scene, ToolType tool);
+};
+
+PaintObject *tst_ObjectState::paintEdited(PaintEntity &scene, ToolType tool)
+{
+    scene.setActiveTool(tool);
+    scene.setActiveColor(QStringLiteral("#2e8b57"));
+    scene.onBasePlaneMousePressed(QVector3D(1, 2, 0.05f));
+    scene.onBasePlaneMouseMoved(QVector3D(3.5f, -1.25f, 0.05f));
+    PaintObject *object = scene.paintObjects().constLast();
+    object->move(QVector3D(-4.125f, 3.5f, 0.75f));
+    if (tool != ToolType::Curve)
+        object->rotate(QVector3D(12.5f, -30, 71));
+    QVector<qreal> values = object->parameters();
+    for (int i = 0; i < values.size(); ++i)
+        values[i] = 0.3 + 1.7 * (i + 1);
+    object->update(values);
+    object->setColor(QStringLiteral("#4682b4"));
+    if (auto *text = qobject_cast<ExtrudedText *>(object))
+        text->updateText(QString());
+    return object;
+}
+
+void tst_ObjectState::stateRebuildsTheEditedObject_data()
+{
+    QTest::addColumn<ToolType>("tool");
+    QTest::newRow("cuboid") << ToolType::Cuboid;
+    QTest::newRow("sphere") << ToolType::Sphere;
+    QTest::newRow("cone") << ToolType::Cone;
+    QTest::newRow("cylinder") << ToolType::Cylinder;
+    QTest::newRow("torus") << ToolType::Torus;
+    QTest::newRow("text") << ToolType::ExtrudedText;
+    QTest::newRow("curve") << ToolType::Curve;
+}
+
+void tst_ObjectState::stateRebuildsTheEditedObject()
+{
+    QFETCH(ToolType, tool);
+
+    // GIVEN an object painted, moved, turned, reshaped, recoloured and retexted
+    PaintEntity source;
+    PaintObject *original = paintEdited(source, tool);
+    const ObjectState state = ObjectState::capture(*original);
+
+    // WHEN it is rebuilt in another scene
+    PaintEntity target;
+    PaintObject *copy = target.insertPaintObject(0, state);
+
+    // THEN every value is the same
+    QVERIFY(copy);
+    QCOMPARE(ObjectState::capture(*copy), state);
+    QCOMPARE(copy->type(), original->type());
+    QCOMPARE(copy->color(), QStringLiteral("#4682b4"));
+    QCOMPARE(copy->position(), original->position());
+    QCOMPARE(copy->parameters(), original->parameters());
+    if (tool != ToolType::Curve)
+        QCOMPARE(copy->transform()->matrix(), original->transform()->matrix());
+    if (tool == ToolType::ExtrudedText)
+        QCOMPARE(copy->property("text").toString(), QString());
+}
+
+void tst_ObjectState::captureDuringAPulseOrShrinkTakesTheRestScale()
+{
+    // GIVEN a sphere that pulses, then one that shrinks away
+    PaintEntity scene;
+    scene.setActiveTool(ToolType::Sphere);
+    scene.onBasePlaneMousePressed(QVector3D());
+    scene.onBasePlaneMousePressed(QVector3D(4, 0, 0));
+    PaintObject *pulsing = scene.paintObjects().at(0);
+    PaintObject *shrinking = scene.paintObjects().at(1);
+    pulsing->animatePicked();
+    shrinking->animateDeletion();
+    QTest::qWait(20);
+
+    // THEN both states hold the scale at rest, and stopping puts it back
+    QCOMPARE(ObjectState::capture(*pulsing).scale, QVector3D(1, 1, 1));
+    QCOMPARE(ObjectState::capture(*shrinking).scale, QVector3D(1, 1, 1));
+    pulsing->stopAnimations();
+    QCOMPARE(pulsing->transform()->scale3D(), QVector3D(1, 1, 1));
+}
+
+void tst_ObjectState::insertPutsTheObjectAtItsPlaceAndRenumbers()
+{
+    // GIVEN three cuboids
+    PaintEntity scene;
+    scene.setActiveTool(ToolType::Cuboid);
+    for (int i = 0; i < 3; ++i)
+        scene.onBasePlaneMousePressed(QVector3D(i, 0, 0.05f));
+    QSignalSpy changed(&scene, &PaintEntity::paintObjectsChanged);
+    ObjectState sphere;
+    sphere.type = Type::Sphere;
+    sphere.color = QStringLiteral("#ffd700");
+    sphere.shapeValues = { 2.0 };
+
+    // WHEN a sphere goes in at position 1, and a state of no kind anywhere
+    PaintObject *inserted = scene.insertPaintObject(1, sphere);
+    QVERIFY(!scene.insertPaintObject(0, ObjectState()));
+
+    // THEN the ids are dense again and the list announced its change once
+    const QVector<PaintObject *> objects = scene.paintObjects();
+    QCOMPARE(objects.size(), 4);
+    QCOMPARE(objects.at(1), inserted);
+    for (int i = 0; i < objects.size(); ++i)
+        QCOMPARE(objects.at(i)->id(), uint(i));
+    QCOMPARE(changed.count(), 1);
+}
+
+void tst_ObjectState::removeAtTakesTheObjectOutAtOnce()
+{
+    // GIVEN two spheres, the first one selected
+    PaintEntity scene;
+    scene.setActiveTool(ToolType::Sphere);
+    scene.onBasePlaneMousePressed(QVector3D());
+    scene.onBasePlaneMousePressed(QVector3D(3, 0, 0));
+    PaintObject *first = scene.paintObjects().at(0);
+    scene.setActivePaintObject(first);
+    QSignalSpy selection(&scene, &PaintEntity::activePaintObjectChanged);
+
+    // WHEN it is removed while it pulses
+    first->animatePicked();
+    scene.removePaintObjectAt(0);
+
+    // THEN the selection is gone, the other is renumbered, and out-of-range indexes do nothing
+    QCOMPARE(selection.count(), 1);
+    QVERIFY(!scene.activePaintObject());
+    QCOMPARE(scene.paintObjects().size(), 1);
+    QCOMPARE(scene.paintObjects().at(0)->id(), 0u);
+    scene.removePaintObjectAt(5);
+    scene.removePaintObjectAt(-1);
+    QCOMPARE(scene.paintObjects().size(), 1);
+    QTest::qWait(1);
+}
+
+void tst_ObjectState::kindNamesRoundTrip()
+{
+    for (Type type : { Type::Cuboid, Type::Sphere, Type::Cone, Type::Cylinder, Type::Torus,
+                       Type::ExtrudedText, Type::Curve })
+        QCOMPARE(ObjectState::kindFromName(ObjectState::kindName(type)), type);
+    QCOMPARE(ObjectState::kindName(Type::Cuboid), QStringLiteral("Cuboid"));
+    QCOMPARE(ObjectState::kindFromName(QStringLiteral("Teapot")), Type::None);
+    QCOMPARE(ObjectState::kindFromName(QStringLiteral("None")), Type::None);
+    QCOMPARE(ObjectState::kindFromName(QString()), Type::None);
+}
+
+QTEST_MAIN(tst_ObjectState)
+#include "tst_objectstate.moc"

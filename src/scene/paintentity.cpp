@@ -1,5 +1,7 @@
 #include "scene/paintentity.h"
 
+#include <utility>
+
 #include <QtCore/QMetaObject>
 
 #include "document/objectstate.h"
@@ -92,6 +94,21 @@ void PaintEntity::onBasePlaneMousePressed(const QVector3D &coordinate)
         return;
     object->setColor(m_activeColor);
     adopt(m_objects.size(), object);
+    m_paintedObject = object.data();
+}
+
+void PaintEntity::finishPaint()
+{
+    PaintObject *object = std::exchange(m_paintedObject, nullptr);
+    if (object)
+        emit paintFinished(object);
+}
+
+void PaintEntity::cancelPaint()
+{
+    PaintObject *object = std::exchange(m_paintedObject, nullptr);
+    if (object)
+        removePaintObjectAt(int(object->id()));
 }
 
 void PaintEntity::onBasePlaneMouseMoved(const QVector3D &coordinate)
@@ -167,6 +184,8 @@ void PaintEntity::takeOut(int index)
         emit activePaintObjectChanged();
     }
     QSharedPointer<PaintObject> object = m_objects.takeAt(index);
+    if (m_paintedObject == object.data())
+        m_paintedObject = nullptr;
     object->disconnect(this);
     object->setPickingEnabled(false);
     object->stopAnimations();

@@ -45,6 +45,10 @@ public:
 
     Q_INVOKABLE void onBasePlaneMousePressed(const QVector3D &coordinate);
     Q_INVOKABLE void onBasePlaneMouseMoved(const QVector3D &coordinate);
+    // The end of a paint gesture (the button released): announces the object it painted.
+    Q_INVOKABLE void finishPaint();
+    // A paint gesture that turned into something else: the object being painted goes.
+    Q_INVOKABLE void cancelPaint();
     Q_INVOKABLE void setActiveColor(const QString &color);
     // Selects an object of this scene without a pulse; null clears the selection.
     Q_INVOKABLE void setActivePaintObject(PaintObject *object);
@@ -61,6 +65,8 @@ signals:
     void activePaintObjectChanged();
     // An object was added to or removed from the list, so ids may have changed.
     void paintObjectsChanged();
+    // A paint gesture ended with this object in the scene.
+    void paintFinished(PaintObject *object);
     // A press on the scene that Qt 3D handed to an object's picker instead of the entity under
     // the pointer; the document treats it as a press on the base plate.
     void strayPress(QVector3D coordinate, int buttons);
@@ -83,5 +89,7 @@ private:
     QVector<QSharedPointer<PaintObject>> m_objects;
     ToolType m_activeTool = ToolType::Cuboid;
     PaintObject *m_activePaintObject = nullptr;
+    // The object of the paint gesture under way, or null.
+    PaintObject *m_paintedObject = nullptr;
     QString m_activeColor = QStringLiteral("#b22222");
 };

@@ -127,6 +127,11 @@ Qt3DCore::QTransform *Curve::transform() const
     return transformOf(m_controlPointEntities[m_selectedControlPoint]);
 }
 
+QVector<Qt3DCore::QEntity *> Curve::solidEntities() const
+{
+    return m_segmentEntities;
+}
+
 QVector<QVector3D> Curve::controlPoints() const
 {
     return m_controlPoints;

@@ -8,8 +8,10 @@ import Qt3D.Render 2.15
 import Qt3D.Input 2.15
 import Qt3D.Extras 2.15
 import "../qml/objects"
+import "menus"
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
+import ferrowind.sceneDocument 1.0
 
 ApplicationWindow {
     id: window
@@ -17,11 +19,37 @@ ApplicationWindow {
     width: Screen.width * 3 / 4
     height: Screen.height * 3 / 4
     visible: true
-    title: qsTr("Blockwerk")
+    title: sceneDocument.windowTitle
     color: "#505050"
 
-    // Tear the scene down while the engine that created it is still alive.
-    onClosing: paintEntity.destroy()
+    menuBar: MenuBar {
+        FileMenu {
+            actions: documentActions
+        }
+    }
+
+    onClosing: (close) => {
+        if (!documentActions.mayClose()) {
+            close.accepted = false;
+            return;
+        }
+        // Tear the scene down while the engine that created it is still alive.
+        paintEntity.destroy();
+    }
+
+    SceneDocument {
+        id: sceneDocument
+
+        objectName: "sceneDocument"
+        scene: paintEntity
+    }
+
+    DocumentActions {
+        id: documentActions
+
+        objectName: "documentActions"
+        document: sceneDocument
+    }
 
     GridLayout {
         id: mainLayout
@@ -84,7 +112,10 @@ ApplicationWindow {
                     anchors.right: parent.right
                     visible: true
 
-                    onSelectedColorChanged: paintEntity.setActiveColor(selectedColor)
+                    onSelectedColorChanged: {
+                        paintEntity.setActiveColor(selectedColor);
+                        sceneDocument.noteObjectEdited();
+                    }
                 }
 
                 TransformPanel {
@@ -101,10 +132,12 @@ ApplicationWindow {
                     onAngleChanged: {
                         if (paintEntity.activePaintObject !== null)
                             paintEntity.activePaintObject.rotate(angle);
+                        sceneDocument.noteObjectEdited();
                     }
                     onPositionChanged: {
                         if (paintEntity.activePaintObject !== null)
                             paintEntity.activePaintObject.move(position);
+                        sceneDocument.noteObjectEdited();
                     }
                 }
 
@@ -126,6 +159,7 @@ ApplicationWindow {
                         onParametersChanged: {
                             if (paintEntity.activePaintObject !== null)
                                 paintEntity.activePaintObject.update(parameters);
+                            sceneDocument.noteObjectEdited();
                         }
                     }
 
@@ -142,6 +176,7 @@ ApplicationWindow {
                         onTextInputChanged: {
                             if (paintEntity.activePaintObject !== null)
                                 paintEntity.activePaintObject.updateText(textInput);
+                            sceneDocument.noteObjectEdited();
                         }
                     }
                 }

@@ -110,6 +110,8 @@ Item {
         closePolicy: Popup.CloseOnEscape
         title: qsTr("Save changes?")
         standardButtons: Dialog.Save | Dialog.Discard | Dialog.Cancel
+        // A width of its own: left to follow the button row, the row's width follows itself.
+        width: Math.max(unsavedLabel.implicitWidth + leftPadding + rightPadding, 360)
 
         onAccepted: root.save(root.runPending)
         onDiscarded: {
@@ -119,6 +121,8 @@ Item {
         onRejected: root.pendingAction = null
 
         Label {
+            id: unsavedLabel
+
             text: qsTr("%1 has changes that are not saved.").arg(root.document.displayName)
         }
     }
@@ -133,6 +137,7 @@ Item {
         closePolicy: Popup.NoAutoClose
         title: qsTr("Restore unsaved work?")
         standardButtons: Dialog.Ok | Dialog.Discard
+        width: Math.max(recoveryLabel.implicitWidth + leftPadding + rightPadding, 360)
 
         Component.onCompleted: standardButton(Dialog.Ok).text = qsTr("Restore")
         onAccepted: root.document.restoreRecovery()
@@ -142,6 +147,8 @@ Item {
         }
 
         Label {
+            id: recoveryLabel
+
             text: qsTr("Blockwerk did not close properly last time.\nA recovery copy of the "
                        + "scene was taken at %1.").arg(
                       root.document.recoveryTime.toLocaleString(Qt.locale(), Locale.ShortFormat))

@@ -163,6 +163,19 @@ void PaintEntity::clear()
     emit paintObjectsChanged();
 }
 
+void PaintEntity::finishDeletions()
+{
+    for (int i = m_objects.size() - 1; i >= 0; --i) {
+        if (m_objects.at(i)->isBeingDeleted())
+            removePaintObjectAt(i);
+    }
+}
+
+void PaintEntity::announceSelection()
+{
+    emit activePaintObjectChanged();
+}
+
 void PaintEntity::adopt(int index, const QSharedPointer<PaintObject> &object)
 {
     m_objects.insert(index, object);
@@ -213,6 +226,8 @@ void PaintEntity::paintObjectPicked(uint pickedId)
         emit activePaintObjectChanged();
         break;
     case ToolType::Delete:
+        if (!object->isBeingDeleted())
+            emit deletionStarted(object);
         object->animateDeletion();
         break;
     default:

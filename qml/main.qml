@@ -140,8 +140,9 @@ ApplicationWindow {
                         visible: false
 
                         onTextInputChanged: {
-                            if (paintEntity.activePaintObject !== null)
-                                paintEntity.activePaintObject.updateText(textInput);
+                            const object = paintEntity.activePaintObject;
+                            if (object !== null && object.type === PaintObject.Type.ExtrudedText)
+                                object.updateText(textInput);
                         }
                     }
                 }

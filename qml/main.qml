@@ -8,8 +8,10 @@ import Qt3D.Render 2.15
 import Qt3D.Input 2.15
 import Qt3D.Extras 2.15
 import "../qml/objects"
+import "menus"
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
+import ferrowind.sceneHistory 1.0
 
 ApplicationWindow {
     id: window
@@ -20,8 +22,31 @@ ApplicationWindow {
     title: qsTr("Blockwerk")
     color: "#505050"
 
+    menuBar: MenuBar {
+        EditMenu {
+            id: editMenu
+
+            objectName: "editMenu"
+            canUndo: sceneHistory.canUndo
+            canRedo: sceneHistory.canRedo
+            undoText: sceneHistory.undoText
+            redoText: sceneHistory.redoText
+
+            onUndoRequested: sceneHistory.undo()
+            onRedoRequested: sceneHistory.redo()
+        }
+    }
+
     // Tear the scene down while the engine that created it is still alive.
     onClosing: paintEntity.destroy()
+
+    // Every edit of the scene goes through here and becomes a step that undo takes back.
+    SceneHistory {
+        id: sceneHistory
+
+        objectName: "sceneHistory"
+        scene: paintEntity
+    }
 
     GridLayout {
         id: mainLayout
@@ -84,7 +109,7 @@ ApplicationWindow {
                     anchors.right: parent.right
                     visible: true
 
-                    onSelectedColorChanged: paintEntity.setActiveColor(selectedColor)
+                    onSelectedColorChanged: sceneHistory.setActiveColor(selectedColor)
                 }
 
                 TransformPanel {
@@ -98,14 +123,9 @@ ApplicationWindow {
                     visible: false
                     positionLimits: Qt.vector3d(baseCuboid.xExtent, baseCuboid.yExtent, 20)
 
-                    onAngleChanged: {
-                        if (paintEntity.activePaintObject !== null)
-                            paintEntity.activePaintObject.rotate(angle);
-                    }
-                    onPositionChanged: {
-                        if (paintEntity.activePaintObject !== null)
-                            paintEntity.activePaintObject.move(position);
-                    }
+                    onAngleChanged: sceneHistory.turnObject(paintEntity.activePaintObject, angle)
+                    onPositionChanged: sceneHistory.moveObject(paintEntity.activePaintObject,
+                                                               position)
                 }
 
                 Item {
@@ -123,10 +143,8 @@ ApplicationWindow {
                         anchors.right: parent.right
                         visible: false
 
-                        onParametersChanged: {
-                            if (paintEntity.activePaintObject !== null)
-                                paintEntity.activePaintObject.update(parameters);
-                        }
+                        onParametersChanged: sceneHistory.reshapeObject(
+                                                 paintEntity.activePaintObject, parameters)
                     }
 
                     ExtrudedTextPanel {
@@ -139,11 +157,9 @@ ApplicationWindow {
                         anchors.right: parent.right
                         visible: false
 
-                        onTextInputChanged: {
-                            const object = paintEntity.activePaintObject;
-                            if (object !== null && object.type === PaintObject.Type.ExtrudedText)
-                                object.updateText(textInput);
-                        }
+                        // The history edits text objects only.
+                        onTextInputChanged: sceneHistory.editText(paintEntity.activePaintObject,
+                                                                  textInput)
                     }
                 }
             }
@@ -324,6 +340,12 @@ ApplicationWindow {
                                     paintEntity.onBasePlaneMousePressed(coordinate);
                                 }
                             }
+                            function endPaint() {
+                                if (isAddingPaintObject) {
+                                    isAddingPaintObject = false;
+                                    paintEntity.finishPaint();
+                                }
+                            }
 
                             objectName: "baseCuboidPicker"
                             hoverEnabled: true
@@ -344,14 +366,14 @@ ApplicationWindow {
                                 // The release can go to another picker; a move without the
                                 // button means the drag is over.
                                 if ((pick.buttons & Qt.LeftButton) === 0) {
-                                    isAddingPaintObject = false;
+                                    endPaint();
                                     return;
                                 }
                                 paintEntity.onBasePlaneMouseMoved(pick.worldIntersection);
                             }
-                            onReleased: isAddingPaintObject = false
+                            onReleased: endPaint()
                             // Arrives without a released when the press went to another picker.
-                            onClicked: isAddingPaintObject = false
+                            onClicked: endPaint()
                         }
                     }
 
@@ -472,6 +494,22 @@ ApplicationWindow {
                         }
                     }
                 }
+            }
+
+            HistoryPanel {
+                id: historyPanel
+
+                objectName: "historyPanel"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 8
+                height: Math.min(implicitHeight, parent.height - 2 * anchors.margins)
+                visible: editMenu.historyShown
+                // The list is only kept up to date while it shows.
+                stepNames: visible ? sceneHistory.stepNames : []
+                currentIndex: sceneHistory.index
+
+                onStepChosen: (index) => sceneHistory.setIndex(index)
             }
         }
     }

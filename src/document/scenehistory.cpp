@@ -278,6 +278,6 @@ void SceneHistory::restore(const std::function<void()> &step)
     m_scene->finishDeletions();
     step();
     if (m_scene->activePaintObject())
-        m_scene->announceSelection();
+        m_scene->reannounceSelection();
     m_restoring = false;
 }

@@ -5,7 +5,9 @@
 
 #include "document/scenehistory.h"
 #include "paintobjects/paintobject.h"
+#include "scene/objectlistmodel.h"
 #include "scene/paintentity.h"
+#include "scene/selectionmark.h"
 
 void Blockwerk::registerQmlTypes()
 {
@@ -13,6 +15,8 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterUncreatableType<PaintObject>("ferrowind.paintObject", 1, 0, "PaintObject",
                                             QStringLiteral("PaintObject type failed"));
     qmlRegisterType<SceneHistory>("ferrowind.sceneHistory", 1, 0, "SceneHistory");
+    qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
+    qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
     qRegisterMetaType<QVector<qreal>>();
     qRegisterMetaType<Qt3DRender::QPickEvent *>();
 }

@@ -11,6 +11,7 @@ import "../qml/objects"
 import "../qml/menus"
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
+import ferrowind.sceneDocument 1.0
 import ferrowind.sceneHistory 1.0
 import ferrowind.selection 1.0
 
@@ -20,7 +21,7 @@ ApplicationWindow {
     width: Screen.width * 3 / 4
     height: Screen.height * 3 / 4
     visible: true
-    title: qsTr("Blockwerk")
+    title: sceneDocument.windowTitle
     color: "#505050"
 
     // Chooses a tool as a click on its button in the grid does.
@@ -42,8 +43,14 @@ ApplicationWindow {
         return null;
     }
 
-    // Tear the scene down while the engine that created it is still alive.
-    onClosing: paintEntity.destroy()
+    onClosing: (close) => {
+        if (!documentActions.mayClose()) {
+            close.accepted = false;
+            return;
+        }
+        // Tear the scene down while the engine that created it is still alive.
+        paintEntity.destroy();
+    }
 
     // Every edit of the scene goes through here and becomes a step that undo takes back.
     SceneHistory {
@@ -54,6 +61,9 @@ ApplicationWindow {
     }
 
     menuBar: MenuBar {
+        FileMenu {
+            actions: documentActions
+        }
         EditMenu {
             id: editMenu
 
@@ -72,6 +82,21 @@ ApplicationWindow {
         HelpMenu {
             onKeyboardShortcutsRequested: shortcutsDialog.open()
         }
+    }
+
+    SceneDocument {
+        id: sceneDocument
+
+        objectName: "sceneDocument"
+        scene: paintEntity
+        history: sceneHistory
+    }
+
+    DocumentActions {
+        id: documentActions
+
+        objectName: "documentActions"
+        document: sceneDocument
     }
 
     SceneKeys {

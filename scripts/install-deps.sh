@@ -11,6 +11,9 @@ packages=(
   qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2
   qml-module-qtquick-templates2 qml-module-qtquick-layouts qml-module-qtquick-shapes
   qml-module-qtqml-models2 qml-module-qt3d qml-module-qtquick-scene3d qml-module-qttest
+  # the file dialogs: without a desktop's own dialogs they fall back to Qt Quick Controls 1
+  qml-module-qtquick-dialogs qml-module-qtquick-controls qml-module-qt-labs-folderlistmodel
+  qml-module-qt-labs-settings qml-module-qtquick-privatewidgets
   # OpenGL in software when there is no GPU
   libgl1-mesa-dri libglx-mesa0
   # headless runs, screenshots and the lint gates

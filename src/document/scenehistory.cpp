@@ -155,6 +155,11 @@ void SceneHistory::setClean()
     m_stack.setClean();
 }
 
+void SceneHistory::forgetCleanState()
+{
+    m_stack.resetClean();
+}
+
 void SceneHistory::endBurst()
 {
     m_burstCommandId = -1;

@@ -58,6 +58,8 @@ public:
     Q_INVOKABLE void clear();
     // The scene as it is now is the saved one.
     Q_INVOKABLE void setClean();
+    // No step leads back to a saved scene (one restored from a recovery copy, say).
+    void forgetCleanState();
     // The next edit starts a new step even through the same control of the same object.
     Q_INVOKABLE void endBurst();
 

@@ -1,11 +1,15 @@
 #include <memory>
 
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QUndoStack>
 
 #include "document/objectstate.h"
+#include "document/scenedocument.h"
+#include "document/scenefile.h"
 #include "document/scenehistory.h"
 #include "paintobjects/curve.h"
 #include "paintobjects/extrudedtext.h"
@@ -91,6 +95,7 @@ class tst_SceneHistory : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -104,6 +109,8 @@ private Q_SLOTS:
     void cleanStateFollowsSaveAndUndo();
     void setIndexJumpsToAStep();
     void stepsOfAGoneSceneAreDropped();
+    void documentModifiedFollowsTheHistory();
+    void savingDuringAShrinkLeavesTheObjectOut();
     void randomSessionsMatchTheModel();
 
 private:
@@ -111,7 +118,16 @@ private:
 
     std::unique_ptr<PaintEntity> m_scene;
     std::unique_ptr<SceneHistory> m_history;
+    std::unique_ptr<SceneDocument> m_document;
+    QTemporaryDir m_dir;
 };
+
+void tst_SceneHistory::initTestCase()
+{
+    // The document keeps recent files and recovery copies: none of the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
 
 void tst_SceneHistory::init()
 {
@@ -120,10 +136,14 @@ void tst_SceneHistory::init()
     m_history->setScene(m_scene.get());
     // Tests say where a burst ends; wall-clock gaps on a loaded machine must not.
     m_history->setMergeInterval(std::numeric_limits<int>::max());
+    m_document = std::make_unique<SceneDocument>();
+    m_document->setScene(m_scene.get());
+    m_document->setHistory(m_history.get());
 }
 
 void tst_SceneHistory::cleanup()
 {
+    m_document.reset();
     m_history.reset();
     m_scene.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -453,6 +473,73 @@ void tst_SceneHistory::stepsOfAGoneSceneAreDropped()
     QCOMPARE(m_history->scene(), nullptr);
 }
 
+void tst_SceneHistory::documentModifiedFollowsTheHistory()
+{
+    const QString path = m_dir.filePath(QStringLiteral("modified.blockwerk"));
+    QVERIFY(!m_document->isModified());
+
+    // WHEN an object is painted, saved, moved, and the move undone
+    paint(*m_scene, ToolType::Cone, QVector3D(0, 0, 0.05f), QVector3D(2, 0, 0.05f));
+    QVERIFY(m_document->isModified());
+    QVERIFY(m_document->saveAs(path));
+    QVERIFY(!m_document->isModified());
+    PaintObject *cone = m_scene->paintObjects().constFirst();
+    m_history->moveObject(cone, QVector3D(3, 3, 3));
+    QVERIFY(m_document->isModified());
+    QVERIFY(m_document->windowTitle().startsWith(QStringLiteral("modified.blockwerk*")));
+    m_history->undo();
+    // THEN the scene is the saved one again, and not modified
+    QVERIFY(!m_document->isModified());
+    // and one undo further, or a redo, it is modified again
+    m_history->undo();
+    QVERIFY(m_document->isModified());
+    QVERIFY(m_scene->paintObjects().isEmpty());
+    m_history->redo();
+    QVERIFY(!m_document->isModified());
+
+    // WHEN the saved file is opened, or a new scene begun
+    m_history->redo();
+    QVERIFY(m_document->open(path));
+    // THEN the history starts empty and the document unmodified
+    QCOMPARE(m_history->stepNames(), QStringList());
+    QVERIFY(!m_document->isModified());
+    QCOMPARE(m_scene->paintObjects().size(), 1);
+    paint(*m_scene, ToolType::Sphere, QVector3D(4, 0, 0.05f), QVector3D(5, 0, 0.05f));
+    m_document->newScene();
+    QCOMPARE(m_history->stepNames(), QStringList());
+    QVERIFY(!m_document->isModified());
+    QVERIFY(m_scene->paintObjects().isEmpty());
+
+    // WHEN no state is a saved one (a restored recovery copy), an undo cannot clear the mark
+    m_history->forgetCleanState();
+    QVERIFY(m_document->isModified());
+    paint(*m_scene, ToolType::Sphere, QVector3D(4, 0, 0.05f), QVector3D(5, 0, 0.05f));
+    m_history->undo();
+    QVERIFY(m_document->isModified());
+}
+
+void tst_SceneHistory::savingDuringAShrinkLeavesTheObjectOut()
+{
+    const QString path = m_dir.filePath(QStringLiteral("shrink.blockwerk"));
+    paintOneOfEach(*m_scene);
+    const States all = sceneStates(*m_scene);
+    PaintObject *torus = objectOfKind(*m_scene, PaintObject::Type::Torus);
+    m_scene->setActiveTool(ToolType::Delete);
+    click(torus);
+    QVERIFY(torus->isBeingDeleted());
+
+    QVERIFY(m_document->saveAs(path));
+
+    const SceneFileResult saved = SceneFile::read(path);
+    QVERIFY2(saved.ok(), qPrintable(saved.error));
+    COMPARE_STATES(saved.objects, sceneStates(*m_scene));
+    QCOMPARE(saved.objects.size(), all.size() - 1);
+    QVERIFY(!m_document->isModified());
+    m_history->undo();
+    COMPARE_STATES(sceneStates(*m_scene), all);
+    QVERIFY(m_document->isModified());
+}
+
 void tst_SceneHistory::randomSessionsMatchTheModel()
 {
     bool ok = false;
@@ -479,6 +566,9 @@ void tst_SceneHistory::randomSession(quint32 seed, int operations)
     QRandomGenerator random(seed);
     QVector<States> scenes { States() };
     int current = 0;
+    // The step count at the last save, as QUndoStack keeps it: -1 once no step leads back.
+    int saved = 0;
+    const QString path = m_dir.filePath(QStringLiteral("session-%1.blockwerk").arg(seed));
     // The edit that the next one may merge with: its kind, object index and control.
     struct LastEdit
     {
@@ -501,6 +591,10 @@ void tst_SceneHistory::randomSession(quint32 seed, int operations)
         m_scene->setActivePaintObject(object);
     };
     const auto recordStep = [&](bool merges) {
+        // The saved step never takes a merge; the redo tail with the saved step in it goes.
+        merges = merges && current != saved;
+        if (!merges && saved > current)
+            saved = -1;
         if (merges) {
             scenes[current] = sceneStates(*m_scene);
         } else {
@@ -542,7 +636,7 @@ void tst_SceneHistory::randomSession(quint32 seed, int operations)
             if (kind == 2 && target->parameters().isEmpty())
                 kind = 0;
             const int axis = random.bounded(3);
-            const int index = int(target->id());
+            int index = int(target->id());
             const ObjectState before = ObjectState::capture(*target);
             int control = axis;
             if (kind == 0) {
@@ -569,6 +663,8 @@ void tst_SceneHistory::randomSession(quint32 seed, int operations)
                 m_history->editText(target, QString::number(random.bounded(1000)));
             }
             const bool changed = ObjectState::capture(*target) != before;
+            // A shrink that ended first may have moved the object down the list.
+            index = int(target->id());
             if (changed) {
                 const bool merges =
                         last.kind == kind && last.index == index && last.control == control;
@@ -592,9 +688,19 @@ void tst_SceneHistory::randomSession(quint32 seed, int operations)
             last = LastEdit();
             if (changes)
                 recordStep(false);
-        } else if (choice < 70) {
+        } else if (choice < 68) {
             what = QStringLiteral("end burst");
             m_history->endBurst();
+            last = LastEdit();
+        } else if (choice < 70) {
+            // A save, read back at once: the file holds the scene as the model has it.
+            what = QStringLiteral("save");
+            QVERIFY(m_document->saveAs(path));
+            const SceneFileResult read = SceneFile::read(path);
+            QVERIFY2(read.ok(), qPrintable(read.error));
+            QVERIFY2(read.objects == scenes.at(current),
+                     describe(read.objects, scenes.at(current)).constData());
+            saved = current;
             last = LastEdit();
         } else if (choice < 85) {
             what = QStringLiteral("undo");
@@ -617,6 +723,7 @@ void tst_SceneHistory::randomSession(quint32 seed, int operations)
         const QByteArray where =
                 QStringLiteral("seed %1, operation %2 (%3)").arg(seed).arg(op).arg(what).toUtf8();
         QVERIFY2(m_history->index() == current, where.constData());
+        QVERIFY2(m_document->isModified() == (current != saved), where.constData());
         QVERIFY2(m_history->stepNames().size() == scenes.size() - 1, where.constData());
         const States actual = sceneStates(*m_scene);
         QVERIFY2(actual == scenes.at(current),
@@ -625,12 +732,17 @@ void tst_SceneHistory::randomSession(quint32 seed, int operations)
     if (QTest::currentTestFailed())
         return;
 
-    // Undo all gives the empty scene; redo all gives the last one.
+    // Undo all gives the empty scene; redo all gives the last one, as its file has it.
     const int steps = int(scenes.size()) - 1;
+    m_history->setIndex(steps);
+    m_scene->finishDeletions();
+    const QByteArray lastFile = SceneFile::toJson(SceneFile::capture(*m_scene));
     m_history->setIndex(0);
     QVERIFY2(m_scene->paintObjects().isEmpty(), QByteArray::number(seed).constData());
     m_history->setIndex(steps);
     QVERIFY2(sceneStates(*m_scene) == scenes.last(), QByteArray::number(seed).constData());
+    QVERIFY2(SceneFile::toJson(SceneFile::capture(*m_scene)) == lastFile,
+             QByteArray::number(seed).constData());
 }
 
 QTEST_MAIN(tst_SceneHistory)

@@ -118,13 +118,6 @@ struct Scene
             populate(n);
     }
 
-    // Empties the scene and lets the removed objects go, as the event loop would.
-    void empty()
-    {
-        paintEntity->clear();
-        QCoreApplication::sendPostedEvents(paintEntity, QEvent::MetaCall);
-    }
-
     Qt3DCore::QEntity root;
     PaintEntity *paintEntity;
 };
@@ -244,14 +237,17 @@ void openScene(benchmark::State &state, bool curves)
         if (!SceneFile::write(path, SceneFile::capture(*source.paintEntity), &error))
             state.SkipWithError(qPrintable(error));
     }
-    Scene target;
+    // A fresh scene each time, made and destroyed outside the timing, as a window gets it.
     for (auto _ : state) {
+        state.PauseTiming();
+        auto target = std::make_unique<Scene>();
+        state.ResumeTiming();
         const SceneFileResult result = SceneFile::read(path);
         if (!result.ok())
             state.SkipWithError(qPrintable(result.error));
-        SceneFile::load(*target.paintEntity, result.objects);
+        SceneFile::load(*target->paintEntity, result.objects);
         state.PauseTiming();
-        target.empty();
+        target.reset();
         state.ResumeTiming();
     }
 }
@@ -260,11 +256,13 @@ void openScene(benchmark::State &state, bool curves)
 // what opening is measured against.
 void paintScene(benchmark::State &state, bool curves)
 {
-    Scene scene;
     for (auto _ : state) {
-        scene.fill(curves, int(state.range(0)));
         state.PauseTiming();
-        scene.empty();
+        auto scene = std::make_unique<Scene>();
+        state.ResumeTiming();
+        scene->fill(curves, int(state.range(0)));
+        state.PauseTiming();
+        scene.reset();
         state.ResumeTiming();
     }
 }

@@ -4,6 +4,7 @@
 #include <Qt3DRender/QPickEvent>
 
 #include "document/scenedocument.h"
+#include "document/scenehistory.h"
 #include "export/sceneexport.h"
 #include "paintobjects/paintobject.h"
 #include "scene/objectlistmodel.h"
@@ -16,6 +17,7 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterUncreatableType<PaintObject>("ferrowind.paintObject", 1, 0, "PaintObject",
                                             QStringLiteral("PaintObject type failed"));
     qmlRegisterType<SceneDocument>("ferrowind.sceneDocument", 1, 0, "SceneDocument");
+    qmlRegisterType<SceneHistory>("ferrowind.sceneHistory", 1, 0, "SceneHistory");
     qmlRegisterType<SceneExport>("ferrowind.sceneExport", 1, 0, "SceneExport");
     qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
     qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");

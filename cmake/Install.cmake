@@ -35,7 +35,9 @@ set(BLOCKWERK_QML_RUNTIME_PACKAGES
     qml-module-qtquick-shapes
     qml-module-qtqml-models2
     qml-module-qt3d
-    qml-module-qtquick-scene3d)
+    qml-module-qtquick-scene3d
+    qml-module-qtquick-dialogs
+    qml-module-qtquick-controls)
 string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${BLOCKWERK_QML_RUNTIME_PACKAGES}")
 # Without a GPU driver the window renders through Mesa's software rasteriser.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, fonts-dejavu-core")

@@ -54,6 +54,9 @@ public:
     virtual QVector<qreal> parameters() const = 0;
     virtual void extendTo(QVector3D coordinate) = 0;
     virtual Qt3DCore::QTransform *transform() const;
+    // The entities whose meshes make up the object's body, each placed by the transforms from it
+    // up to the object's own entity: what an export writes. Editing handles are not among them.
+    virtual QVector<Qt3DCore::QEntity *> solidEntities() const;
 
     void setPickingEnabled(bool enabled);
     // Plays the selection pulse; a request while one plays is dropped.

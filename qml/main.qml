@@ -8,6 +8,7 @@ import Qt3D.Render 2.15
 import Qt3D.Input 2.15
 import Qt3D.Extras 2.15
 import "../qml/objects"
+import ferrowind.framePacer 1.0
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
 
@@ -223,6 +224,12 @@ ApplicationWindow {
             Layout.column: 1
             Layout.rowSpan: 11
             Layout.columnSpan: 5
+
+            // Scene3D asks for a frame after every frame; at rest it gets none.
+            FramePacer {
+                objectName: "framePacer"
+                view: scene3D
+            }
 
             Scene3D {
                 id: scene3D

@@ -8,9 +8,12 @@ import Qt3D.Render 2.15
 import Qt3D.Input 2.15
 import Qt3D.Extras 2.15
 import "../qml/objects"
+import "../qml/menus"
 import ferrowind.framePacer 1.0
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
+import ferrowind.sceneDocument 1.0
+import ferrowind.selection 1.0
 
 ApplicationWindow {
     id: window
@@ -18,11 +21,91 @@ ApplicationWindow {
     width: Screen.width * 3 / 4
     height: Screen.height * 3 / 4
     visible: true
-    title: qsTr("Blockwerk")
+    title: sceneDocument.windowTitle
     color: "#505050"
 
-    // Tear the scene down while the engine that created it is still alive.
-    onClosing: paintEntity.destroy()
+    // Chooses a tool as a click on its button in the grid does.
+    function chooseTool(tool) {
+        const button = findToolButton(toolPanel, tool);
+        if (button !== null && !button.checked)
+            button.toggle();
+    }
+
+    function findToolButton(item, tool) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i];
+            if (child.checkable === true && child.type === tool)
+                return child;
+            const found = findToolButton(child, tool);
+            if (found !== null)
+                return found;
+        }
+        return null;
+    }
+
+    onClosing: (close) => {
+        if (!documentActions.mayClose()) {
+            close.accepted = false;
+            return;
+        }
+        // Tear the scene down while the engine that created it is still alive.
+        paintEntity.destroy();
+    }
+
+    menuBar: MenuBar {
+        FileMenu {
+            actions: documentActions
+        }
+        ViewMenu {
+            id: viewMenu
+        }
+        HelpMenu {
+            onKeyboardShortcutsRequested: shortcutsDialog.open()
+        }
+    }
+
+    SceneDocument {
+        id: sceneDocument
+
+        objectName: "sceneDocument"
+        scene: paintEntity
+    }
+
+    DocumentActions {
+        id: documentActions
+
+        objectName: "documentActions"
+        document: sceneDocument
+    }
+
+    SceneKeys {
+        id: sceneKeys
+
+        onToolChosen: (index) => window.chooseTool(index)
+        onDeleteRequested: paintEntity.deleteActivePaintObject()
+        onDeselectRequested: paintEntity.setActivePaintObject(null)
+        onNudgeRequested: (step) => {
+            const object = paintEntity.activePaintObject;
+            if (object === null)
+                return;
+            paintEntity.nudgeActivePaintObject(step);
+            sceneDocument.noteObjectEdited();
+            // The move bar measures from where the object was when it was selected.
+            transformPanel.initialPosition = object.position;
+        }
+    }
+
+    ObjectListModel {
+        id: objectListModel
+
+        scene: paintEntity
+    }
+
+    KeyboardShortcutsDialog {
+        id: shortcutsDialog
+
+        shortcuts: sceneKeys.descriptions
+    }
 
     GridLayout {
         id: mainLayout
@@ -41,6 +124,9 @@ ApplicationWindow {
         rows: 12
         columns: 6
         flow: GridLayout.TopToBottom
+
+        // Keys that no control took act on the scene.
+        Keys.onPressed: (event) => sceneKeys.handle(event, window.activeFocusItem)
 
         GridRectangle {
             id: objectBlock
@@ -85,7 +171,10 @@ ApplicationWindow {
                     anchors.right: parent.right
                     visible: true
 
-                    onSelectedColorChanged: paintEntity.setActiveColor(selectedColor)
+                    onSelectedColorChanged: {
+                        paintEntity.setActiveColor(selectedColor);
+                        sceneDocument.noteObjectEdited();
+                    }
                 }
 
                 TransformPanel {
@@ -102,10 +191,12 @@ ApplicationWindow {
                     onAngleChanged: {
                         if (paintEntity.activePaintObject !== null)
                             paintEntity.activePaintObject.rotate(angle);
+                        sceneDocument.noteObjectEdited();
                     }
                     onPositionChanged: {
                         if (paintEntity.activePaintObject !== null)
                             paintEntity.activePaintObject.move(position);
+                        sceneDocument.noteObjectEdited();
                     }
                 }
 
@@ -127,6 +218,7 @@ ApplicationWindow {
                         onParametersChanged: {
                             if (paintEntity.activePaintObject !== null)
                                 paintEntity.activePaintObject.update(parameters);
+                            sceneDocument.noteObjectEdited();
                         }
                     }
 
@@ -141,8 +233,10 @@ ApplicationWindow {
                         visible: false
 
                         onTextInputChanged: {
-                            if (paintEntity.activePaintObject !== null)
-                                paintEntity.activePaintObject.updateText(textInput);
+                            const object = paintEntity.activePaintObject;
+                            if (object !== null && object.type === PaintObject.Type.ExtrudedText)
+                                object.updateText(textInput);
+                            sceneDocument.noteObjectEdited();
                         }
                     }
                 }
@@ -324,7 +418,11 @@ ApplicationWindow {
                             // A left press on the plate creates an object.
                             property bool paintEnabled: true
 
+                            // Where the last press on the plate was.
+                            property vector3d pressPoint
+
                             function beginPaint(coordinate, buttons) {
+                                pressPoint = coordinate;
                                 if (paintEnabled && buttons === Qt.LeftButton) {
                                     isAddingPaintObject = true;
                                     paintEntity.onBasePlaneMousePressed(coordinate);
@@ -357,7 +455,15 @@ ApplicationWindow {
                             }
                             onReleased: isAddingPaintObject = false
                             // Arrives without a released when the press went to another picker.
-                            onClicked: isAddingPaintObject = false
+                            onClicked: (pick) => {
+                                isAddingPaintObject = false;
+                                // A click, not the end of a drag, on the empty plate deselects.
+                                if (paintEntity.activeTool === PaintEntity.ToolType.Select
+                                        && pick.button === Qt.LeftButton
+                                        && pick.entity === baseCuboidEntity
+                                        && pick.worldIntersection.minus(pressPoint).length() < 0.3)
+                                    paintEntity.setActivePaintObject(null);
+                            }
                         }
                     }
 
@@ -392,6 +498,10 @@ ApplicationWindow {
                             alpha: 1
                             cool: "#0000b0"
                         }
+                    }
+
+                    SelectionMark {
+                        scene: paintEntity
                     }
 
                     PaintEntity {
@@ -477,6 +587,47 @@ ApplicationWindow {
                                 commonObjectPanel.visible = true;
                         }
                     }
+                }
+            }
+
+            // A button keeps the focus after a click; a press in the view takes it back, so that
+            // keys go to the scene and not to the button. It only watches: the press goes on to
+            // the view below.
+            Item {
+                anchors.fill: scene3D
+
+                PointHandler {
+                    acceptedButtons: Qt.AllButtons
+                    onActiveChanged: {
+                        if (active)
+                            scene3D.forceActiveFocus();
+                    }
+                }
+            }
+
+            ObjectListPanel {
+                id: objectListPanel
+
+                objectName: "objectListPanel"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 8
+                width: 180
+                visible: viewMenu.objectListShown
+                model: objectListModel
+
+                onObjectChosen: (row) => {
+                    // As a click in the view would: under the select tool.
+                    window.chooseTool(PaintEntity.ToolType.Select);
+                    objectListModel.select(row);
+                }
+                // Shown from the menu or the keyboard: the list takes the focus.
+                onVisibleChanged: {
+                    if (visible)
+                        list.forceActiveFocus();
+                    else if (list.activeFocus)
+                        scene3D.forceActiveFocus();
                 }
             }
         }

@@ -2,6 +2,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlApplicationEngine>
 
+#include "app/commandline.h"
 #include "scene/startup.h"
 
 int main(int argc, char *argv[])
@@ -10,9 +11,11 @@ int main(int argc, char *argv[])
 
     QGuiApplication app(argc, argv);
     Blockwerk::setUpIdentity();
+    CommandLine commandLine;
+    commandLine.process(app);
 
     QQmlApplicationEngine engine;
-    Blockwerk::setUpEngine(engine);
+    Blockwerk::setUpEngine(engine, commandLine.sceneFile());
 
     const QUrl url = Blockwerk::mainDocumentUrl();
     QObject::connect(

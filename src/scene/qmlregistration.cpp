@@ -3,9 +3,12 @@
 #include <QtQml/QQmlEngine>
 #include <Qt3DRender/QPickEvent>
 
+#include "document/scenedocument.h"
 #include "paintobjects/paintobject.h"
 #include "scene/framepacer.h"
+#include "scene/objectlistmodel.h"
 #include "scene/paintentity.h"
+#include "scene/selectionmark.h"
 
 void Blockwerk::registerQmlTypes()
 {
@@ -13,6 +16,9 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterType<FramePacer>("ferrowind.framePacer", 1, 0, "FramePacer");
     qmlRegisterUncreatableType<PaintObject>("ferrowind.paintObject", 1, 0, "PaintObject",
                                             QStringLiteral("PaintObject type failed"));
+    qmlRegisterType<SceneDocument>("ferrowind.sceneDocument", 1, 0, "SceneDocument");
+    qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
+    qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
     qRegisterMetaType<QVector<qreal>>();
     qRegisterMetaType<Qt3DRender::QPickEvent *>();
 }

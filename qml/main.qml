@@ -9,6 +9,7 @@ import Qt3D.Input 2.15
 import Qt3D.Extras 2.15
 import "../qml/objects"
 import "../qml/menus"
+import "../qml/export"
 import ferrowind.framePacer 1.0
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
@@ -64,6 +65,7 @@ ApplicationWindow {
     menuBar: MenuBar {
         FileMenu {
             actions: documentActions
+            exportActions: exportActions
         }
         EditMenu {
             id: editMenu
@@ -98,6 +100,16 @@ ApplicationWindow {
 
         objectName: "documentActions"
         document: sceneDocument
+    }
+
+    ExportActions {
+        id: exportActions
+
+        objectName: "exportActions"
+        scene: paintEntity
+        document: sceneDocument
+        view: scene3D
+        background: paintBlock.color
     }
 
     SceneKeys {
@@ -267,6 +279,10 @@ ApplicationWindow {
 
                     objectName: "topViewButton"
                     text: qsTr("Top View")
+                    // Reached with Tab; a click leaves the keys with the scene.
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: text
+                    Accessible.description: qsTr("Turns the camera to look straight down on the plate")
 
                     onClicked: topViewAnimation.start()
 
@@ -293,6 +309,9 @@ ApplicationWindow {
 
                     objectName: "frontViewButton"
                     text: qsTr("Front View")
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: text
+                    Accessible.description: qsTr("Turns the camera back to the view from the front")
 
                     onClicked: frontViewAnimation.start()
 
@@ -337,6 +356,9 @@ ApplicationWindow {
                 anchors.fill: parent
                 focus: true
                 aspects: ["input", "logic"]
+                Accessible.role: Accessible.Canvas
+                Accessible.name: qsTr("3D view")
+                Accessible.description: qsTr("The scene. The object list, shown from the View menu, reaches its objects without a pointer")
 
                 Entity {
                     id: rootEntity

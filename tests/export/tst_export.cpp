@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMatrix4x4>
@@ -15,6 +16,7 @@
 #include <Qt3DRender/QGeometryRenderer>
 
 #include "document/objectstate.h"
+#include "document/scenefile.h"
 #include "export/meshcollector.h"
 #include "export/sceneexporter.h"
 #include "exportfixtures.h"
@@ -327,13 +329,26 @@ void tst_Export::everySolidIsClosed()
 
 void tst_Export::gltfValidatorReportsNoError()
 {
-    // GIVEN every kind and each kind alone, in both glTF forms
+    // GIVEN every kind together and each kind alone, in both glTF forms
     QStringList files;
     const QVector<ObjectState> states = ExportFixtures::everyKind();
     for (const QString &suffix : { QStringLiteral("glb"), QStringLiteral("gltf") }) {
         files << exportTo(states, QStringLiteral("all.") + suffix);
         for (int i = 0; i < states.size(); ++i)
             files << exportTo({ states.at(i) }, QStringLiteral("kind%1.").arg(i) + suffix);
+    }
+    // AND the example scenes
+    const QStringList examples =
+            QDir(QStringLiteral(BLOCKWERK_EXAMPLES_DIR))
+                    .entryList({ QStringLiteral("*.blockwerk") }, QDir::Files, QDir::Name);
+    QVERIFY(!examples.isEmpty());
+    for (const QString &example : examples) {
+        const SceneFileResult scene =
+                SceneFile::read(QStringLiteral(BLOCKWERK_EXAMPLES_DIR "/") + example);
+        QVERIFY2(scene.ok(), qPrintable(scene.error));
+        for (const QString &suffix : { QStringLiteral("glb"), QStringLiteral("gltf") })
+            files << exportTo(scene.objects,
+                              QFileInfo(example).baseName() + QLatin1Char('.') + suffix);
     }
     QVERIFY(!files.contains(QString()));
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "document/objectstate.h"
+#include "export/exportcommand.h"
 #include "export/meshcollector.h"
 #include "export/sceneexporter.h"
 
@@ -202,7 +203,7 @@ void takeCounts(int *argc, char **argv)
 int main(int argc, char *argv[])
 {
     // The export's own setting: the geometry is built the same on any platform.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", ExportCommand::headlessPlatform);
     QGuiApplication application(argc, argv);
     takeCounts(&argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -140,6 +140,16 @@ QString formatted(const QVector3D &v)
             .arg(v.z(), 0, 'g', 9);
 }
 
+// The checking tools are not ours: in the sanitizer build they must not start under the
+// sanitizer runtime this test was given.
+QProcessEnvironment toolEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS" })
+        environment.remove(QLatin1String(name));
+    return environment;
+}
+
 struct AdmeshReport
 {
     QString output;
@@ -310,6 +320,7 @@ void tst_Export::everySolidIsClosed()
 
     // WHEN admesh checks it without changing anything
     QProcess admesh;
+    admesh.setProcessEnvironment(toolEnvironment());
     admesh.start(QStringLiteral("admesh"), { path });
     QVERIFY2(admesh.waitForFinished(120000), "admesh did not finish");
     QCOMPARE(admesh.exitCode(), 0);
@@ -354,6 +365,7 @@ void tst_Export::gltfValidatorReportsNoError()
 
     // WHEN the Khronos validator reads them
     QProcess node;
+    node.setProcessEnvironment(toolEnvironment());
     node.setProcessChannelMode(QProcess::MergedChannels);
     node.start(QStringLiteral("node"),
                QStringList { QStringLiteral(BLOCKWERK_GLTF_VALIDATOR_SCRIPT) } + files);

@@ -9,6 +9,8 @@ import Qt3D.Input 2.15
 import Qt3D.Extras 2.15
 import "../qml/objects"
 import "../qml/menus"
+import "../qml/export"
+import ferrowind.framePacer 1.0
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
 import ferrowind.sceneDocument 1.0
@@ -63,6 +65,7 @@ ApplicationWindow {
     menuBar: MenuBar {
         FileMenu {
             actions: documentActions
+            exportActions: exportActions
         }
         EditMenu {
             id: editMenu
@@ -97,6 +100,16 @@ ApplicationWindow {
 
         objectName: "documentActions"
         document: sceneDocument
+    }
+
+    ExportActions {
+        id: exportActions
+
+        objectName: "exportActions"
+        scene: paintEntity
+        document: sceneDocument
+        view: scene3D
+        background: paintBlock.color
     }
 
     SceneKeys {
@@ -266,6 +279,10 @@ ApplicationWindow {
 
                     objectName: "topViewButton"
                     text: qsTr("Top View")
+                    // Reached with Tab; a click leaves the keys with the scene.
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: text
+                    Accessible.description: qsTr("Turns the camera to look straight down on the plate")
 
                     onClicked: topViewAnimation.start()
 
@@ -292,6 +309,9 @@ ApplicationWindow {
 
                     objectName: "frontViewButton"
                     text: qsTr("Front View")
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: text
+                    Accessible.description: qsTr("Turns the camera back to the view from the front")
 
                     onClicked: frontViewAnimation.start()
 
@@ -323,6 +343,12 @@ ApplicationWindow {
             Layout.rowSpan: 11
             Layout.columnSpan: 5
 
+            // Scene3D asks for a frame after every frame; at rest it gets none.
+            FramePacer {
+                objectName: "framePacer"
+                view: scene3D
+            }
+
             Scene3D {
                 id: scene3D
 
@@ -330,6 +356,9 @@ ApplicationWindow {
                 anchors.fill: parent
                 focus: true
                 aspects: ["input", "logic"]
+                Accessible.role: Accessible.Canvas
+                Accessible.name: qsTr("3D view")
+                Accessible.description: qsTr("The scene. The object list, shown from the View menu, reaches its objects without a pointer")
 
                 Entity {
                     id: rootEntity

@@ -185,6 +185,13 @@ ApplicationWindow {
                             to: Qt.vector3d(0.0, 1.0, 0.0)
                             duration: 675
                         }
+                        // Back to the plate's centre too, which a pan may have moved away.
+                        PropertyAnimation {
+                            target: camera
+                            property: "viewCenter"
+                            to: Qt.vector3d(0.0, 0.0, 0.0)
+                            duration: 675
+                        }
                     }
                 }
 
@@ -209,6 +216,13 @@ ApplicationWindow {
                             target: camera
                             property: "upVector"
                             to: Qt.vector3d(0.0, 0.0, 1.0)
+                            duration: 675
+                        }
+                        // Back to the plate's centre too, which a pan may have moved away.
+                        PropertyAnimation {
+                            target: camera
+                            property: "viewCenter"
+                            to: Qt.vector3d(0.0, 0.0, 0.0)
                             duration: 675
                         }
                     }
@@ -318,9 +332,23 @@ ApplicationWindow {
                             property bool paintEnabled: true
 
                             function beginPaint(coordinate, buttons) {
-                                if (paintEnabled && buttons === Qt.LeftButton) {
+                                if (isAddingPaintObject && (buttons & Qt.RightButton))
+                                    abandonPaint();
+                                else if (paintEnabled && buttons === Qt.LeftButton) {
                                     isAddingPaintObject = true;
                                     paintEntity.onBasePlaneMousePressed(coordinate);
+                                }
+                            }
+                            // The right button joined the paint drag: the gesture is a pan,
+                            // which paints nothing.
+                            function abandonPaint() {
+                                isAddingPaintObject = false;
+                                paintEntity.cancelPaint();
+                            }
+                            function endPaint() {
+                                if (isAddingPaintObject) {
+                                    isAddingPaintObject = false;
+                                    paintEntity.finishPaint();
                                 }
                             }
 
@@ -343,14 +371,18 @@ ApplicationWindow {
                                 // The release can go to another picker; a move without the
                                 // button means the drag is over.
                                 if ((pick.buttons & Qt.LeftButton) === 0) {
-                                    isAddingPaintObject = false;
+                                    endPaint();
+                                    return;
+                                }
+                                if (pick.buttons & Qt.RightButton) {
+                                    abandonPaint();
                                     return;
                                 }
                                 paintEntity.onBasePlaneMouseMoved(pick.worldIntersection);
                             }
-                            onReleased: isAddingPaintObject = false
+                            onReleased: endPaint()
                             // Arrives without a released when the press went to another picker.
-                            onClicked: isAddingPaintObject = false
+                            onClicked: endPaint()
                         }
                     }
 

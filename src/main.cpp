@@ -1,15 +1,20 @@
 #include <QtCore/QUrl>
-#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 #include <QtQml/QQmlApplicationEngine>
 
+#include "app/platformcheck.h"
 #include "scene/startup.h"
 
 int main(int argc, char *argv[])
 {
     Blockwerk::setUpGraphics();
+    if (!Blockwerk::displayReachable(argc, argv))
+        return 1;
 
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     Blockwerk::setUpIdentity();
+    if (!Blockwerk::openGLUsable())
+        return 1;
 
     QQmlApplicationEngine engine;
     Blockwerk::setUpEngine(engine);

@@ -9,6 +9,7 @@ constexpr float initialLength = 5.0f;
 constexpr float standingCentreZ = 2.55f;
 constexpr float topToBottomRatio = 0.1f;
 constexpr int slices = 50;
+constexpr float defaultBottomRadius = 1.0f;
 } // namespace
 
 Cone::Cone(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
@@ -58,4 +59,14 @@ void Cone::extendTo(QVector3D coordinate)
         return;
     mesh->setBottomRadius(planarDistance(coordinate, startPoint()));
     mesh->setTopRadius(mesh->bottomRadius() * topToBottomRatio);
+}
+
+bool Cone::placeAtDefaultSize()
+{
+    auto *mesh = component<Qt3DExtras::QConeMesh>();
+    if (!mesh)
+        return false;
+    mesh->setBottomRadius(defaultBottomRadius);
+    mesh->setTopRadius(mesh->bottomRadius() * topToBottomRatio);
+    return true;
 }

@@ -13,4 +13,5 @@ public:
     void update(QVector<qreal> parameters) override;
     QVector<qreal> parameters() const override;
     void extendTo(QVector3D coordinate) override;
+    bool placeAtDefaultSize() override;
 };

@@ -10,6 +10,7 @@ constexpr float depth = 0.25f;
 constexpr float tilt = 45.0f;
 // Drag distance along x that makes the text one unit of scale.
 constexpr float dragPerScale = 2.5f;
+constexpr float defaultScale = 1.0f;
 } // namespace
 
 ExtrudedText::ExtrudedText(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
@@ -56,4 +57,12 @@ void ExtrudedText::extendTo(QVector3D coordinate)
 {
     if (auto *t = transform())
         t->setScale(std::abs(coordinate.x() - startPoint().x()) / dragPerScale);
+}
+
+bool ExtrudedText::placeAtDefaultSize()
+{
+    auto *t = transform();
+    if (t)
+        t->setScale(defaultScale);
+    return t != nullptr;
 }

@@ -19,6 +19,7 @@ public:
     void update(QVector<qreal> parameters) override;
     QVector<qreal> parameters() const override;
     void extendTo(QVector3D coordinate) override;
+    bool placeAtDefaultSize() override;
 
 private:
     QString m_text = QStringLiteral("Text");

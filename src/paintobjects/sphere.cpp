@@ -5,6 +5,7 @@
 
 namespace {
 constexpr int slices = 50;
+constexpr float defaultRadius = 1.0f;
 } // namespace
 
 Sphere::Sphere(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
@@ -39,4 +40,12 @@ void Sphere::extendTo(QVector3D coordinate)
 {
     if (auto *mesh = component<Qt3DExtras::QSphereMesh>())
         mesh->setRadius(planarDistance(coordinate, startPoint()));
+}
+
+bool Sphere::placeAtDefaultSize()
+{
+    auto *mesh = component<Qt3DExtras::QSphereMesh>();
+    if (mesh)
+        mesh->setRadius(defaultRadius);
+    return mesh != nullptr;
 }

@@ -58,6 +58,24 @@ Rectangle {
             moveLine.currentX = moveControl.lineStart
     }
 
+    // Turns the object by delta degrees about the current rotate mode's axis.
+    function turnBy(delta) {
+        mouseArea.turned += delta
+        // The arc runs clockwise on the screen, the turn counts counter-clockwise.
+        rotationArc.sweepAngle = ((-mouseArea.turned % 360) + 360) % 360
+        switch (activeMode) {
+        case TransformPanel.Mode.XRotate:
+            angle = Qt.vector3d(delta, 0.0, 0.0)
+            break
+        case TransformPanel.Mode.YRotate:
+            angle = Qt.vector3d(0.0, delta, 0.0)
+            break
+        case TransformPanel.Mode.ZRotate:
+            angle = Qt.vector3d(0.0, 0.0, delta)
+            break
+        }
+    }
+
     color: "transparent"
     height: buttonsGrid.height + controlsArea.height + column.spacing
 
@@ -83,6 +101,7 @@ Rectangle {
             case TransformPanel.Mode.ZRotate:
                 rotationArc.sweepAngle = 0
                 mouseArea.previousAngle = 0
+                mouseArea.turned = 0
                 rootRectangle.angle = Qt.vector3d(0.0, 0.0, 0.0)
                 if (mode === TransformPanel.Mode.XRotate) {
                     rotationControl.transformAngle = 60
@@ -276,34 +295,32 @@ Rectangle {
                 MouseArea {
                     id: mouseArea
 
-                    // Counter-clockwise pointer angle of the last move; zeroed on entering a
-                    // rotate mode, so the first move turns by the pointer's whole angle.
+                    // Counter-clockwise pointer angle at the last press or move: a press only
+                    // takes hold of the dial, and the turn follows the pointer from there.
                     property real previousAngle: 0
+                    // Degrees turned since the rotate mode was entered; the dark arc shows it.
+                    property real turned: 0
+
+                    function pointerAngle() {
+                        return -Math.atan2(mouseY - height / 2, mouseX - width / 2) * 180 / Math.PI
+                    }
 
                     anchors.fill: parent
                     acceptedButtons: Qt.LeftButton
                     // A drag on the dial must never scroll the side column.
                     preventStealing: true
 
+                    onPressed: (mouse) => { previousAngle = pointerAngle() }
                     onPositionChanged: (mouse) => {
-                        const dx = mouseX - width / 2
-                        const dy = mouseY - height / 2
-                        let objectAngle = Math.atan2(dy, dx) * 180 / Math.PI
-                        rotationArc.sweepAngle = objectAngle < 0 ? objectAngle + 360 : objectAngle
-                        objectAngle = -objectAngle
-                        const delta = objectAngle - previousAngle
-                        switch (rootRectangle.activeMode) {
-                        case TransformPanel.Mode.XRotate:
-                            rootRectangle.angle = Qt.vector3d(delta, 0.0, 0.0)
-                            break
-                        case TransformPanel.Mode.YRotate:
-                            rootRectangle.angle = Qt.vector3d(0.0, delta, 0.0)
-                            break
-                        case TransformPanel.Mode.ZRotate:
-                            rootRectangle.angle = Qt.vector3d(0.0, 0.0, delta)
-                            break
-                        }
+                        const objectAngle = pointerAngle()
+                        // The short way round: crossing 9 o'clock is a small step, not a full turn.
+                        let delta = objectAngle - previousAngle
+                        if (delta > 180)
+                            delta -= 360
+                        else if (delta <= -180)
+                            delta += 360
                         previousAngle = objectAngle
+                        rootRectangle.turnBy(delta)
                     }
                 }
             }

@@ -8,8 +8,10 @@ import Qt3D.Render 2.15
 import Qt3D.Input 2.15
 import Qt3D.Extras 2.15
 import "../qml/objects"
+import "../qml/menus"
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
+import ferrowind.selection 1.0
 
 ApplicationWindow {
     id: window
@@ -20,8 +22,64 @@ ApplicationWindow {
     title: qsTr("Blockwerk")
     color: "#505050"
 
+    // Chooses a tool as a click on its button in the grid does.
+    function chooseTool(tool) {
+        const button = findToolButton(toolPanel, tool);
+        if (button !== null && !button.checked)
+            button.toggle();
+    }
+
+    function findToolButton(item, tool) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i];
+            if (child.checkable === true && child.type === tool)
+                return child;
+            const found = findToolButton(child, tool);
+            if (found !== null)
+                return found;
+        }
+        return null;
+    }
+
     // Tear the scene down while the engine that created it is still alive.
     onClosing: paintEntity.destroy()
+
+    menuBar: MenuBar {
+        ViewMenu {
+            id: viewMenu
+        }
+        HelpMenu {
+            onKeyboardShortcutsRequested: shortcutsDialog.open()
+        }
+    }
+
+    SceneKeys {
+        id: sceneKeys
+
+        onToolChosen: (index) => window.chooseTool(index)
+        onDeleteRequested: paintEntity.deleteActivePaintObject()
+        onDeselectRequested: paintEntity.setActivePaintObject(null)
+        onNudgeRequested: (step) => {
+            const object = paintEntity.activePaintObject;
+            if (object === null)
+                return;
+            paintEntity.nudgeActivePaintObject(step);
+            // The move bar measures from where the object was when it was selected.
+            transformPanel.initialPosition = object.position;
+        }
+    }
+
+    ObjectListModel {
+        id: objectListModel
+
+        scene: paintEntity
+    }
+
+    KeyboardShortcutsDialog {
+        id: shortcutsDialog
+
+        shortcuts: sceneKeys.descriptions
+    }
 
     GridLayout {
         id: mainLayout
@@ -40,6 +98,9 @@ ApplicationWindow {
         rows: 12
         columns: 6
         flow: GridLayout.TopToBottom
+
+        // Keys that no control took act on the scene.
+        Keys.onPressed: (event) => sceneKeys.handle(event, window.activeFocusItem)
 
         GridRectangle {
             id: objectBlock
@@ -140,8 +201,9 @@ ApplicationWindow {
                         visible: false
 
                         onTextInputChanged: {
-                            if (paintEntity.activePaintObject !== null)
-                                paintEntity.activePaintObject.updateText(textInput);
+                            const object = paintEntity.activePaintObject;
+                            if (object !== null && object.type === PaintObject.Type.ExtrudedText)
+                                object.updateText(textInput);
                         }
                     }
                 }
@@ -331,7 +393,11 @@ ApplicationWindow {
                             // A left press on the plate creates an object.
                             property bool paintEnabled: true
 
+                            // Where the last press on the plate was.
+                            property vector3d pressPoint
+
                             function beginPaint(coordinate, buttons) {
+                                pressPoint = coordinate;
                                 if (isAddingPaintObject && (buttons & Qt.RightButton))
                                     abandonPaint();
                                 else if (paintEnabled && buttons === Qt.LeftButton) {
@@ -382,7 +448,15 @@ ApplicationWindow {
                             }
                             onReleased: endPaint()
                             // Arrives without a released when the press went to another picker.
-                            onClicked: endPaint()
+                            onClicked: (pick) => {
+                                endPaint();
+                                // A click, not the end of a drag, on the empty plate deselects.
+                                if (paintEntity.activeTool === PaintEntity.ToolType.Select
+                                        && pick.button === Qt.LeftButton
+                                        && pick.entity === baseCuboidEntity
+                                        && pick.worldIntersection.minus(pressPoint).length() < 0.3)
+                                    paintEntity.setActivePaintObject(null);
+                            }
                         }
                     }
 
@@ -417,6 +491,10 @@ ApplicationWindow {
                             alpha: 1
                             cool: "#0000b0"
                         }
+                    }
+
+                    SelectionMark {
+                        scene: paintEntity
                     }
 
                     PaintEntity {
@@ -502,6 +580,47 @@ ApplicationWindow {
                                 commonObjectPanel.visible = true;
                         }
                     }
+                }
+            }
+
+            // A button keeps the focus after a click; a press in the view takes it back, so that
+            // keys go to the scene and not to the button. It only watches: the press goes on to
+            // the view below.
+            Item {
+                anchors.fill: scene3D
+
+                PointHandler {
+                    acceptedButtons: Qt.AllButtons
+                    onActiveChanged: {
+                        if (active)
+                            scene3D.forceActiveFocus();
+                    }
+                }
+            }
+
+            ObjectListPanel {
+                id: objectListPanel
+
+                objectName: "objectListPanel"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 8
+                width: 180
+                visible: viewMenu.objectListShown
+                model: objectListModel
+
+                onObjectChosen: (row) => {
+                    // As a click in the view would: under the select tool.
+                    window.chooseTool(PaintEntity.ToolType.Select);
+                    objectListModel.select(row);
+                }
+                // Shown from the menu or the keyboard: the list takes the focus.
+                onVisibleChanged: {
+                    if (visible)
+                        list.forceActiveFocus();
+                    else if (list.activeFocus)
+                        scene3D.forceActiveFocus();
                 }
             }
         }

@@ -46,15 +46,17 @@ Rectangle {
 
                     // The object column is narrower than a slider's default width.
                     width: rootRectangle.width - 10
-                    from: modelData.sliderMin
-                    to: modelData.sliderMax
+                    // The range reaches out to the object's value, so that showing it clamps
+                    // nothing.
+                    from: Math.min(modelData.sliderMin, modelData.sliderCurrent)
+                    to: Math.max(modelData.sliderMax, modelData.sliderCurrent)
                     value: modelData.sliderCurrent
 
-                    // Takes over the clamped value silently: merely showing the sliders must not
+                    // Takes over the object's value silently: merely showing the sliders must not
                     // edit the object.
                     onVisibleChanged: {
                         if (visible)
-                            rootRectangle.parameters[sliderIndex] = value
+                            rootRectangle.parameters[sliderIndex] = modelData.sliderCurrent
                     }
                     // Writing into the array does not notify, so the change is announced by hand.
                     onMoved: {

@@ -8,8 +8,9 @@ import QtQuick.Shapes 1.15
 Rectangle {
     id: rootRectangle
 
-    // A string, so that producing the text it already holds sends nothing.
-    property string textInput: qsTr("Text")
+    // A variant, so that every edit notifies, also one that produces the text an edit of another
+    // object produced before: each edit has to reach the object selected now.
+    property var textInput: qsTr("Text")
     property string initialText: qsTr("Text")
 
     color: "#606065"
@@ -25,16 +26,17 @@ Rectangle {
             color: "white"
             font.pointSize: 16
 
+            // A hidden field must not keep the keyboard: keys typed later belong to whatever
+            // is selected then.
             onVisibleChanged: {
                 if (visible)
                     text = rootRectangle.initialText
+                else
+                    focus = false
             }
-            // An empty text would leave the object's old geometry standing, so it becomes "-".
-            onTextEdited: {
-                if (text === "")
-                    text = "-"
-                rootRectangle.textInput = text
-            }
+            // The field keeps what the user typed, also an empty text; the object itself shows
+            // an empty text as "-".
+            onTextEdited: rootRectangle.textInput = text
         }
     }
 }

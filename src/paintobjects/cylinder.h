@@ -14,4 +14,7 @@ public:
     QVector<qreal> parameters() const override;
     void extendTo(QVector3D coordinate) override;
     bool placeAtDefaultSize() override;
+
+protected:
+    void meshExtent(QVector3D *min, QVector3D *max) const override;
 };

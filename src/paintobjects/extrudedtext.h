@@ -21,6 +21,9 @@ public:
     void extendTo(QVector3D coordinate) override;
     bool placeAtDefaultSize() override;
 
+protected:
+    void meshExtent(QVector3D *min, QVector3D *max) const override;
+
 private:
     QString m_text = QStringLiteral("Text");
 };

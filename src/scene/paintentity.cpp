@@ -153,6 +153,38 @@ void PaintEntity::setActivePaintObject(PaintObject *object)
         return;
     if (object == m_activePaintObject)
         return;
+    announceSelection(object);
+}
+
+void PaintEntity::selectPaintObjectAt(int index)
+{
+    if (index < 0 || index >= m_objects.size())
+        return;
+    PaintObject *object = m_objects.at(index).data();
+    object->animatePicked();
+    announceSelection(object);
+}
+
+void PaintEntity::deletePaintObjectAt(int index)
+{
+    if (index >= 0 && index < m_objects.size())
+        m_objects.at(index)->animateDeletion();
+}
+
+void PaintEntity::deleteActivePaintObject()
+{
+    if (m_activePaintObject)
+        deletePaintObjectAt(int(m_activePaintObject->id()));
+}
+
+void PaintEntity::nudgeActivePaintObject(const QVector3D &step)
+{
+    if (m_activePaintObject)
+        m_activePaintObject->move(m_activePaintObject->position() + step);
+}
+
+void PaintEntity::announceSelection(PaintObject *object)
+{
     m_activePaintObject = object;
     emit activePaintObjectChanged();
 }
@@ -201,10 +233,8 @@ void PaintEntity::adopt(int index, const QSharedPointer<PaintObject> &object)
 void PaintEntity::takeOut(int index)
 {
     // The selection goes while the object is still in the list.
-    if (m_activePaintObject == m_objects.at(index).data()) {
-        m_activePaintObject = nullptr;
-        emit activePaintObjectChanged();
-    }
+    if (m_activePaintObject == m_objects.at(index).data())
+        announceSelection(nullptr);
     QSharedPointer<PaintObject> object = m_objects.takeAt(index);
     if (m_paintedObject == object.data())
         m_paintedObject = nullptr;
@@ -227,15 +257,12 @@ void PaintEntity::paintObjectPicked(uint pickedId)
 {
     if (pickedId >= uint(m_objects.size()))
         return;
-    PaintObject *object = m_objects.at(pickedId).data();
     switch (m_activeTool) {
     case ToolType::Select:
-        object->animatePicked();
-        m_activePaintObject = object;
-        emit activePaintObjectChanged();
+        selectPaintObjectAt(int(pickedId));
         break;
     case ToolType::Delete:
-        object->animateDeletion();
+        deletePaintObjectAt(int(pickedId));
         break;
     default:
         break;

@@ -53,6 +53,14 @@ public:
     Q_INVOKABLE void setActiveColor(const QString &color);
     // Selects an object of this scene without a pulse; null clears the selection.
     Q_INVOKABLE void setActivePaintObject(PaintObject *object);
+    // What a click on the object at index does under the select tool: it pulses and is selected.
+    Q_INVOKABLE void selectPaintObjectAt(int index);
+    // What a click on the object at index does under the delete tool: it shrinks away and goes.
+    Q_INVOKABLE void deletePaintObjectAt(int index);
+    // Deletes the selected object as the delete tool would; nothing without a selection.
+    Q_INVOKABLE void deleteActivePaintObject();
+    // Moves the selected object (a curve's selected control point) by the step.
+    Q_INVOKABLE void nudgeActivePaintObject(const QVector3D &step);
 
     // Builds an object of the state's kind at index (clamped to 0..count), gives it the state
     // and moves the objects after it up one id. Returns null for a state of no kind.
@@ -80,6 +88,7 @@ private:
     QSharedPointer<PaintObject> createPaintObject(PaintObject::Type type,
                                                   const QVector3D &coordinate) const;
     void adopt(int index, const QSharedPointer<PaintObject> &object);
+    void announceSelection(PaintObject *object);
     void takeOut(int index);
     void renumberFrom(int index);
     void releaseRemovedObjects();

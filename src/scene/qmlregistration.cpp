@@ -4,13 +4,17 @@
 #include <Qt3DRender/QPickEvent>
 
 #include "paintobjects/paintobject.h"
+#include "scene/objectlistmodel.h"
 #include "scene/paintentity.h"
+#include "scene/selectionmark.h"
 
 void Blockwerk::registerQmlTypes()
 {
     qmlRegisterType<PaintEntity>("ferrowind.paintEntity", 1, 0, "PaintEntity");
     qmlRegisterUncreatableType<PaintObject>("ferrowind.paintObject", 1, 0, "PaintObject",
                                             QStringLiteral("PaintObject type failed"));
+    qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
+    qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
     qRegisterMetaType<QVector<qreal>>();
     qRegisterMetaType<Qt3DRender::QPickEvent *>();
 }

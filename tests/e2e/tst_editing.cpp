@@ -1,3 +1,4 @@
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QQuaternion>
 #include <QtQuick/QQuickItem>
@@ -9,6 +10,7 @@
 #include <Qt3DRender/QObjectPicker>
 #include <Qt3DRender/QPickEvent>
 
+#include "document/objectstate.h"
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
@@ -52,6 +54,11 @@ private Q_SLOTS:
     void shapeSliderDragUpdatesOnEveryMove();
     void zMoveSliderLiftsCone();
     void textFieldEditsText();
+    void textEditReachesTheTextSelectedNow();
+    void keysAfterTheTextPanelHidesEditNothing_data();
+    void keysAfterTheTextPanelHidesEditNothing();
+    void shapeSliderKeepsTheOtherValuesOutsideTheirRanges();
+    void dialPressWithoutATurnTurnsNothing();
 
 private:
     void clickToSelect(PaintObject *object, const QVector3D &world,
@@ -62,6 +69,13 @@ private:
     // strokes lie depends on the font.
     void selectText(PaintObject *text);
     QQuickItem *transformButton(int mode) const;
+    void clickItem(QQuickItem *item);
+    // Clicks into the text panel's field and waits until it takes the keys.
+    QQuickItem *focusTextField();
+    void typeKeys(const QByteArray &keys);
+    // Paints one object of the tool's kind in the plate's upper right corner and returns it with
+    // a point and button that select it.
+    PaintObject *paintAside(ToolType tool, QVector3D *spot, Qt::MouseButton *button);
     QQuickItem *moveSliderArea() const;
     // Drags the move slider from local x `from` to `to` in `steps` moves; after each move,
     // `check` gets the pointer's local x as the slider received it.
@@ -128,6 +142,63 @@ QQuickItem *tst_Editing::transformButton(int mode) const
             return button;
     }
     return nullptr;
+}
+
+void tst_Editing::clickItem(QQuickItem *item)
+{
+    QTest::mouseMove(m_window, centreOf(item) - QPoint(1, 0));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(item));
+}
+
+QQuickItem *tst_Editing::focusTextField()
+{
+    QQuickItem *textPanel = panel("extrudedTextPanel");
+    const QList<QQuickItem *> fields = itemsOfClass(textPanel, "QQuickTextInput");
+    if (!textPanel->isVisible() || fields.size() != 1)
+        return nullptr;
+    QQuickItem *field = fields.constFirst();
+    m_window->requestActivate();
+    if (!QTest::qWaitForWindowActive(m_window, m_patienceMs))
+        return nullptr;
+    clickItem(field);
+    if (!QTest::qWaitFor([field] { return field->hasActiveFocus(); }, m_patienceMs))
+        return nullptr;
+    QTest::keyClick(m_window, Qt::Key_End);
+    return field;
+}
+
+void tst_Editing::typeKeys(const QByteArray &keys)
+{
+    // Qt Test types strings into widgets only; a window takes one key at a time.
+    for (const char key : keys)
+        QTest::keyClick(m_window, key);
+    waitFrames(2);
+}
+
+PaintObject *tst_Editing::paintAside(ToolType tool, QVector3D *spot, Qt::MouseButton *button)
+{
+    chooseTool(tool);
+    paint(onPlate(9, 5), onPlate(11, 7));
+    PaintObject *object = m_paintEntity->paintObjects().constLast();
+    *button = Qt::LeftButton;
+    switch (tool) {
+    case ToolType::Cuboid:
+        *spot = object->position() + QVector3D(0, 0, float(object->parameters().at(2)) / 2);
+        break;
+    case ToolType::Torus:
+        // The ring lies flat around its centre.
+        *spot = object->position() + QVector3D(float(object->parameters().at(1)), 0, 0);
+        break;
+    case ToolType::Curve:
+        // A curve is taken by a control point, with the right button.
+        *spot = curveNodes(m_paintEntity->paintObjects().size() - 1).spheres.at(1)->translation();
+        *button = Qt::RightButton;
+        break;
+    default:
+        *spot = object->position();
+        break;
+    }
+    return object;
 }
 
 QQuickItem *tst_Editing::moveSliderArea() const
@@ -414,9 +485,170 @@ void tst_Editing::textFieldEditsText()
     for (int i = 0; i < 6; ++i)
         QTest::keyClick(m_window, Qt::Key_Backspace);
 
-    // THEN field and object hold the placeholder, never an empty text
-    QTRY_COMPARE(text->property("text").toString(), QStringLiteral("-"));
-    QCOMPARE(field->property("text").toString(), QStringLiteral("-"));
+    // THEN the field is empty and so is the object's text (its mesh shows "-")
+    QTRY_COMPARE(text->property("text").toString(), QString());
+    QCOMPARE(field->property("text").toString(), QString());
+
+    // WHEN the user types again, THEN nothing of the placeholder stays
+    typeKeys("hi");
+    QTRY_COMPARE(text->property("text").toString(), QStringLiteral("hi"));
+    QCOMPARE(field->property("text").toString(), QStringLiteral("hi"));
+}
+
+void tst_Editing::textEditReachesTheTextSelectedNow()
+{
+    // GIVEN two texts with the same string, the first edited to "Abc"
+    chooseTool(ToolType::ExtrudedText);
+    paint(onPlate(-10, -6), onPlate(-2, -6));
+    paint(onPlate(-4, 4), onPlate(4, 4));
+    PaintObject *first = m_paintEntity->paintObjects().at(0);
+    PaintObject *second = m_paintEntity->paintObjects().at(1);
+    for (PaintObject *text : { first, second })
+        QMetaObject::invokeMethod(text, "updateText", Q_ARG(QString, QStringLiteral("Ab")));
+    selectText(first);
+    QVERIFY(focusTextField());
+    typeKeys("c");
+    QTRY_COMPARE(first->property("text").toString(), QStringLiteral("Abc"));
+
+    // WHEN the second is selected and edited to the same string
+    selectText(second);
+    QQuickItem *field = focusTextField();
+    QVERIFY(field);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Ab"));
+    typeKeys("c");
+
+    // THEN the second text changes, the first stays
+    QTRY_COMPARE(second->property("text").toString(), QStringLiteral("Abc"));
+    QCOMPARE(first->property("text").toString(), QStringLiteral("Abc"));
+}
+
+void tst_Editing::keysAfterTheTextPanelHidesEditNothing_data()
+{
+    QTest::addColumn<ToolType>("tool");
+    QTest::newRow("cuboid") << ToolType::Cuboid;
+    QTest::newRow("sphere") << ToolType::Sphere;
+    QTest::newRow("cone") << ToolType::Cone;
+    QTest::newRow("cylinder") << ToolType::Cylinder;
+    QTest::newRow("torus") << ToolType::Torus;
+    QTest::newRow("curve") << ToolType::Curve;
+}
+
+void tst_Editing::keysAfterTheTextPanelHidesEditNothing()
+{
+    QFETCH(ToolType, tool);
+
+    // GIVEN a text being typed into, and an object of another kind
+    chooseTool(ToolType::ExtrudedText);
+    paint(onPlate(-6, -2), onPlate(4, -2));
+    PaintObject *text = m_paintEntity->paintObjects().constFirst();
+    QVector3D spot;
+    Qt::MouseButton button;
+    PaintObject *other = paintAside(tool, &spot, &button);
+    selectText(text);
+    QQuickItem *field = focusTextField();
+    QVERIFY(field);
+    typeKeys("x");
+    QTRY_VERIFY(text->property("text").toString().endsWith(QLatin1Char('x')));
+    const ObjectState textBefore = ObjectState::capture(*text);
+
+    // WHEN the other object is selected and keys are typed
+    clickToSelect(other, spot, button);
+    QVERIFY(!panel("extrudedTextPanel")->isVisible());
+    const ObjectState otherBefore = ObjectState::capture(*other);
+    typeKeys("yz");
+    waitFrames(2);
+
+    // THEN the hidden field has let go of the keys, and neither object changed (nor did a
+    // handler complain: the cleanup checks the warnings)
+    QVERIFY(!field->hasActiveFocus());
+    QCOMPARE(ObjectState::capture(*text), textBefore);
+    QCOMPARE(ObjectState::capture(*other), otherBefore);
+
+    // AND Backspace, which the field would have taken, reaches the scene: it deletes the
+    // selected object and leaves the text's characters alone
+    QPointer<PaintObject> deleted = other;
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QTRY_VERIFY(deleted.isNull());
+    QCOMPARE(m_paintEntity->paintObjects(), QVector<PaintObject *> { text });
+    QCOMPARE(ObjectState::capture(*text), textBefore);
+}
+
+void tst_Editing::shapeSliderKeepsTheOtherValuesOutsideTheirRanges()
+{
+    // GIVEN a cone whose bottom radius lies above its slider's range and top radius below it
+    chooseTool(ToolType::Cone);
+    paint(onPlate(-3, 0), onPlate(0, 0));
+    PaintObject *cone = m_paintEntity->paintObjects().constFirst();
+    QMetaObject::invokeMethod(cone, "update",
+                              Q_ARG(QVector<qreal>, (QVector<qreal> { 3, 12, 0.05 })));
+    clickToSelect(cone, cone->position());
+    const QList<QQuickItem *> sliders = itemsOfClass(panel("commonObjectPanel"), "QQuickSlider");
+    QCOMPARE(sliders.size(), 3);
+    // Merely showing the sliders edits nothing.
+    QCOMPARE(cone->parameters().at(1), 12.0);
+    QCOMPARE(float(cone->parameters().at(2)), 0.05f);
+    waitFrames(2);
+
+    // WHEN its length slider is clicked at a quarter of its width
+    QQuickItem *length = sliders.constFirst();
+    const QPoint at =
+            length->mapToScene(QPointF(length->width() / 4, length->height() / 2)).toPoint();
+    QTest::mouseMove(m_window, at - QPoint(1, 0));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, at);
+
+    // THEN the length follows the slider and the radii stay as they were
+    QTRY_VERIFY(qAbs(cone->parameters().at(0) - 3) > 0.1);
+    QCOMPARE(cone->parameters().at(1), 12.0);
+    QCOMPARE(float(cone->parameters().at(2)), 0.05f);
+}
+
+void tst_Editing::dialPressWithoutATurnTurnsNothing()
+{
+    // GIVEN a selected cuboid, turning about Z
+    paint(onPlate(-4, -3), onPlate(2, 2));
+    PaintObject *cuboid = m_paintEntity->paintObjects().constFirst();
+    clickToSelect(cuboid, cuboid->position() + QVector3D(0, 0, cuboid->parameters().at(2) / 2));
+    QQuickItem *zRotate = transformButton(5);
+    QVERIFY(zRotate);
+    clickItem(zRotate);
+    QTRY_COMPARE(panel("transformPanel")->property("activeMode").toInt(), 5);
+    QQuickItem *dial = nullptr;
+    for (QQuickItem *area : itemsOfClass(panel("transformPanel"), "QQuickMouseArea")) {
+        if (area->isVisible() && area->property("previousAngle").isValid())
+            dial = area;
+    }
+    QVERIFY(dial);
+    const QVector3D before = ObjectState::capture(*cuboid).rotation;
+    const auto onDial = [dial](qreal x, qreal y) {
+        return dial->mapToScene(QPointF(dial->width() / 2 + x, dial->height() / 2 + y)).toPoint();
+    };
+
+    // WHEN the dial is pressed at 9 o'clock and released there, THEN the object has not turned
+    QTest::mouseMove(m_window, onDial(-60, -1));
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, onDial(-60, 0));
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, onDial(-60, 0));
+    waitFrames(2);
+    QCOMPARE(ObjectState::capture(*cuboid).rotation, before);
+
+    // WHEN it is pressed there again and moved by a pixel, THEN it turns by about a degree
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, onDial(-60, 0));
+    QTest::mouseMove(m_window, onDial(-60, 1));
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, onDial(-60, 1));
+    QTRY_VERIFY(ObjectState::capture(*cuboid).rotation != before);
+    const float nudged = ObjectState::capture(*cuboid).rotation.z() - before.z();
+    QVERIFY2(qAbs(nudged) < 5, QByteArray::number(nudged));
+    const QVector3D afterNudge = ObjectState::capture(*cuboid).rotation;
+
+    // WHEN it is pressed at 3 o'clock and dragged a little upwards
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, onDial(60, 0));
+    QTest::mouseMove(m_window, onDial(60, -5));
+    QTest::mouseMove(m_window, onDial(60, -10));
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, onDial(60, -10));
+
+    // THEN it turns by that small angle only (the dial tilts in perspective: not exact)
+    QTRY_VERIFY(ObjectState::capture(*cuboid).rotation != afterNudge);
+    const float turned = ObjectState::capture(*cuboid).rotation.z() - afterNudge.z();
+    QVERIFY2(turned > 2 && turned < 20, QByteArray::number(turned));
 }
 
 QTEST_MAIN(tst_Editing)

@@ -56,25 +56,27 @@ TestCase {
         waitForRendering(f.panel)
     }
 
-    function test_showingWritesTheClampedValuesSilently_data() {
+    function test_showingWritesTheObjectsValuesSilently_data() {
         return [
-            { tag: "cuboid", model: cuboidModel, expected: [4, 5, 6] },
+            { tag: "cuboid", model: cuboidModel, expected: [4, 5, 6],
+              ranges: [[0.1, 35], [0.1, 25], [0.1, 10]] },
             { tag: "cone, top radius above its range", model: [
                     { text: "Length", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 3 },
                     { text: "Bottom radius", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 2 },
                     { text: "Top radius", sliderMin: 0.1, sliderMax: 8, sliderCurrent: 9 }],
-              expected: [3, 2, 8] },
+              expected: [3, 2, 9], ranges: [[0.1, 10], [0.1, 10], [0.1, 9]] },
             { tag: "torus, minor radius below its range", model: [
                     { text: "Minor radius", sliderMin: 0.1, sliderMax: 1, sliderCurrent: 0 },
                     { text: "Radius", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 12 }],
-              expected: [0.1, 10, 0] },
-            { tag: "sphere", model: [
-                    { text: "Radius", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 2.5 }],
-              expected: [2.5, 0, 0] }
+              expected: [0, 12, 0], ranges: [[0, 1], [0.1, 12]] },
+            { tag: "sphere, negative radius", model: [
+                    { text: "Radius", sliderMin: 0.1, sliderMax: 10, sliderCurrent: -2.5 }],
+              expected: [-2.5, 0, 0], ranges: [[-2.5, 10]] }
         ]
     }
 
-    function test_showingWritesTheClampedValuesSilently(data) {
+    // A value outside a slider's range widens the range: nothing is clamped.
+    function test_showingWritesTheObjectsValuesSilently(data) {
         const f = createPanel()
         f.panel.controlsModel = data.model
         // Hidden sliders write nothing.
@@ -83,8 +85,30 @@ TestCase {
         compare(f.panel.parameters.length, 3)
         for (let i = 0; i < 3; ++i)
             fuzzyCompare(f.panel.parameters[i], data.expected[i], 1e-9)
+        const all = sliders(f.panel)
+        for (let i = 0; i < all.length; ++i) {
+            fuzzyCompare(all[i].from, data.ranges[i][0], 1e-9)
+            fuzzyCompare(all[i].to, data.ranges[i][1], 1e-9)
+            fuzzyCompare(all[i].value, data.expected[i], 1e-9)
+        }
         verify(f.panel.parameters === f.array)
         compare(f.spy.count, 0)
+    }
+
+    // A cone whose radii lie beyond the sliders' ranges: moving its length sends them unchanged.
+    function test_movingOneSliderSendsTheOthersUnchanged() {
+        const f = createPanel()
+        select(f, [{ text: "Length", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 3 },
+                   { text: "Bottom radius", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 12 },
+                   { text: "Top radius", sliderMin: 0.1, sliderMax: 8, sliderCurrent: 0.05 }])
+        const length = sliders(f.panel)[0]
+        mousePress(length, length.width / 4, length.height / 2)
+        mouseRelease(length, length.width / 4, length.height / 2)
+        compare(f.spy.count, 1)
+        compare(f.panel.parameters[0], length.value)
+        verify(length.value !== 3)
+        compare(f.panel.parameters[1], 12)
+        compare(f.panel.parameters[2], 0.05)
     }
 
     function test_slidersShowTheirDescriptions() {

@@ -76,34 +76,52 @@ TestCase {
         compare(f.spy.count, 2)
     }
 
-    function test_anEmptiedFieldSendsADash() {
+    // The object shows an empty text as "-"; the field shows what was typed.
+    function test_anEmptiedFieldStaysEmpty() {
         const f = createPanel()
         show(f, "ab")
         keyClick(Qt.Key_Backspace)
         keyClick(Qt.Key_Backspace)
-        compare(f.field.text, "-")
-        compare(f.panel.textInput, "-")
+        compare(f.field.text, "")
+        compare(f.panel.textInput, "")
         compare(f.spy.count, 2)
-        // Erasing the dash gives the dash again, which is not sent again.
-        keyClick(Qt.Key_Backspace)
-        compare(f.field.text, "-")
-        compare(f.spy.count, 2)
+        keyClick(Qt.Key_H)
+        keyClick(Qt.Key_I)
+        compare(f.field.text, "hi")
+        compare(f.panel.textInput, "hi")
+        compare(f.spy.count, 4)
     }
 
-    function test_typingTheTextAlreadySentSendsNothing() {
+    // After editing one text, another text with the same string is selected and edited to the
+    // same result: the edit still notifies, so it reaches the object selected now.
+    function test_everyEditNotifies() {
         const f = createPanel()
         show(f, "Tex")
         keyClick(Qt.Key_T)
         compare(f.field.text, "Text")
-        compare(f.spy.count, 0)
-        keyClick(Qt.Key_S)
-        compare(f.panel.textInput, "Texts")
+        compare(f.panel.textInput, "Text")
         compare(f.spy.count, 1)
 
-        // Another text object, typed to the same string.
-        show(f, "Text")
+        show(f, "Tex")
+        keyClick(Qt.Key_T)
+        compare(f.panel.textInput, "Text")
+        compare(f.spy.count, 2)
         keyClick(Qt.Key_S)
-        compare(f.field.text, "Texts")
+        compare(f.panel.textInput, "Texts")
+        compare(f.spy.count, 3)
+    }
+
+    function test_hidingTheFieldTakesItsFocus() {
+        const f = createPanel()
+        show(f, "ab")
+        f.panel.visible = false
+        verify(!f.field.activeFocus)
+        keyClick(Qt.Key_C)
+        compare(f.field.text, "ab")
+        compare(f.spy.count, 0)
+        show(f, "ab")
+        keyClick(Qt.Key_C)
+        compare(f.panel.textInput, "abc")
         compare(f.spy.count, 1)
     }
 }

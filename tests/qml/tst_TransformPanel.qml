@@ -295,40 +295,58 @@ TestCase {
         compareVector(control.transformAxis, data.axis)
     }
 
-    function test_firstDialMoveTurnsByThePointersWholeAngle_data() {
+    // Points on the dial as [x, y] from its centre; y grows downward, angles count
+    // counter-clockwise from 3 o'clock.
+    function test_aPressOnlyTakesHoldOfTheDial_data() {
         const M = TransformPanel.Mode
         return [
-            { tag: "below", mode: M.YRotate, point: [0, 100], delta: -90, sweep: 90 },
-            { tag: "above", mode: M.YRotate, point: [0, -100], delta: 90, sweep: 270 },
-            { tag: "right", mode: M.YRotate, point: [100, 0], delta: 0, sweep: 0 },
-            { tag: "left", mode: M.YRotate, point: [-100, 0], delta: -180, sweep: 180 },
-            { tag: "upper right", mode: M.YRotate, point: [70, -70], delta: 45, sweep: 315 },
-            { tag: "lower left", mode: M.YRotate, point: [-70, 70], delta: -135, sweep: 135 },
-            { tag: "about x, below", mode: M.XRotate, point: [0, 100], delta: -90, sweep: 90 },
-            { tag: "about z, below", mode: M.ZRotate, point: [0, 100], delta: -90, sweep: 90 },
-            { tag: "about z, above", mode: M.ZRotate, point: [0, -100], delta: 90, sweep: 270 }
+            { tag: "press at 9 o'clock, no move", mode: M.YRotate, press: [-100, 0], moves: [],
+              turns: [] },
+            { tag: "press at 9 o'clock, to 6", mode: M.YRotate, press: [-100, 0],
+              moves: [[0, 100]], turns: [90] },
+            { tag: "press below, to 3", mode: M.YRotate, press: [0, 100], moves: [[100, 0]],
+              turns: [90] },
+            { tag: "press at 3, to 12", mode: M.XRotate, press: [100, 0], moves: [[0, -100]],
+              turns: [90] },
+            { tag: "press at 3, to 6", mode: M.ZRotate, press: [100, 0], moves: [[0, 100]],
+              turns: [-90] },
+            { tag: "press upper right, a move on the spot", mode: M.ZRotate, press: [70, -70],
+              moves: [[70, -70]], turns: [0] },
+            { tag: "across 9 o'clock takes the short way", mode: M.ZRotate, press: [-70, -70],
+              moves: [[-100, 0], [-70, 70]], turns: [45, 45] }
         ]
     }
 
-    function test_firstDialMoveTurnsByThePointersWholeAngle(data) {
+    function test_aPressOnlyTakesHoldOfTheDial(data) {
         const f = createPanel()
         mouseClick(button(f, data.mode))
         compare(f.angleSpy.count, 1)
-        compareVector(f.panel.angle, Qt.vector3d(0, 0, 0))
-        compare(f.rotationArc.sweepAngle, 0)
+        const turns = []
+        const axis = data.mode - TransformPanel.Mode.XRotate
+        f.panel.angleChanged.connect(() => {
+            const a = [f.panel.angle.x, f.panel.angle.y, f.panel.angle.z]
+            // Only the mode's own axis turns.
+            compare(a.filter((v, i) => i !== axis && v !== 0).length, 0)
+            turns.push(a[axis])
+        })
 
-        pressDial(f, [data.point[0] / 2, data.point[1] / 2])
-        compare(f.angleSpy.count, 1)
-        moveDial(f, data.point)
-        releaseDial(f, data.point)
-        compare(f.angleSpy.count, 2)
-        const expected = [0, 0, 0]
-        expected[data.mode - TransformPanel.Mode.XRotate] = data.delta
-        compareVector(f.panel.angle, Qt.vector3d(expected[0], expected[1], expected[2]))
-        fuzzyCompare(f.rotationArc.sweepAngle, data.sweep, 1e-6)
+        pressDial(f, data.press)
+        compare(turns.length, 0)
+        for (const point of data.moves)
+            moveDial(f, point)
+        const last = data.moves.length > 0 ? data.moves[data.moves.length - 1] : data.press
+        releaseDial(f, last)
+        compare(turns.length, data.turns.length)
+        let total = 0
+        for (let i = 0; i < turns.length; ++i) {
+            fuzzyCompare(turns[i], data.turns[i], 1e-4)
+            total += turns[i]
+        }
+        // The dark arc runs clockwise by the angle turned.
+        fuzzyCompare(f.rotationArc.sweepAngle, ((-total % 360) + 360) % 360, 1e-4)
     }
 
-    function test_dialIncrementsAddUpToThePointerAngle() {
+    function test_dialTurnsAddUpAcrossPresses() {
         const f = createPanel()
         mouseClick(button(f, TransformPanel.Mode.ZRotate))
         const angles = []
@@ -338,32 +356,33 @@ TestCase {
         moveDial(f, [0, 100])
         // The same increment again still notifies.
         moveDial(f, [-100, 0])
-        // Crossing 9 o'clock jumps by nearly a full turn: the same orientation.
         moveDial(f, [0, -100])
         releaseDial(f, [0, -100])
         compare(angles.length, 3)
         fuzzyCompare(angles[0], -90, 1e-4)
         fuzzyCompare(angles[1], -90, 1e-4)
-        fuzzyCompare(angles[2], 270, 1e-4)
+        fuzzyCompare(angles[2], -90, 1e-4)
         fuzzyCompare(f.rotationArc.sweepAngle, 270, 1e-4)
 
-        // Pressing elsewhere turns by the difference to the last pointer angle on the first move.
+        // Pressing elsewhere turns nothing; the next move turns by its own step.
         pressDial(f, [0, 100])
         compare(angles.length, 3)
-        moveDial(f, [0, 90])
-        releaseDial(f, [0, 90])
+        moveDial(f, [100, 0])
+        releaseDial(f, [100, 0])
         compare(angles.length, 4)
-        fuzzyCompare(angles[3], -180, 1e-4)
-        compareVector(f.panel.angle, Qt.vector3d(0, 0, angles[3]))
+        fuzzyCompare(angles[3], 90, 1e-4)
+        compareVector(f.panel.angle, Qt.vector3d(0, 0, 90))
+        fuzzyCompare(f.rotationArc.sweepAngle, 180, 1e-4)
     }
 
     function test_enteringARotateModeClearsTheDial() {
         const f = createPanel()
         mouseClick(button(f, TransformPanel.Mode.XRotate))
-        pressDial(f, [0, 100])
+        pressDial(f, [100, 0])
         moveDial(f, [0, 100])
         releaseDial(f, [0, 100])
         compare(f.dialArea.previousAngle, -90)
+        fuzzyCompare(f.rotationArc.sweepAngle, 90, 1e-4)
         const before = f.angleSpy.count
 
         mouseClick(button(f, TransformPanel.Mode.YRotate))
@@ -371,9 +390,10 @@ TestCase {
         compareVector(f.panel.angle, Qt.vector3d(0, 0, 0))
         compare(f.rotationArc.sweepAngle, 0)
         compare(f.dialArea.previousAngle, 0)
-        pressDial(f, [0, -100])
+        pressDial(f, [100, 0])
         moveDial(f, [0, -100])
         compareVector(f.panel.angle, Qt.vector3d(0, 90, 0))
+        releaseDial(f, [0, -100])
     }
 
     function test_onlyALeftDragActs_data() {

@@ -1,4 +1,5 @@
 #include <QtCore/QPointer>
+#include <QtGui/QWheelEvent>
 #include <QtQml/QQmlProperty>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -33,6 +34,9 @@ private Q_SLOTS:
     void selectToolSelectsAndShowsPanels();
     void colourFollowsPanelAndSelection();
     void deleteToolRemovesAndRenumbers();
+    void rightDragOrbitsByEveryMove_data();
+    void rightDragOrbitsByEveryMove();
+    void wheelZoomStopsAtTheLimit();
     void viewButtonsFlyTheCamera_data();
     void viewButtonsFlyTheCamera();
     void pressAfterDragFromObjectStillPaints();
@@ -294,6 +298,73 @@ void tst_MainWindow::moveCamera(bool pan, const QPoint &delta)
         QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, from + delta);
     QTest::mouseRelease(m_window, Qt::RightButton, Qt::NoModifier, from + delta);
     QTRY_VERIFY2(!fuzzyNear(m_camera->position(), position, 0.1f), describe(position));
+}
+
+void tst_MainWindow::rightDragOrbitsByEveryMove_data()
+{
+    QTest::addColumn<QVector<int>>("steps");
+
+    // Sideways offsets from the press, 60 pixels in all.
+    QTest::newRow("even") << QVector<int> { 15, 30, 45, 60 };
+    QTest::newRow("uneven") << QVector<int> { 2, 30, 41, 60 };
+}
+
+void tst_MainWindow::rightDragOrbitsByEveryMove()
+{
+    QFETCH(QVector<int>, steps);
+    // The window's controller turns 35 × 0.001 degrees per pixel.
+    constexpr float degreesPerPixel = 0.035f;
+    Qt3DRender::QCamera reference;
+    reference.setPosition(m_camera->position());
+    reference.setUpVector(m_camera->upVector());
+    reference.setViewCenter(m_camera->viewCenter());
+    reference.panAboutViewCenter(-steps.constLast() * degreesPerPixel, QVector3D(0, 0, 1));
+
+    // WHEN the right button drags sideways across the view
+    const QPoint from = centreOf(m_scene3D);
+    QTest::mousePress(m_window, Qt::RightButton, Qt::NoModifier, from);
+    for (int x : steps) {
+        QTest::mouseMove(m_window, from + QPoint(x, 0));
+        waitFrames(1);
+    }
+    QTest::mouseRelease(m_window, Qt::RightButton, Qt::NoModifier, from + QPoint(steps.last(), 0));
+
+    // THEN the camera turned by the whole distance, however the moves were spaced
+    QTRY_VERIFY2(fuzzyNear(m_camera->position(), reference.position(), 1e-3f),
+                 describe(m_camera->position()) + " instead of " + describe(reference.position()));
+    QVERIFY(fuzzyNear(m_camera->viewCenter(), reference.viewCenter(), 1e-4f));
+    QVERIFY(m_paintEntity->paintObjects().isEmpty());
+}
+
+void tst_MainWindow::wheelZoomStopsAtTheLimit()
+{
+    const auto distance = [this] {
+        return (m_camera->viewCenter() - m_camera->position()).length();
+    };
+    const QVector3D sight = (m_camera->position() - m_camera->viewCenter()).normalized();
+    float nearest = distance();
+    connect(m_camera, &Qt3DRender::QCamera::positionChanged, this,
+            [&] { nearest = qMin(nearest, distance()); });
+    const auto wheel = [this](int notches) {
+        const QPointF at = centreOf(m_scene3D);
+        QWheelEvent event(at, QPointF(m_window->mapToGlobal(at.toPoint())), QPoint(),
+                          QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(m_window, &event);
+    };
+
+    // WHEN the wheel turns 40 notches in, each notch 1.8 units
+    for (int i = 0; i < 40; ++i) {
+        wheel(1);
+        waitFrames(1);
+    }
+
+    // THEN the camera stops 1 unit from the view centre, on its line of sight, never nearer
+    QTRY_VERIFY2(qAbs(distance() - 1) < 1e-3f, QByteArray::number(distance()));
+    waitFrames(3);
+    QVERIFY2(nearest >= 1 - 1e-4f, QByteArray::number(nearest));
+    QVERIFY(fuzzyNear((m_camera->position() - m_camera->viewCenter()).normalized(), sight, 1e-4f));
+    disconnect(m_camera, &Qt3DRender::QCamera::positionChanged, this, nullptr);
 }
 
 void tst_MainWindow::viewButtonsFlyTheCamera_data()

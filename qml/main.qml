@@ -11,6 +11,7 @@ import "../qml/objects"
 import "../qml/menus"
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
+import ferrowind.sceneDocument 1.0
 import ferrowind.selection 1.0
 
 ApplicationWindow {
@@ -19,7 +20,7 @@ ApplicationWindow {
     width: Screen.width * 3 / 4
     height: Screen.height * 3 / 4
     visible: true
-    title: qsTr("Blockwerk")
+    title: sceneDocument.windowTitle
     color: "#505050"
 
     // Chooses a tool as a click on its button in the grid does.
@@ -41,16 +42,39 @@ ApplicationWindow {
         return null;
     }
 
-    // Tear the scene down while the engine that created it is still alive.
-    onClosing: paintEntity.destroy()
+    onClosing: (close) => {
+        if (!documentActions.mayClose()) {
+            close.accepted = false;
+            return;
+        }
+        // Tear the scene down while the engine that created it is still alive.
+        paintEntity.destroy();
+    }
 
     menuBar: MenuBar {
+        FileMenu {
+            actions: documentActions
+        }
         ViewMenu {
             id: viewMenu
         }
         HelpMenu {
             onKeyboardShortcutsRequested: shortcutsDialog.open()
         }
+    }
+
+    SceneDocument {
+        id: sceneDocument
+
+        objectName: "sceneDocument"
+        scene: paintEntity
+    }
+
+    DocumentActions {
+        id: documentActions
+
+        objectName: "documentActions"
+        document: sceneDocument
     }
 
     SceneKeys {
@@ -64,6 +88,7 @@ ApplicationWindow {
             if (object === null)
                 return;
             paintEntity.nudgeActivePaintObject(step);
+            sceneDocument.noteObjectEdited();
             // The move bar measures from where the object was when it was selected.
             transformPanel.initialPosition = object.position;
         }
@@ -145,7 +170,10 @@ ApplicationWindow {
                     anchors.right: parent.right
                     visible: true
 
-                    onSelectedColorChanged: paintEntity.setActiveColor(selectedColor)
+                    onSelectedColorChanged: {
+                        paintEntity.setActiveColor(selectedColor);
+                        sceneDocument.noteObjectEdited();
+                    }
                 }
 
                 TransformPanel {
@@ -162,10 +190,12 @@ ApplicationWindow {
                     onAngleChanged: {
                         if (paintEntity.activePaintObject !== null)
                             paintEntity.activePaintObject.rotate(angle);
+                        sceneDocument.noteObjectEdited();
                     }
                     onPositionChanged: {
                         if (paintEntity.activePaintObject !== null)
                             paintEntity.activePaintObject.move(position);
+                        sceneDocument.noteObjectEdited();
                     }
                 }
 
@@ -187,6 +217,7 @@ ApplicationWindow {
                         onParametersChanged: {
                             if (paintEntity.activePaintObject !== null)
                                 paintEntity.activePaintObject.update(parameters);
+                            sceneDocument.noteObjectEdited();
                         }
                     }
 
@@ -204,6 +235,7 @@ ApplicationWindow {
                             const object = paintEntity.activePaintObject;
                             if (object !== null && object.type === PaintObject.Type.ExtrudedText)
                                 object.updateText(textInput);
+                            sceneDocument.noteObjectEdited();
                         }
                     }
                 }

@@ -2,6 +2,7 @@
 #include <QtWidgets/QApplication>
 #include <QtQml/QQmlApplicationEngine>
 
+#include "app/commandline.h"
 #include "app/platformcheck.h"
 #include "scene/startup.h"
 
@@ -13,11 +14,13 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     Blockwerk::setUpIdentity();
+    CommandLine commandLine;
+    commandLine.process(app);
     if (!Blockwerk::openGLUsable())
         return 1;
 
     QQmlApplicationEngine engine;
-    Blockwerk::setUpEngine(engine);
+    Blockwerk::setUpEngine(engine, commandLine.sceneFile());
 
     const QUrl url = Blockwerk::mainDocumentUrl();
     QObject::connect(

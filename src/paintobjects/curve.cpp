@@ -131,6 +131,11 @@ Qt3DCore::QTransform *Curve::transform() const
     return transformOf(m_controlPointEntities[m_selectedControlPoint]);
 }
 
+QVector<Qt3DCore::QEntity *> Curve::solidEntities() const
+{
+    return m_segmentEntities;
+}
+
 OrientedBox Curve::boundingBox() const
 {
     QVector3D min = m_controlPoints.first();

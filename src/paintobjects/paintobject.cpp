@@ -149,6 +149,11 @@ Qt3DCore::QTransform *PaintObject::transform() const
     return component<Qt3DCore::QTransform>();
 }
 
+QVector<Qt3DCore::QEntity *> PaintObject::solidEntities() const
+{
+    return { m_entity.data() };
+}
+
 void PaintObject::setPickingEnabled(bool enabled)
 {
     m_picker->setEnabled(enabled);

@@ -57,6 +57,9 @@ public:
     // kind that has no size without a drag: the scene drops such an object.
     virtual bool placeAtDefaultSize();
     virtual Qt3DCore::QTransform *transform() const;
+    // The entities whose meshes make up the object's body, each placed by the transforms from it
+    // up to the object's own entity: what an export writes. Editing handles are not among them.
+    virtual QVector<Qt3DCore::QEntity *> solidEntities() const;
 
     void setPickingEnabled(bool enabled);
     // Plays the selection pulse; a request while one plays is dropped.

@@ -3,6 +3,7 @@
 #include <QtQml/QQmlEngine>
 #include <Qt3DRender/QPickEvent>
 
+#include "document/scenedocument.h"
 #include "paintobjects/paintobject.h"
 #include "scene/objectlistmodel.h"
 #include "scene/paintentity.h"
@@ -13,6 +14,7 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterType<PaintEntity>("ferrowind.paintEntity", 1, 0, "PaintEntity");
     qmlRegisterUncreatableType<PaintObject>("ferrowind.paintObject", 1, 0, "PaintObject",
                                             QStringLiteral("PaintObject type failed"));
+    qmlRegisterType<SceneDocument>("ferrowind.sceneDocument", 1, 0, "SceneDocument");
     qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
     qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
     qRegisterMetaType<QVector<qreal>>();

@@ -1,6 +1,7 @@
 #include "mainwindowtest.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QMatrix4x4>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQml/QQmlError>
@@ -18,6 +19,13 @@
 void MainWindowTest::setUpProcess()
 {
     Blockwerk::setUpGraphics();
+    // Recent files, settings and recovery copies of this process only: a copy that an earlier,
+    // killed test left behind would otherwise be offered in a dialog over the window.
+    static QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("BLOCKWERK_TEST_KEEP_HOME")) {
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    }
 }
 
 MainWindowTest::MainWindowTest(int patienceMs)
@@ -62,6 +70,9 @@ void MainWindowTest::openWindow()
 void MainWindowTest::closeWindow(bool runEventLoop)
 {
     QVERIFY(m_window);
+    // The tests' scenes are thrown away, as the user does with Discard.
+    if (QObject *actions = m_window->findChild<QObject *>(QStringLiteral("documentActions")))
+        actions->setProperty("closeAgreed", true);
     m_window->close();
     if (runEventLoop)
         QTRY_VERIFY_WITH_TIMEOUT(m_paintEntity.isNull(), m_patienceMs);

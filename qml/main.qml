@@ -266,6 +266,10 @@ ApplicationWindow {
 
                     objectName: "topViewButton"
                     text: qsTr("Top View")
+                    // Reached with Tab; a click leaves the keys with the scene.
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: text
+                    Accessible.description: qsTr("Turns the camera to look straight down on the plate")
 
                     onClicked: topViewAnimation.start()
 
@@ -299,6 +303,9 @@ ApplicationWindow {
 
                     objectName: "frontViewButton"
                     text: qsTr("Front View")
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: text
+                    Accessible.description: qsTr("Turns the camera back to the view from the front")
 
                     onClicked: frontViewAnimation.start()
 
@@ -344,6 +351,9 @@ ApplicationWindow {
                 anchors.fill: parent
                 focus: true
                 aspects: ["input", "logic"]
+                Accessible.role: Accessible.Canvas
+                Accessible.name: qsTr("3D view")
+                Accessible.description: qsTr("The scene. The object list, shown from the View menu, reaches its objects without a pointer")
 
                 Entity {
                     id: rootEntity

@@ -4,10 +4,14 @@
 
 #include "app/commandline.h"
 #include "app/platformcheck.h"
+#include "export/exportcommand.h"
 #include "scene/startup.h"
 
 int main(int argc, char *argv[])
 {
+    if (ExportCommand::isRequested(argc, argv))
+        return ExportCommand::main(argc, argv);
+
     Blockwerk::setUpGraphics();
     if (!Blockwerk::displayReachable(argc, argv))
         return 1;

@@ -22,9 +22,12 @@ QtObject {
         { keys: qsTr("Page Up, Page Down"),
             action: qsTr("Move the selected object along Z by 0.1; with Shift by 1") },
         { keys: qsTr("Ctrl+L"), action: qsTr("Show or hide the object list") },
+        { keys: qsTr("Up, Down, Home, End"),
+            action: qsTr("In the object list: select the previous, next, first or last object") },
         { keys: qsTr("Tab, Shift+Tab"), action: qsTr("Move the focus to the next or previous control") },
         { keys: qsTr("Space"), action: qsTr("Press the focused button") },
-        { keys: qsTr("Alt+V, Alt+H"), action: qsTr("Open the View or the Help menu") }
+        { keys: qsTr("Alt+V, Alt+H"),
+            action: qsTr("Open the View or the Help menu; Down and Return choose in it") }
     ]
 
     // Tools by their place in the grid, 0 for the first.

@@ -12,6 +12,7 @@ import "../qml/menus"
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
 import ferrowind.sceneDocument 1.0
+import ferrowind.sceneHistory 1.0
 import ferrowind.selection 1.0
 
 ApplicationWindow {
@@ -51,9 +52,29 @@ ApplicationWindow {
         paintEntity.destroy();
     }
 
+    // Every edit of the scene goes through here and becomes a step that undo takes back.
+    SceneHistory {
+        id: sceneHistory
+
+        objectName: "sceneHistory"
+        scene: paintEntity
+    }
+
     menuBar: MenuBar {
         FileMenu {
             actions: documentActions
+        }
+        EditMenu {
+            id: editMenu
+
+            objectName: "editMenu"
+            canUndo: sceneHistory.canUndo
+            canRedo: sceneHistory.canRedo
+            undoText: sceneHistory.undoText
+            redoText: sceneHistory.redoText
+
+            onUndoRequested: sceneHistory.undo()
+            onRedoRequested: sceneHistory.redo()
         }
         ViewMenu {
             id: viewMenu
@@ -68,6 +89,7 @@ ApplicationWindow {
 
         objectName: "sceneDocument"
         scene: paintEntity
+        history: sceneHistory
     }
 
     DocumentActions {
@@ -87,8 +109,7 @@ ApplicationWindow {
             const object = paintEntity.activePaintObject;
             if (object === null)
                 return;
-            paintEntity.nudgeActivePaintObject(step);
-            sceneDocument.noteObjectEdited();
+            sceneHistory.moveObject(object, object.position.plus(step));
             // The move bar measures from where the object was when it was selected.
             transformPanel.initialPosition = object.position;
         }
@@ -170,10 +191,7 @@ ApplicationWindow {
                     anchors.right: parent.right
                     visible: true
 
-                    onSelectedColorChanged: {
-                        paintEntity.setActiveColor(selectedColor);
-                        sceneDocument.noteObjectEdited();
-                    }
+                    onSelectedColorChanged: sceneHistory.setActiveColor(selectedColor)
                 }
 
                 TransformPanel {
@@ -187,16 +205,9 @@ ApplicationWindow {
                     visible: false
                     positionLimits: Qt.vector3d(baseCuboid.xExtent, baseCuboid.yExtent, 20)
 
-                    onAngleChanged: {
-                        if (paintEntity.activePaintObject !== null)
-                            paintEntity.activePaintObject.rotate(angle);
-                        sceneDocument.noteObjectEdited();
-                    }
-                    onPositionChanged: {
-                        if (paintEntity.activePaintObject !== null)
-                            paintEntity.activePaintObject.move(position);
-                        sceneDocument.noteObjectEdited();
-                    }
+                    onAngleChanged: sceneHistory.turnObject(paintEntity.activePaintObject, angle)
+                    onPositionChanged: sceneHistory.moveObject(paintEntity.activePaintObject,
+                                                               position)
                 }
 
                 Item {
@@ -214,11 +225,8 @@ ApplicationWindow {
                         anchors.right: parent.right
                         visible: false
 
-                        onParametersChanged: {
-                            if (paintEntity.activePaintObject !== null)
-                                paintEntity.activePaintObject.update(parameters);
-                            sceneDocument.noteObjectEdited();
-                        }
+                        onParametersChanged: sceneHistory.reshapeObject(
+                                                 paintEntity.activePaintObject, parameters)
                     }
 
                     ExtrudedTextPanel {
@@ -231,12 +239,9 @@ ApplicationWindow {
                         anchors.right: parent.right
                         visible: false
 
-                        onTextInputChanged: {
-                            const object = paintEntity.activePaintObject;
-                            if (object !== null && object.type === PaintObject.Type.ExtrudedText)
-                                object.updateText(textInput);
-                            sceneDocument.noteObjectEdited();
-                        }
+                        // The history edits text objects only.
+                        onTextInputChanged: sceneHistory.editText(paintEntity.activePaintObject,
+                                                                  textInput)
                     }
                 }
             }
@@ -261,6 +266,10 @@ ApplicationWindow {
 
                     objectName: "topViewButton"
                     text: qsTr("Top View")
+                    // Reached with Tab; a click leaves the keys with the scene.
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: text
+                    Accessible.description: qsTr("Turns the camera to look straight down on the plate")
 
                     onClicked: topViewAnimation.start()
 
@@ -287,6 +296,9 @@ ApplicationWindow {
 
                     objectName: "frontViewButton"
                     text: qsTr("Front View")
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: text
+                    Accessible.description: qsTr("Turns the camera back to the view from the front")
 
                     onClicked: frontViewAnimation.start()
 
@@ -325,6 +337,9 @@ ApplicationWindow {
                 anchors.fill: parent
                 focus: true
                 aspects: ["input", "logic"]
+                Accessible.role: Accessible.Canvas
+                Accessible.name: qsTr("3D view")
+                Accessible.description: qsTr("The scene. The object list, shown from the View menu, reaches its objects without a pointer")
 
                 Entity {
                     id: rootEntity
@@ -421,6 +436,12 @@ ApplicationWindow {
                                     paintEntity.onBasePlaneMousePressed(coordinate);
                                 }
                             }
+                            function endPaint() {
+                                if (isAddingPaintObject) {
+                                    isAddingPaintObject = false;
+                                    paintEntity.finishPaint();
+                                }
+                            }
 
                             objectName: "baseCuboidPicker"
                             hoverEnabled: true
@@ -441,15 +462,15 @@ ApplicationWindow {
                                 // The release can go to another picker; a move without the
                                 // button means the drag is over.
                                 if ((pick.buttons & Qt.LeftButton) === 0) {
-                                    isAddingPaintObject = false;
+                                    endPaint();
                                     return;
                                 }
                                 paintEntity.onBasePlaneMouseMoved(pick.worldIntersection);
                             }
-                            onReleased: isAddingPaintObject = false
+                            onReleased: endPaint()
                             // Arrives without a released when the press went to another picker.
                             onClicked: (pick) => {
-                                isAddingPaintObject = false;
+                                endPaint();
                                 // A click, not the end of a drag, on the empty plate deselects.
                                 if (paintEntity.activeTool === PaintEntity.ToolType.Select
                                         && pick.button === Qt.LeftButton
@@ -622,6 +643,23 @@ ApplicationWindow {
                     else if (list.activeFocus)
                         scene3D.forceActiveFocus();
                 }
+            }
+
+            HistoryPanel {
+                id: historyPanel
+
+                objectName: "historyPanel"
+                anchors.top: parent.top
+                // Beside the object list when both show.
+                anchors.right: objectListPanel.visible ? objectListPanel.left : parent.right
+                anchors.margins: 8
+                height: Math.min(implicitHeight, parent.height - 2 * anchors.margins)
+                visible: editMenu.historyShown
+                // The list is only kept up to date while it shows.
+                stepNames: visible ? sceneHistory.stepNames : []
+                currentIndex: sceneHistory.index
+
+                onStepChosen: (index) => sceneHistory.setIndex(index)
             }
         }
     }

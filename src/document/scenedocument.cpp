@@ -8,6 +8,7 @@
 
 #include "document/autosave.h"
 #include "document/scenefile.h"
+#include "document/scenehistory.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
@@ -47,6 +48,25 @@ void SceneDocument::setScene(PaintEntity *scene)
     }
     rememberActiveObject();
     emit sceneChanged();
+}
+
+SceneHistory *SceneDocument::history() const
+{
+    return m_history;
+}
+
+void SceneDocument::setHistory(SceneHistory *history)
+{
+    if (history == m_history)
+        return;
+    if (m_history)
+        m_history->disconnect(this);
+    m_history = history;
+    if (m_history) {
+        connect(m_history, &SceneHistory::cleanChanged, this,
+                [this](bool clean) { setModified(!clean); });
+    }
+    emit historyChanged();
 }
 
 QString SceneDocument::filePath() const
@@ -137,6 +157,8 @@ QString SceneDocument::recoveryCopyPath() const
 void SceneDocument::newScene()
 {
     loadStates({});
+    if (m_history)
+        m_history->clear();
     setFilePath(QString());
     setModified(false);
 }
@@ -150,6 +172,8 @@ bool SceneDocument::open(const QString &location)
         return false;
     }
     loadStates(result.objects);
+    if (m_history)
+        m_history->clear();
     setFilePath(QFileInfo(path).absoluteFilePath());
     setModified(false);
     addRecentFile(m_filePath);
@@ -171,10 +195,15 @@ bool SceneDocument::saveAs(const QString &location)
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + SceneFile::fileSuffix();
     QString error;
+    // A delete's shrink still running is a step already done: the file must not hold the object.
+    if (m_scene)
+        m_scene->finishDeletions();
     if (!m_scene || !SceneFile::write(path, SceneFile::capture(*m_scene), &error)) {
         emit failed(error);
         return false;
     }
+    if (m_history)
+        m_history->setClean();
     setFilePath(QFileInfo(path).absoluteFilePath());
     setModified(false);
     addRecentFile(m_filePath);
@@ -183,7 +212,7 @@ bool SceneDocument::saveAs(const QString &location)
 
 void SceneDocument::noteObjectEdited()
 {
-    if (!m_activeObject)
+    if (m_history || !m_activeObject)
         return;
     const ObjectState now = ObjectState::capture(*m_activeObject);
     if (now == m_activeState)
@@ -207,6 +236,11 @@ bool SceneDocument::restoreRecovery()
         return false;
     }
     loadStates(result.objects);
+    if (m_history) {
+        m_history->clear();
+        // Nothing the history can go back to was ever saved.
+        m_history->forgetCleanState();
+    }
     setFilePath(QString());
     setModified(true);
     // Our own copy first: the one we restored goes next, and a crash in between loses nothing.
@@ -279,7 +313,8 @@ void SceneDocument::rememberActiveObject()
 
 void SceneDocument::sceneListChanged()
 {
-    if (!m_loading)
+    // With a history, an undo changes the list too, and may well go back to the saved scene.
+    if (!m_loading && !m_history)
         setModified(true);
 }
 

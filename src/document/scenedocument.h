@@ -14,6 +14,7 @@
 class Autosave;
 class PaintEntity;
 class PaintObject;
+class SceneHistory;
 
 // The scene as a document: the file it was read from or saved to, whether it changed since, the
 // window title that shows both, the recent files and the autosaved recovery copy. The File menu
@@ -22,6 +23,7 @@ class SceneDocument : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(PaintEntity *scene READ scene WRITE setScene NOTIFY sceneChanged)
+    Q_PROPERTY(SceneHistory *history READ history WRITE setHistory NOTIFY historyChanged)
     Q_PROPERTY(QString filePath READ filePath NOTIFY filePathChanged)
     Q_PROPERTY(QUrl folderUrl READ folderUrl NOTIFY filePathChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY filePathChanged)
@@ -39,6 +41,11 @@ public:
 
     PaintEntity *scene() const;
     void setScene(PaintEntity *scene);
+    SceneHistory *history() const;
+    // With a history, the modified mark follows its clean state: undoing back to the saved scene
+    // clears it. New, Open and a restored recovery copy start an empty history; saving marks it
+    // clean.
+    void setHistory(SceneHistory *history);
     // Empty while the scene has never been saved or opened.
     QString filePath() const;
     // The folder dialogs start in: the file's own, or the user's documents folder.
@@ -62,8 +69,9 @@ public:
     Q_INVOKABLE bool open(const QString &location);
     Q_INVOKABLE bool save();
     Q_INVOKABLE bool saveAs(const QString &location);
-    // The documents call this after an edit through a panel: the mark is set only when the
-    // selected object really differs from how it was, so merely selecting changes nothing.
+    // Without a history, the documents call this after an edit through a panel: the mark is set
+    // only when the selected object really differs from how it was, so merely selecting changes
+    // nothing.
     Q_INVOKABLE void noteObjectEdited();
     // Looks for a recovery copy that a crashed or killed program left; true if one is on offer.
     Q_INVOKABLE bool offerRecovery();
@@ -77,6 +85,7 @@ public:
 
 signals:
     void sceneChanged();
+    void historyChanged();
     void filePathChanged();
     void modifiedChanged();
     void windowTitleChanged();
@@ -94,6 +103,7 @@ private:
     void loadStates(const QVector<ObjectState> &states);
 
     QPointer<PaintEntity> m_scene;
+    QPointer<SceneHistory> m_history;
     QString m_filePath;
     bool m_modified = false;
     // Set while the document itself rebuilds the scene: those changes are no edits.

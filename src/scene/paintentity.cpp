@@ -145,8 +145,12 @@ void PaintEntity::selectPaintObjectAt(int index)
 
 void PaintEntity::deletePaintObjectAt(int index)
 {
-    if (index >= 0 && index < m_objects.size())
-        m_objects.at(index)->animateDeletion();
+    if (index < 0 || index >= m_objects.size())
+        return;
+    PaintObject *object = m_objects.at(index).data();
+    if (!object->isBeingDeleted())
+        emit deletionStarted(object);
+    object->animateDeletion();
 }
 
 void PaintEntity::deleteActivePaintObject()
@@ -193,6 +197,19 @@ void PaintEntity::clear()
     while (!m_objects.isEmpty())
         takeOut(m_objects.size() - 1);
     emit paintObjectsChanged();
+}
+
+void PaintEntity::finishDeletions()
+{
+    for (int i = m_objects.size() - 1; i >= 0; --i) {
+        if (m_objects.at(i)->isBeingDeleted())
+            removePaintObjectAt(i);
+    }
+}
+
+void PaintEntity::reannounceSelection()
+{
+    emit activePaintObjectChanged();
 }
 
 void PaintEntity::adopt(int index, const QSharedPointer<PaintObject> &object)

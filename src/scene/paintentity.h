@@ -68,6 +68,12 @@ public:
     void removePaintObjectAt(int index);
     // Removes every object at once.
     void clear();
+    // Ends every running delete shrink at once, taking its object out: afterwards the list holds
+    // only objects that stay.
+    void finishDeletions();
+    // Tells the documents again that the selection is what it is, so that panels show the values
+    // of an object that changed under them.
+    void reannounceSelection();
 
 signals:
     void activePaintObjectChanged();
@@ -75,6 +81,9 @@ signals:
     void paintObjectsChanged();
     // A paint gesture ended with this object in the scene.
     void paintFinished(PaintObject *object);
+    // The delete tool hit this object: its shrink starts now, and it leaves the list when the
+    // shrink ends.
+    void deletionStarted(PaintObject *object);
     // A press on the scene that Qt 3D handed to an object's picker instead of the entity under
     // the pointer; the document treats it as a press on the base plate.
     void strayPress(QVector3D coordinate, int buttons);

@@ -4,6 +4,7 @@
 #include <Qt3DRender/QPickEvent>
 
 #include "document/scenedocument.h"
+#include "document/scenehistory.h"
 #include "paintobjects/paintobject.h"
 #include "scene/objectlistmodel.h"
 #include "scene/paintentity.h"
@@ -15,6 +16,7 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterUncreatableType<PaintObject>("ferrowind.paintObject", 1, 0, "PaintObject",
                                             QStringLiteral("PaintObject type failed"));
     qmlRegisterType<SceneDocument>("ferrowind.sceneDocument", 1, 0, "SceneDocument");
+    qmlRegisterType<SceneHistory>("ferrowind.sceneHistory", 1, 0, "SceneHistory");
     qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
     qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
     qRegisterMetaType<QVector<qreal>>();

@@ -9,6 +9,7 @@ import Qt3D.Input 2.15
 import Qt3D.Extras 2.15
 import "../qml/objects"
 import "../qml/menus"
+import "../qml/export"
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
 import ferrowind.sceneDocument 1.0
@@ -63,6 +64,7 @@ ApplicationWindow {
     menuBar: MenuBar {
         FileMenu {
             actions: documentActions
+            exportActions: exportActions
         }
         EditMenu {
             id: editMenu
@@ -97,6 +99,16 @@ ApplicationWindow {
 
         objectName: "documentActions"
         document: sceneDocument
+    }
+
+    ExportActions {
+        id: exportActions
+
+        objectName: "exportActions"
+        scene: paintEntity
+        document: sceneDocument
+        view: scene3D
+        background: paintBlock.color
     }
 
     SceneKeys {

@@ -3,10 +3,14 @@
 #include <QtQml/QQmlApplicationEngine>
 
 #include "app/commandline.h"
+#include "export/exportcommand.h"
 #include "scene/startup.h"
 
 int main(int argc, char *argv[])
 {
+    if (ExportCommand::isRequested(argc, argv))
+        return ExportCommand::main(argc, argv);
+
     Blockwerk::setUpGraphics();
 
     QGuiApplication app(argc, argv);

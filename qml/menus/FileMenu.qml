@@ -2,12 +2,14 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQml.Models 2.15
 import ".."
+import "../export"
 
 // The File menu: every item hands its work to the document actions.
 Menu {
     id: fileMenu
 
     property DocumentActions actions
+    property ExportActions exportActions
 
     title: qsTr("&File")
 
@@ -57,6 +59,18 @@ Menu {
         text: qsTr("Save &As…")
         shortcut: StandardKey.SaveAs
         onTriggered: fileMenu.actions.saveAs()
+    }
+    MenuSeparator {
+    }
+    Action {
+        objectName: "exportAction"
+        text: qsTr("&Export…")
+        onTriggered: fileMenu.exportActions.openExport()
+    }
+    Action {
+        objectName: "exportPictureAction"
+        text: qsTr("Export &Picture…")
+        onTriggered: fileMenu.exportActions.openPicture()
     }
     MenuSeparator {
     }

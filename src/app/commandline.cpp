@@ -3,6 +3,22 @@
 #include <QtCore/QCoreApplication>
 
 CommandLine::CommandLine()
+    : m_exportOption(QStringLiteral("export"),
+                     QCoreApplication::translate(
+                             "CommandLine",
+                             "Write the scene file to <out> (.stl, .3mf, .glb, .gltf or .obj) "
+                             "and end, without a window."),
+                     QStringLiteral("out"))
+    , m_mmPerUnitOption(QStringLiteral("mm-per-unit"),
+                        QCoreApplication::translate(
+                                "CommandLine",
+                                "With --export: millimetres per scene unit in STL, 3MF and OBJ "
+                                "(glTF takes metres)."),
+                        QStringLiteral("n"), QStringLiteral("10"))
+    , m_selectedOnlyOption(QStringLiteral("selected-only"),
+                           QCoreApplication::translate("CommandLine",
+                                                       "With --export: only the selected object."),
+                           QStringLiteral("yes|no"), QStringLiteral("no"))
 {
     m_parser.setApplicationDescription(
             QCoreApplication::translate("CommandLine",
@@ -14,6 +30,7 @@ CommandLine::CommandLine()
             QStringLiteral("file"),
             QCoreApplication::translate("CommandLine", "A scene file (.blockwerk) to open."),
             QStringLiteral("[file]"));
+    m_parser.addOptions({ m_exportOption, m_mmPerUnitOption, m_selectedOnlyOption });
 }
 
 void CommandLine::process(const QCoreApplication &application)
@@ -27,7 +44,35 @@ void CommandLine::process(const QCoreApplication &application)
     }
 }
 
+bool CommandLine::parse(const QStringList &arguments, QString *error)
+{
+    if (!m_parser.parse(arguments)) {
+        *error = m_parser.errorText();
+        return false;
+    }
+    if (m_parser.positionalArguments().size() > 1) {
+        *error = QCoreApplication::translate("CommandLine", "Give one scene file at most.");
+        return false;
+    }
+    return true;
+}
+
 QString CommandLine::sceneFile() const
 {
     return m_parser.positionalArguments().value(0);
+}
+
+QString CommandLine::exportFile() const
+{
+    return m_parser.value(m_exportOption);
+}
+
+QString CommandLine::mmPerUnit() const
+{
+    return m_parser.value(m_mmPerUnitOption);
+}
+
+QString CommandLine::selectedOnly() const
+{
+    return m_parser.value(m_selectedOnlyOption);
 }

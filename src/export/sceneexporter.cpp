@@ -133,15 +133,12 @@ QStringList SceneExporter::suffixes()
              QStringLiteral("gltf"), QStringLiteral("obj") };
 }
 
-bool SceneExporter::write(const QVector<ExportMesh> &meshes, const QString &path, double mmPerUnit,
-                          QString *error)
+bool SceneExporter::check(const QString &path, double mmPerUnit, QString *error)
 {
-    const QString target = QFileInfo(path).absoluteFilePath();
-    const QString shown = QDir::toNativeSeparators(path);
-    const Format format = formatOf(path);
-    if (format == Format::None) {
-        *error = QStringLiteral("%1: unknown file type; use one of .%2")
-                         .arg(shown, suffixes().join(QLatin1String(", .")));
+    if (formatOf(path) == Format::None) {
+        *error =
+                QStringLiteral("%1: unknown file type; use one of .%2")
+                        .arg(QDir::toNativeSeparators(path), suffixes().join(QLatin1String(", .")));
         return false;
     }
     if (!(mmPerUnit > 0 && mmPerUnit <= maxMmPerUnit)) {
@@ -150,6 +147,17 @@ bool SceneExporter::write(const QVector<ExportMesh> &meshes, const QString &path
                          .arg(mmPerUnit);
         return false;
     }
+    return true;
+}
+
+bool SceneExporter::write(const QVector<ExportMesh> &meshes, const QString &path, double mmPerUnit,
+                          QString *error)
+{
+    if (!check(path, mmPerUnit, error))
+        return false;
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString shown = QDir::toNativeSeparators(path);
+    const Format format = formatOf(path);
     if (meshes.isEmpty()) {
         *error = QStringLiteral("%1: nothing to export, the scene has no object with a surface")
                          .arg(shown);

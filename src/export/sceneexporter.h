@@ -25,6 +25,9 @@ public:
     // The suffixes, without dots, in the order the formats are offered.
     static QStringList suffixes();
 
+    // Whether a file of this name and this factor can be asked for; false with one line in
+    // error when not. write() checks the same first.
+    static bool check(const QString &path, double mmPerUnit, QString *error);
     // Writes every file of the format (an OBJ's MTL beside it) through QSaveFile, so a failure
     // leaves an existing file as it was and no partial one. On failure returns false with one
     // line that names the file and the reason.

@@ -10,6 +10,7 @@ import Qt3D.Extras 2.15
 import "../qml/objects"
 import "../qml/menus"
 import "../qml/export"
+import ferrowind.framePacer 1.0
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
 import ferrowind.sceneDocument 1.0
@@ -341,6 +342,12 @@ ApplicationWindow {
             Layout.column: 1
             Layout.rowSpan: 11
             Layout.columnSpan: 5
+
+            // Scene3D asks for a frame after every frame; at rest it gets none.
+            FramePacer {
+                objectName: "framePacer"
+                view: scene3D
+            }
 
             Scene3D {
                 id: scene3D

@@ -17,8 +17,11 @@ constexpr float controlPointLift = 0.16f;
 constexpr float controlSphereRadius = 0.16f;
 constexpr float segmentRadius = 0.05f;
 constexpr float initialSegmentLength = 0.75f;
-constexpr int segmentRings = 100;
-constexpr int segmentSlices = 100;
+// Each segment is straight, so rings between its two ends add nothing. Below about 72 slices
+// the tube's thin highlight shows its facets in the multisampled picture of the default view;
+// 96 keeps clear of that with a margin.
+constexpr int segmentRings = 2;
+constexpr int segmentSlices = 96;
 constexpr float shininess = 15.0f;
 const char controlSphereColor[] = "#218e59";
 

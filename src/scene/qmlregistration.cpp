@@ -7,6 +7,7 @@
 #include "document/scenehistory.h"
 #include "export/sceneexport.h"
 #include "paintobjects/paintobject.h"
+#include "scene/framepacer.h"
 #include "scene/objectlistmodel.h"
 #include "scene/paintentity.h"
 #include "scene/selectionmark.h"
@@ -14,6 +15,7 @@
 void Blockwerk::registerQmlTypes()
 {
     qmlRegisterType<PaintEntity>("ferrowind.paintEntity", 1, 0, "PaintEntity");
+    qmlRegisterType<FramePacer>("ferrowind.framePacer", 1, 0, "FramePacer");
     qmlRegisterUncreatableType<PaintObject>("ferrowind.paintObject", 1, 0, "PaintObject",
                                             QStringLiteral("PaintObject type failed"));
     qmlRegisterType<SceneDocument>("ferrowind.sceneDocument", 1, 0, "SceneDocument");

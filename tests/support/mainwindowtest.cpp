@@ -160,9 +160,18 @@ void MainWindowTest::paint(const QVector3D &from, const QVector3D &to, QVector3D
 
 void MainWindowTest::waitFrames(int count)
 {
+    // A window at rest draws nothing by itself: each frame is asked for, and the pacer that
+    // holds frames back at rest is woken as a change from outside the window wakes it.
+    QObject *pacer = m_window->findChild<QObject *>(QStringLiteral("framePacer"));
     QSignalSpy frames(m_window.data(), &QQuickWindow::frameSwapped);
-    while (frames.count() < count)
-        QVERIFY(frames.wait(m_patienceMs));
+    while (frames.count() < count) {
+        const int before = frames.count();
+        if (pacer)
+            QMetaObject::invokeMethod(pacer, "wake");
+        m_window->update();
+        while (frames.count() == before)
+            QVERIFY(frames.wait(m_patienceMs));
+    }
 }
 
 void MainWindowTest::chooseTool(PaintEntity::ToolType tool)

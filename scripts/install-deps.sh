@@ -11,6 +11,9 @@ packages=(
   qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2
   qml-module-qtquick-templates2 qml-module-qtquick-layouts qml-module-qtquick-shapes
   qml-module-qtqml-models2 qml-module-qt3d qml-module-qtquick-scene3d qml-module-qttest
+  qml-module-qtquick-dialogs qml-module-qt-labs-settings
+  # the panels' icons are SVG
+  libqt5svg5
   # OpenGL in software when there is no GPU
   libgl1-mesa-dri libglx-mesa0
   # headless runs, screenshots and the lint gates

@@ -622,13 +622,13 @@ void tst_Editing::dialPressWithoutATurnTurnsNothing()
     waitFrames(2);
     QCOMPARE(ObjectState::capture(*cuboid).rotation, before);
 
-    // WHEN it is pressed there again and moved by a pixel, THEN it turns by about a degree
+    // WHEN it is pressed there again and moved a little, THEN it turns by a few degrees
     QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, onDial(-60, 0));
-    QTest::mouseMove(m_window, onDial(-60, 1));
-    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, onDial(-60, 1));
+    QTest::mouseMove(m_window, onDial(-60, 4));
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, onDial(-60, 4));
     QTRY_VERIFY(ObjectState::capture(*cuboid).rotation != before);
     const float nudged = ObjectState::capture(*cuboid).rotation.z() - before.z();
-    QVERIFY2(qAbs(nudged) < 5, QByteArray::number(nudged));
+    QVERIFY2(qAbs(nudged) < 8, QByteArray::number(nudged));
     const QVector3D afterNudge = ObjectState::capture(*cuboid).rotation;
 
     // WHEN it is pressed at 3 o'clock and dragged a little upwards

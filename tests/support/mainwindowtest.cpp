@@ -1,6 +1,8 @@
 #include "mainwindowtest.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QMatrix4x4>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQml/QQmlError>
@@ -18,6 +20,11 @@
 void MainWindowTest::setUpProcess()
 {
     Blockwerk::setUpGraphics();
+    Blockwerk::setUpIdentity();
+    // The window keeps settings (the custom colours): the tests start from none and never touch
+    // the user's.
+    static QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
 }
 
 MainWindowTest::MainWindowTest(int patienceMs)

@@ -1,5 +1,6 @@
 // Cost of the core operations that run while the user paints and edits: drag updates, inspector
-// updates, creation and removal, tool changes and presses in a full scene. The scene has no
+// updates, creation and removal, tool changes and presses in a full scene, and saving and opening
+// scene files beside painting the same scene. The scene has no
 // aspect engine, so these figures are the GUI-thread share only; the window benchmark measures
 // what Qt 3D does with the changes.
 
@@ -7,16 +8,20 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QVector3D>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QNode>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "document/scenefile.h"
 #include "objectcounter.h"
 #include "paintobjects/extrudedtext.h"
 #include "paintobjects/paintobject.h"
@@ -93,6 +98,24 @@ struct Scene
             press(mix[i % 6], at);
             paintEntity->onBasePlaneMouseMoved(at + QVector3D(0.3f, 0.3f, 0));
         }
+    }
+
+    // n curves, each drawn by one drag step, on the same grid.
+    void populateCurves(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            const QVector3D at(-17 + (i % 10) * 3.4f, -12 + (i / 10 % 10) * 2.4f, plateTop);
+            press(Tool::Curve, at);
+            paintEntity->onBasePlaneMouseMoved(at + QVector3D(2, 1, 0));
+        }
+    }
+
+    void fill(bool curves, int n)
+    {
+        if (curves)
+            populateCurves(n);
+        else
+            populate(n);
     }
 
     Qt3DCore::QEntity root;
@@ -186,6 +209,64 @@ void pressInFullScene(benchmark::State &state, Tool tool)
     }
 }
 
+// Taking the states and writing them through QSaveFile, as File > Save does.
+void saveScene(benchmark::State &state, bool curves)
+{
+    Scene scene;
+    scene.fill(curves, int(state.range(0)));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bench.blockwerk"));
+    for (auto _ : state) {
+        QString error;
+        if (!SceneFile::write(path, SceneFile::capture(*scene.paintEntity), &error))
+            state.SkipWithError(qPrintable(error));
+    }
+    state.counters["file_bytes"] = double(QFileInfo(path).size());
+}
+
+// Reading and checking the file and building its objects into an empty scene, as File > Open
+// does.
+void openScene(benchmark::State &state, bool curves)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bench.blockwerk"));
+    {
+        Scene source;
+        source.fill(curves, int(state.range(0)));
+        QString error;
+        if (!SceneFile::write(path, SceneFile::capture(*source.paintEntity), &error))
+            state.SkipWithError(qPrintable(error));
+    }
+    // A fresh scene each time, made and destroyed outside the timing, as a window gets it.
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto target = std::make_unique<Scene>();
+        state.ResumeTiming();
+        const SceneFileResult result = SceneFile::read(path);
+        if (!result.ok())
+            state.SkipWithError(qPrintable(result.error));
+        SceneFile::load(*target->paintEntity, result.objects);
+        state.PauseTiming();
+        target.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The same scene painted through the scene controller, one press and one drag step per object:
+// what opening is measured against.
+void paintScene(benchmark::State &state, bool curves)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>();
+        state.ResumeTiming();
+        scene->fill(curves, int(state.range(0)));
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+
 void registerBenchmarks()
 {
     for (const Kind &kind : kinds()) {
@@ -216,6 +297,24 @@ void registerBenchmarks()
     benchmark::RegisterBenchmark("PressInFullScene/Curve", pressInFullScene, Tool::Curve)
             ->Arg(sceneObjects)
             ->Unit(benchmark::kMicrosecond);
+    const int curves = std::max(1, sceneObjects / 10);
+    const struct
+    {
+        const char *name;
+        void (*function)(benchmark::State &, bool);
+    } documentBenchmarks[] = { { "SaveScene", saveScene },
+                               { "OpenScene", openScene },
+                               { "PaintScene", paintScene } };
+    for (const auto &benchmark : documentBenchmarks) {
+        benchmark::RegisterBenchmark((std::string(benchmark.name) + "/Mixed").c_str(),
+                                     benchmark.function, false)
+                ->Arg(sceneObjects)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(benchmark.name) + "/Curves").c_str(),
+                                     benchmark.function, true)
+                ->Arg(curves)
+                ->Unit(benchmark::kMillisecond);
+    }
 }
 
 } // namespace

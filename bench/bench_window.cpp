@@ -17,6 +17,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
@@ -164,6 +165,20 @@ public:
                 fail(QStringLiteral("no PaintEntity in the main window"));
         }
         m_recorder.reset(new FrameRecorder(m_window, m_view));
+        m_pacer = m_root->findChild<QObject *>(QStringLiteral("framePacer"));
+        QObject::connect(m_recorder.data(), &FrameRecorder::frameSwapped, m_window, [this] {
+            if (m_keepDrawing)
+                askForFrame();
+        });
+    }
+
+    // Asks for a frame after every frame, as both windows did before the main window learnt to
+    // rest: the frame figures are what drawing costs, and a window at rest draws nothing.
+    void keepDrawing(bool on)
+    {
+        m_keepDrawing = on;
+        if (on)
+            askForFrame();
     }
 
     bool isBlockwerk() const { return m_blockwerk; }
@@ -234,9 +249,12 @@ public:
         return met;
     }
 
-    // The next n swapped frames.
+    // The next n swapped frames, drawn one after the other.
     QVector<Frame> frames(int n, int timeoutMs)
     {
+        const bool keptDrawing = m_keepDrawing;
+        keepDrawing(true);
+        const auto restore = qScopeGuard([&] { keepDrawing(keptDrawing); });
         QVector<Frame> seen;
         waitForFrame(
                 [&](const Frame &frame) {
@@ -247,7 +265,7 @@ public:
         return seen;
     }
 
-    // The first frame that shows the plate.
+    // The first frame that shows the plate; the window draws as it does by itself.
     Frame waitForPlate()
     {
         m_recorder->setProbe(plateProbe, 0);
@@ -260,7 +278,16 @@ public:
     }
 
 private:
+    void askForFrame()
+    {
+        if (m_pacer)
+            QMetaObject::invokeMethod(m_pacer, "wake");
+        m_window->update();
+    }
+
     bool m_blockwerk;
+    bool m_keepDrawing = false;
+    QObject *m_pacer = nullptr;
     QQmlApplicationEngine m_engine;
     QObject *m_root = nullptr;
     QQuickWindow *m_window = nullptr;

@@ -8,8 +8,14 @@ import Qt3D.Render 2.15
 import Qt3D.Input 2.15
 import Qt3D.Extras 2.15
 import "../qml/objects"
+import "../qml/menus"
+import "../qml/export"
+import ferrowind.framePacer 1.0
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
+import ferrowind.sceneDocument 1.0
+import ferrowind.sceneHistory 1.0
+import ferrowind.selection 1.0
 
 ApplicationWindow {
     id: window
@@ -17,11 +23,122 @@ ApplicationWindow {
     width: Screen.width * 3 / 4
     height: Screen.height * 3 / 4
     visible: true
-    title: qsTr("Blockwerk")
+    title: sceneDocument.windowTitle
     color: "#505050"
 
-    // Tear the scene down while the engine that created it is still alive.
-    onClosing: paintEntity.destroy()
+    // Chooses a tool as a click on its button in the grid does.
+    function chooseTool(tool) {
+        const button = findToolButton(toolPanel, tool);
+        if (button !== null && !button.checked)
+            button.toggle();
+    }
+
+    function findToolButton(item, tool) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i];
+            if (child.checkable === true && child.type === tool)
+                return child;
+            const found = findToolButton(child, tool);
+            if (found !== null)
+                return found;
+        }
+        return null;
+    }
+
+    onClosing: (close) => {
+        if (!documentActions.mayClose()) {
+            close.accepted = false;
+            return;
+        }
+        // Tear the scene down while the engine that created it is still alive.
+        paintEntity.destroy();
+    }
+
+    // Every edit of the scene goes through here and becomes a step that undo takes back.
+    SceneHistory {
+        id: sceneHistory
+
+        objectName: "sceneHistory"
+        scene: paintEntity
+    }
+
+    menuBar: MenuBar {
+        FileMenu {
+            actions: documentActions
+            exportActions: exportActions
+        }
+        EditMenu {
+            id: editMenu
+
+            objectName: "editMenu"
+            canUndo: sceneHistory.canUndo
+            canRedo: sceneHistory.canRedo
+            undoText: sceneHistory.undoText
+            redoText: sceneHistory.redoText
+
+            onUndoRequested: sceneHistory.undo()
+            onRedoRequested: sceneHistory.redo()
+        }
+        ViewMenu {
+            id: viewMenu
+        }
+        HelpMenu {
+            onKeyboardShortcutsRequested: shortcutsDialog.open()
+        }
+    }
+
+    SceneDocument {
+        id: sceneDocument
+
+        objectName: "sceneDocument"
+        scene: paintEntity
+        history: sceneHistory
+    }
+
+    DocumentActions {
+        id: documentActions
+
+        objectName: "documentActions"
+        document: sceneDocument
+    }
+
+    ExportActions {
+        id: exportActions
+
+        objectName: "exportActions"
+        scene: paintEntity
+        document: sceneDocument
+        view: scene3D
+        background: paintBlock.color
+    }
+
+    SceneKeys {
+        id: sceneKeys
+
+        onToolChosen: (index) => window.chooseTool(index)
+        onDeleteRequested: paintEntity.deleteActivePaintObject()
+        onDeselectRequested: paintEntity.setActivePaintObject(null)
+        onNudgeRequested: (step) => {
+            const object = paintEntity.activePaintObject;
+            if (object === null)
+                return;
+            sceneHistory.moveObject(object, object.position.plus(step));
+            // The move bar measures from where the object was when it was selected.
+            transformPanel.initialPosition = object.position;
+        }
+    }
+
+    ObjectListModel {
+        id: objectListModel
+
+        scene: paintEntity
+    }
+
+    KeyboardShortcutsDialog {
+        id: shortcutsDialog
+
+        shortcuts: sceneKeys.descriptions
+    }
 
     GridLayout {
         id: mainLayout
@@ -40,6 +157,9 @@ ApplicationWindow {
         rows: 12
         columns: 6
         flow: GridLayout.TopToBottom
+
+        // Keys that no control took act on the scene.
+        Keys.onPressed: (event) => sceneKeys.handle(event, window.activeFocusItem)
 
         GridRectangle {
             id: objectBlock
@@ -108,7 +228,7 @@ ApplicationWindow {
                         anchors.right: parent.right
                         visible: true
 
-                        onSelectedColorChanged: paintEntity.setActiveColor(selectedColor)
+                        onSelectedColorChanged: sceneHistory.setActiveColor(selectedColor)
                     }
 
                     TransformPanel {
@@ -122,14 +242,9 @@ ApplicationWindow {
                         visible: false
                         positionLimits: Qt.vector3d(baseCuboid.xExtent, baseCuboid.yExtent, 20)
 
-                        onAngleChanged: {
-                            if (paintEntity.activePaintObject !== null)
-                                paintEntity.activePaintObject.rotate(angle);
-                        }
-                        onPositionChanged: {
-                            if (paintEntity.activePaintObject !== null)
-                                paintEntity.activePaintObject.move(position);
-                        }
+                        onAngleChanged: sceneHistory.turnObject(paintEntity.activePaintObject, angle)
+                        onPositionChanged: sceneHistory.moveObject(paintEntity.activePaintObject,
+                                                                   position)
                     }
 
                     Item {
@@ -148,10 +263,8 @@ ApplicationWindow {
                             anchors.right: parent.right
                             visible: false
 
-                            onParametersChanged: {
-                                if (paintEntity.activePaintObject !== null)
-                                    paintEntity.activePaintObject.update(parameters);
-                            }
+                            onParametersChanged: sceneHistory.reshapeObject(
+                                                     paintEntity.activePaintObject, parameters)
                         }
 
                         ExtrudedTextPanel {
@@ -164,11 +277,9 @@ ApplicationWindow {
                             anchors.right: parent.right
                             visible: false
 
-                            onTextInputChanged: {
-                                const object = paintEntity.activePaintObject;
-                                if (object !== null && object.type === PaintObject.Type.ExtrudedText)
-                                    object.updateText(textInput);
-                            }
+                            // The history edits text objects only.
+                            onTextInputChanged: sceneHistory.editText(paintEntity.activePaintObject,
+                                                                      textInput)
                         }
                     }
                 }
@@ -194,6 +305,10 @@ ApplicationWindow {
 
                     objectName: "topViewButton"
                     text: qsTr("Top View")
+                    // Reached with Tab; a click leaves the keys with the scene.
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: text
+                    Accessible.description: qsTr("Turns the camera to look straight down on the plate")
 
                     onClicked: topViewAnimation.start()
 
@@ -220,6 +335,9 @@ ApplicationWindow {
 
                     objectName: "frontViewButton"
                     text: qsTr("Front View")
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: text
+                    Accessible.description: qsTr("Turns the camera back to the view from the front")
 
                     onClicked: frontViewAnimation.start()
 
@@ -263,6 +381,12 @@ ApplicationWindow {
                 painting: baseCuboidPicker.isAddingPaintObject
             }
 
+            // Scene3D asks for a frame after every frame; at rest it gets none.
+            FramePacer {
+                objectName: "framePacer"
+                view: scene3D
+            }
+
             Scene3D {
                 id: scene3D
 
@@ -273,6 +397,9 @@ ApplicationWindow {
                 anchors.bottom: gestureHints.top
                 focus: true
                 aspects: ["input", "logic"]
+                Accessible.role: Accessible.Canvas
+                Accessible.name: qsTr("3D view")
+                Accessible.description: qsTr("The scene. The object list, shown from the View menu, reaches its objects without a pointer")
 
                 Entity {
                     id: rootEntity
@@ -359,10 +486,20 @@ ApplicationWindow {
                             // A left press on the plate creates an object.
                             property bool paintEnabled: true
 
+                            // Where the last press on the plate was.
+                            property vector3d pressPoint
+
                             function beginPaint(coordinate, buttons) {
+                                pressPoint = coordinate;
                                 if (paintEnabled && buttons === Qt.LeftButton) {
                                     isAddingPaintObject = true;
                                     paintEntity.onBasePlaneMousePressed(coordinate);
+                                }
+                            }
+                            function endPaint() {
+                                if (isAddingPaintObject) {
+                                    isAddingPaintObject = false;
+                                    paintEntity.finishPaint();
                                 }
                             }
 
@@ -385,14 +522,22 @@ ApplicationWindow {
                                 // The release can go to another picker; a move without the
                                 // button means the drag is over.
                                 if ((pick.buttons & Qt.LeftButton) === 0) {
-                                    isAddingPaintObject = false;
+                                    endPaint();
                                     return;
                                 }
                                 paintEntity.onBasePlaneMouseMoved(pick.worldIntersection);
                             }
-                            onReleased: isAddingPaintObject = false
+                            onReleased: endPaint()
                             // Arrives without a released when the press went to another picker.
-                            onClicked: isAddingPaintObject = false
+                            onClicked: (pick) => {
+                                endPaint();
+                                // A click, not the end of a drag, on the empty plate deselects.
+                                if (paintEntity.activeTool === PaintEntity.ToolType.Select
+                                        && pick.button === Qt.LeftButton
+                                        && pick.entity === baseCuboidEntity
+                                        && pick.worldIntersection.minus(pressPoint).length() < 0.3)
+                                    paintEntity.setActivePaintObject(null);
+                            }
                         }
                     }
 
@@ -427,6 +572,10 @@ ApplicationWindow {
                             alpha: 1
                             cool: "#0000b0"
                         }
+                    }
+
+                    SelectionMark {
+                        scene: paintEntity
                     }
 
                     PaintEntity {
@@ -513,6 +662,64 @@ ApplicationWindow {
                         }
                     }
                 }
+            }
+
+            // A button keeps the focus after a click; a press in the view takes it back, so that
+            // keys go to the scene and not to the button. It only watches: the press goes on to
+            // the view below.
+            Item {
+                anchors.fill: scene3D
+
+                PointHandler {
+                    acceptedButtons: Qt.AllButtons
+                    onActiveChanged: {
+                        if (active)
+                            scene3D.forceActiveFocus();
+                    }
+                }
+            }
+
+            ObjectListPanel {
+                id: objectListPanel
+
+                objectName: "objectListPanel"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.bottom: gestureHints.top
+                anchors.margins: 8
+                width: 180
+                visible: viewMenu.objectListShown
+                model: objectListModel
+
+                onObjectChosen: (row) => {
+                    // As a click in the view would: under the select tool.
+                    window.chooseTool(PaintEntity.ToolType.Select);
+                    objectListModel.select(row);
+                }
+                // Shown from the menu or the keyboard: the list takes the focus.
+                onVisibleChanged: {
+                    if (visible)
+                        list.forceActiveFocus();
+                    else if (list.activeFocus)
+                        scene3D.forceActiveFocus();
+                }
+            }
+
+            HistoryPanel {
+                id: historyPanel
+
+                objectName: "historyPanel"
+                anchors.top: parent.top
+                // Beside the object list when both show.
+                anchors.right: objectListPanel.visible ? objectListPanel.left : parent.right
+                anchors.margins: 8
+                height: Math.min(implicitHeight, parent.height - 2 * anchors.margins)
+                visible: editMenu.historyShown
+                // The list is only kept up to date while it shows.
+                stepNames: visible ? sceneHistory.stepNames : []
+                currentIndex: sceneHistory.index
+
+                onStepChosen: (index) => sceneHistory.setIndex(index)
             }
         }
     }

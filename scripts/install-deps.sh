@@ -11,7 +11,9 @@ packages=(
   qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2
   qml-module-qtquick-templates2 qml-module-qtquick-layouts qml-module-qtquick-shapes
   qml-module-qtqml-models2 qml-module-qt3d qml-module-qtquick-scene3d qml-module-qttest
-  qml-module-qtquick-dialogs qml-module-qt-labs-settings
+  # the file dialogs: without a desktop's own dialogs they fall back to Qt Quick Controls 1
+  qml-module-qtquick-dialogs qml-module-qtquick-controls qml-module-qt-labs-folderlistmodel
+  qml-module-qt-labs-settings qml-module-qtquick-privatewidgets
   # the panels' icons are SVG
   libqt5svg5
   # OpenGL in software when there is no GPU
@@ -20,18 +22,32 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick desktop-file-utils clang-format valgrind
   # the benchmarks
   libbenchmark-dev
+  # export: the format libraries, and the checks the export tests run on what they write
+  libassimp-dev lib3mf-dev admesh zzuf nodejs
   # the Debian package (cpack -G DEB) and the install test
   dpkg-dev file libxml2-utils
 )
+
+# npm comes with some builds of nodejs and conflicts with Debian's own npm package there: ask for
+# it only where it is missing.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Khronos glTF Validator, at the version the lock file holds, in the export tests' folder.
+checks="$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/export" && pwd)"
+if [ ! -f "$checks/node_modules/gltf-validator/package.json" ]; then
+  echo "Installing the glTF Validator into $checks/node_modules"
+  npm ci --prefix "$checks" --no-audit --no-fund --loglevel=error
+fi

@@ -2,17 +2,24 @@
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlApplicationEngine>
 
+#include "app/commandline.h"
+#include "export/exportcommand.h"
 #include "scene/startup.h"
 
 int main(int argc, char *argv[])
 {
+    if (ExportCommand::isRequested(argc, argv))
+        return ExportCommand::main(argc, argv);
+
     Blockwerk::setUpGraphics();
 
     QGuiApplication app(argc, argv);
     Blockwerk::setUpIdentity();
+    CommandLine commandLine;
+    commandLine.process(app);
 
     QQmlApplicationEngine engine;
-    Blockwerk::setUpEngine(engine);
+    Blockwerk::setUpEngine(engine, commandLine.sceneFile());
 
     const QUrl url = Blockwerk::mainDocumentUrl();
     QObject::connect(

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program on a private Xvfb server, twice: once only to open and close it, once to
 # use it as a person would with xdotool (one object of each kind painted, one selected, one
-# deleted, and the window closed while another one shrinks away). Each run must end with exit
-# status 0 and print no QML warning or error.
+# deleted, and the window closed while another one shrinks away: the program asks about the
+# changes, and Discard ends it). Each run must end with exit status 0 and print no QML warning or
+# error.
 #
 # The window is closed the way a window manager's close button does it, with a WM_DELETE_WINDOW
 # client message (there is no window manager on the server: xdotool's windowclose would destroy
@@ -30,14 +31,18 @@ XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
+# Height of the menu bar above the window's content.
+menu_bar=40
+
 # Window coordinates of a point on the plate, from the start-up camera and the window's layout:
-# the 3D view takes five of six columns and eleven of twelve rows of a grid with 5 px spacing.
+# below the menu bar, the 3D view takes five of six columns and eleven of twelve rows of a grid
+# with 5 px spacing.
 project() {
-  python3 - "$@" <<'PY'
+  python3 - "$menu_bar" "$@" <<'PY'
 import math, sys
-w, h, x, y, z = map(float, sys.argv[1:6])
-col, row = (w - 25) / 6, (h - 55) / 12
-vx, vy = col + 5, row + 5
+bar, w, h, x, y, z = map(float, sys.argv[1:7])
+col, row = (w - 25) / 6, (h - bar - 55) / 12
+vx, vy = col + 5, bar + row + 5
 vw, vh = w - vx, h - vy
 eye, centre, up = (0.0, -25.0, 25.0), (0.0, 0.0, 0.0), (0.0, 0.0, 1.0)
 def sub(a, b): return [a[i] - b[i] for i in range(3)]
@@ -59,7 +64,7 @@ tool_button() {
   python3 -c "
 col = ($w - 25) / 6
 side = (col - 4) / 3
-print(round($column * (side + 2) + side / 2), round($row * (side + 2) + side / 2))"
+print(round($column * (side + 2) + side / 2), $menu_bar + round($row * (side + 2) + side / 2))"
 }
 
 wait_for_exit() {
@@ -87,7 +92,7 @@ run() {
   # Windows come and go while Qt starts, which can make a search fail: ask again until the main
   # window is mapped.
   while [ -z "$window" ]; do
-    window=$(xdotool search --onlyvisible --name '^Blockwerk$' 2>/dev/null | head -n 1 || true)
+    window=$(xdotool search --onlyvisible --name 'Blockwerk$' 2>/dev/null | head -n 1 || true)
     tries=$((tries + 1))
     if [ $tries -gt 300 ]; then
       echo "app-smoke: no window appeared within 60 s" >&2
@@ -98,8 +103,12 @@ run() {
   done
   # Let Qt 3D render its first frames before anything is clicked.
   sleep 3
+  answer=""
   "$scenario" "$window"
   "$closer" close "$pid" 10 0 >/dev/null
+  if [ -n "$answer" ]; then
+    "$answer" "$window" "$pid" || status=$?
+  fi
   wait_for_exit "$pid" || status=$?
   local noise
   noise=$(grep -Ei 'qml|warning|error|critical|fatal' "$log" || true)
@@ -178,6 +187,20 @@ session() {
   click_tool 0 1; click_at 2 -6 0.8; sleep 1.5
   shot deleted
   click_at 9 -6 1; sleep 0.3
+  answer=discard
+}
+
+# The scene has changes: the close asks first and the program keeps running until Discard.
+discard() {
+  local window=$1 pid=$2
+  sleep 1
+  shot asked
+  kill -0 "$pid" 2>/dev/null || { echo "app-smoke: closed without asking about the changes" >&2
+    return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+  # The question sits in the middle of the window, its Discard button in the middle of its
+  # bottom row.
+  xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2 + 40)) click 1
 }
 
 run plain

@@ -1,5 +1,7 @@
 #include "paintobjects/cone.h"
 
+#include <algorithm>
+
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QConeMesh>
 
@@ -38,6 +40,7 @@ void Cone::update(QVector<qreal> parameters)
     mesh->setBottomRadius(parameters[1]);
     mesh->setTopRadius(parameters[2]);
     shiftAlongLengthAxis(lengthChange);
+    emit shapeChanged();
 }
 
 QVector<qreal> Cone::parameters() const
@@ -58,4 +61,15 @@ void Cone::extendTo(QVector3D coordinate)
         return;
     mesh->setBottomRadius(planarDistance(coordinate, startPoint()));
     mesh->setTopRadius(mesh->bottomRadius() * topToBottomRatio);
+    emit shapeChanged();
+}
+
+void Cone::meshExtent(QVector3D *min, QVector3D *max) const
+{
+    // The mesh's axis is its local Y, centred on the origin.
+    auto *mesh = component<Qt3DExtras::QConeMesh>();
+    const float radius = mesh ? std::max(mesh->bottomRadius(), mesh->topRadius()) : 0.0f;
+    const float halfLength = mesh ? mesh->length() * 0.5f : 0.0f;
+    *min = QVector3D(-radius, -halfLength, -radius);
+    *max = QVector3D(radius, halfLength, radius);
 }

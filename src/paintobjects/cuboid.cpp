@@ -29,6 +29,7 @@ void Cuboid::update(QVector<qreal> parameters)
     mesh->setXExtent(parameters[0]);
     mesh->setYExtent(parameters[1]);
     mesh->setZExtent(parameters[2]);
+    emit shapeChanged();
 }
 
 QVector<qreal> Cuboid::parameters() const
@@ -54,4 +55,15 @@ void Cuboid::extendTo(QVector3D coordinate)
     mesh->setZExtent(dragHeight);
     t->setTranslation(QVector3D((coordinate.x() + start.x()) * 0.5f,
                                 (coordinate.y() + start.y()) * 0.5f, dragCentreZ));
+    emit shapeChanged();
+}
+
+void Cuboid::meshExtent(QVector3D *min, QVector3D *max) const
+{
+    auto *mesh = component<Qt3DExtras::QCuboidMesh>();
+    const QVector3D half = mesh
+            ? QVector3D(mesh->xExtent(), mesh->yExtent(), mesh->zExtent()) * 0.5f
+            : QVector3D();
+    *min = -half;
+    *max = half;
 }

@@ -1,5 +1,7 @@
 #include "paintobjects/curve.h"
 
+#include <algorithm>
+
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QCylinderMesh>
@@ -15,8 +17,11 @@ constexpr float controlPointLift = 0.16f;
 constexpr float controlSphereRadius = 0.16f;
 constexpr float segmentRadius = 0.05f;
 constexpr float initialSegmentLength = 0.75f;
-constexpr int segmentRings = 100;
-constexpr int segmentSlices = 100;
+// Each segment is straight, so rings between its two ends add nothing. Below about 72 slices
+// the tube's thin highlight shows its facets in the multisampled picture of the default view;
+// 96 keeps clear of that with a margin.
+constexpr int segmentRings = 2;
+constexpr int segmentSlices = 96;
 constexpr float shininess = 15.0f;
 const char controlSphereColor[] = "#218e59";
 
@@ -84,6 +89,7 @@ void Curve::move(QVector3D position)
     m_controlPoints[m_selectedControlPoint] = position;
     calculateCurvePoints();
     updateCurveEntities();
+    emit shapeChanged();
 }
 
 void Curve::update(QVector<qreal>) { }
@@ -120,11 +126,47 @@ void Curve::extendTo(QVector3D coordinate)
     m_controlPoints[1] = (coordinate + startPoint()) * 0.5f + lift;
     calculateCurvePoints();
     updateCurveEntities();
+    emit shapeChanged();
 }
 
 Qt3DCore::QTransform *Curve::transform() const
 {
     return transformOf(m_controlPointEntities[m_selectedControlPoint]);
+}
+
+QVector<Qt3DCore::QEntity *> Curve::solidEntities() const
+{
+    return m_segmentEntities;
+}
+
+OrientedBox Curve::boundingBox() const
+{
+    QVector3D min = m_controlPoints.first();
+    QVector3D max = min;
+    const QVector3D sphereReach(controlSphereRadius, controlSphereRadius, controlSphereRadius);
+    for (const QVector3D &point : m_controlPoints) {
+        min = QVector3D(std::min(min.x(), point.x() - sphereReach.x()),
+                        std::min(min.y(), point.y() - sphereReach.y()),
+                        std::min(min.z(), point.z() - sphereReach.z()));
+        max = QVector3D(std::max(max.x(), point.x() + sphereReach.x()),
+                        std::max(max.y(), point.y() + sphereReach.y()),
+                        std::max(max.z(), point.z() + sphereReach.z()));
+    }
+    // The tube bends towards the middle control point without reaching it, so the spheres
+    // already enclose it but for its radius, which is smaller than a sphere's.
+    OrientedBox box;
+    box.centre = (min + max) * 0.5f;
+    box.size = max - min;
+    return box;
+}
+
+bool Curve::selectedPartBox(OrientedBox *box) const
+{
+    const Qt3DCore::QTransform *t = transform();
+    box->centre = t->translation();
+    box->orientation = QQuaternion();
+    box->size = t->scale3D() * (2 * controlSphereRadius);
+    return true;
 }
 
 QVector<QVector3D> Curve::controlPoints() const
@@ -145,6 +187,7 @@ void Curve::setControlPoints(const QVector<QVector3D> &points, int selected)
     m_selectedControlPoint = qBound(0, selected, controlPointCount - 1);
     calculateCurvePoints();
     updateCurveEntities();
+    emit shapeChanged();
 }
 
 void Curve::createMaterial() { }

@@ -26,6 +26,11 @@ public:
     // The transform of the selected control sphere: position, rotation and both animations
     // act on that sphere.
     Qt3DCore::QTransform *transform() const override;
+    // The tube's segments; the control spheres are handles, not part of the body.
+    QVector<Qt3DCore::QEntity *> solidEntities() const override;
+    // The box around the tube and its three control spheres, along the scene's axes.
+    OrientedBox boundingBox() const override;
+    bool selectedPartBox(OrientedBox *box) const override;
 
     QVector<QVector3D> controlPoints() const;
     int selectedControlPoint() const;

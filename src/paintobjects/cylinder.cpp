@@ -33,6 +33,7 @@ void Cylinder::update(QVector<qreal> parameters)
     mesh->setLength(parameters[0]);
     mesh->setRadius(parameters[1]);
     shiftAlongLengthAxis(lengthChange);
+    emit shapeChanged();
 }
 
 QVector<qreal> Cylinder::parameters() const
@@ -49,4 +50,15 @@ void Cylinder::extendTo(QVector3D coordinate)
 {
     if (auto *mesh = component<Qt3DExtras::QCylinderMesh>())
         mesh->setRadius(planarDistance(coordinate, startPoint()));
+    emit shapeChanged();
+}
+
+void Cylinder::meshExtent(QVector3D *min, QVector3D *max) const
+{
+    // The mesh's axis is its local Y, centred on the origin.
+    auto *mesh = component<Qt3DExtras::QCylinderMesh>();
+    const float radius = mesh ? mesh->radius() : 0.0f;
+    const float halfLength = mesh ? mesh->length() * 0.5f : 0.0f;
+    *min = QVector3D(-radius, -halfLength, -radius);
+    *max = QVector3D(radius, halfLength, radius);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QtGui/QPainterPath>
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QExtrudedTextMesh>
 
@@ -36,6 +37,7 @@ void ExtrudedText::updateText(QString text)
     m_text = text;
     if (auto *mesh = component<Qt3DExtras::QExtrudedTextMesh>())
         mesh->setText(text.isEmpty() ? QStringLiteral("-") : text);
+    emit shapeChanged();
 }
 
 void ExtrudedText::update(QVector<qreal> parameters)
@@ -44,6 +46,7 @@ void ExtrudedText::update(QVector<qreal> parameters)
     if (parameters.isEmpty() || !t)
         return;
     t->setScale(parameters[0]);
+    emit shapeChanged();
 }
 
 QVector<qreal> ExtrudedText::parameters() const
@@ -56,4 +59,22 @@ void ExtrudedText::extendTo(QVector3D coordinate)
 {
     if (auto *t = transform())
         t->setScale(std::abs(coordinate.x() - startPoint().x()) / dragPerScale);
+    emit shapeChanged();
+}
+
+void ExtrudedText::meshExtent(QVector3D *min, QVector3D *max) const
+{
+    // The mesh's outline is the font's path for the text, in units of the font's point size, with
+    // y pointing up and the extrusion from z 0 to the depth.
+    auto *mesh = component<Qt3DExtras::QExtrudedTextMesh>();
+    if (!mesh) {
+        *min = *max = QVector3D();
+        return;
+    }
+    QPainterPath path;
+    path.addText(0, 0, mesh->font(), mesh->text());
+    const QRectF outline = path.boundingRect();
+    const qreal unit = mesh->font().pointSizeF();
+    *min = QVector3D(outline.left() / unit, -outline.bottom() / unit, 0);
+    *max = QVector3D(outline.right() / unit, -outline.top() / unit, mesh->depth());
 }

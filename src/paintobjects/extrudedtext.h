@@ -20,6 +20,9 @@ public:
     QVector<qreal> parameters() const override;
     void extendTo(QVector3D coordinate) override;
 
+protected:
+    void meshExtent(QVector3D *min, QVector3D *max) const override;
+
 private:
     QString m_text = QStringLiteral("Text");
 };

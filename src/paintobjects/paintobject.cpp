@@ -144,6 +144,11 @@ Qt3DCore::QTransform *PaintObject::transform() const
     return component<Qt3DCore::QTransform>();
 }
 
+QVector<Qt3DCore::QEntity *> PaintObject::solidEntities() const
+{
+    return { m_entity.data() };
+}
+
 void PaintObject::setPickingEnabled(bool enabled)
 {
     m_picker->setEnabled(enabled);
@@ -206,6 +211,37 @@ QVector3D PaintObject::restScale() const
         return m_pickGrowAnimation->startValue().value<QVector3D>();
     auto *t = transform();
     return t ? t->scale3D() : QVector3D(1, 1, 1);
+}
+
+OrientedBox PaintObject::boundingBox() const
+{
+    QVector3D min;
+    QVector3D max;
+    meshExtent(&min, &max);
+    OrientedBox box;
+    auto *t = transform();
+    if (!t) {
+        box.centre = (min + max) * 0.5f;
+        box.size = max - min;
+        return box;
+    }
+    const QVector3D scale = t->scale3D();
+    box.orientation = t->rotation();
+    box.centre = t->translation() + box.orientation.rotatedVector(scale * (min + max) * 0.5f);
+    const QVector3D size = scale * (max - min);
+    box.size = QVector3D(std::abs(size.x()), std::abs(size.y()), std::abs(size.z()));
+    return box;
+}
+
+bool PaintObject::selectedPartBox(OrientedBox *) const
+{
+    return false;
+}
+
+void PaintObject::meshExtent(QVector3D *min, QVector3D *max) const
+{
+    *min = QVector3D();
+    *max = QVector3D();
 }
 
 void PaintObject::createMaterial()

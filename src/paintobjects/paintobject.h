@@ -5,6 +5,8 @@
 #include <QtCore/QVector>
 #include <QtGui/QVector3D>
 
+#include "paintobjects/orientedbox.h"
+
 namespace Qt3DCore {
 class QComponent;
 class QEntity;
@@ -52,6 +54,9 @@ public:
     virtual QVector<qreal> parameters() const = 0;
     virtual void extendTo(QVector3D coordinate) = 0;
     virtual Qt3DCore::QTransform *transform() const;
+    // The entities whose meshes make up the object's body, each placed by the transforms from it
+    // up to the object's own entity: what an export writes. Editing handles are not among them.
+    virtual QVector<Qt3DCore::QEntity *> solidEntities() const;
 
     void setPickingEnabled(bool enabled);
     // Plays the selection pulse; a request while one plays is dropped.
@@ -64,6 +69,11 @@ public:
     void stopAnimations();
     // The scale the object has when no pulse or shrink plays.
     QVector3D restScale() const;
+    // The box that encloses the object as it is shown now, pulse and shrink included.
+    virtual OrientedBox boundingBox() const;
+    // The box around the part of the object that the move bar moves on its own (a curve's
+    // selected control point); false for a kind that moves as a whole.
+    virtual bool selectedPartBox(OrientedBox *box) const;
 
     // Number of paint objects alive in the process, for leak checks.
     static int liveCount();
@@ -74,6 +84,9 @@ signals:
     // A press that the picker received for another entity: Qt 3D keeps sending presses to the
     // picker that was pressed last when a drag from it ended on another picker.
     void strayPressed(QVector3D worldIntersection, int buttons);
+    // The object's size or form changed other than through its transform: its bounding box may
+    // differ.
+    void shapeChanged();
 
 protected:
     // Height of the base plate's top face, on which new objects stand.
@@ -82,6 +95,8 @@ protected:
     PaintObject(Qt3DCore::QNode *parent, uint id);
 
     virtual void createMaterial();
+    // The corners of the mesh's box in the coordinates of the object's transform.
+    virtual void meshExtent(QVector3D *min, QVector3D *max) const;
     // The last construction steps of a single-mesh kind: remembers the pressed point, adds the
     // mesh and then the transform, and creates the material.
     void addShapeComponents(const QVector3D &coordinate, Qt3DCore::QComponent *mesh,

@@ -25,6 +25,7 @@ void Sphere::update(QVector<qreal> parameters)
     if (parameters.isEmpty() || !mesh)
         return;
     mesh->setRadius(parameters[0]);
+    emit shapeChanged();
 }
 
 QVector<qreal> Sphere::parameters() const
@@ -39,4 +40,13 @@ void Sphere::extendTo(QVector3D coordinate)
 {
     if (auto *mesh = component<Qt3DExtras::QSphereMesh>())
         mesh->setRadius(planarDistance(coordinate, startPoint()));
+    emit shapeChanged();
+}
+
+void Sphere::meshExtent(QVector3D *min, QVector3D *max) const
+{
+    auto *mesh = component<Qt3DExtras::QSphereMesh>();
+    const float radius = mesh ? mesh->radius() : 0.0f;
+    *min = QVector3D(-radius, -radius, -radius);
+    *max = QVector3D(radius, radius, radius);
 }

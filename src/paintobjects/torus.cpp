@@ -30,6 +30,7 @@ void Torus::update(QVector<qreal> parameters)
         return;
     mesh->setMinorRadius(parameters[0]);
     mesh->setRadius(parameters[1]);
+    emit shapeChanged();
 }
 
 QVector<qreal> Torus::parameters() const
@@ -46,4 +47,15 @@ void Torus::extendTo(QVector3D coordinate)
 {
     if (auto *mesh = component<Qt3DExtras::QTorusMesh>())
         mesh->setRadius(planarDistance(coordinate, startPoint()));
+    emit shapeChanged();
+}
+
+void Torus::meshExtent(QVector3D *min, QVector3D *max) const
+{
+    // The ring lies in the local XY plane.
+    auto *mesh = component<Qt3DExtras::QTorusMesh>();
+    const float minor = mesh ? mesh->minorRadius() : 0.0f;
+    const float outer = mesh ? mesh->radius() + minor : 0.0f;
+    *min = QVector3D(-outer, -outer, -minor);
+    *max = QVector3D(outer, outer, minor);
 }

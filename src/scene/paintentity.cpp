@@ -131,6 +131,42 @@ void PaintEntity::setActivePaintObject(PaintObject *object)
         return;
     if (object == m_activePaintObject)
         return;
+    announceSelection(object);
+}
+
+void PaintEntity::selectPaintObjectAt(int index)
+{
+    if (index < 0 || index >= m_objects.size())
+        return;
+    PaintObject *object = m_objects.at(index).data();
+    object->animatePicked();
+    announceSelection(object);
+}
+
+void PaintEntity::deletePaintObjectAt(int index)
+{
+    if (index < 0 || index >= m_objects.size())
+        return;
+    PaintObject *object = m_objects.at(index).data();
+    if (!object->isBeingDeleted())
+        emit deletionStarted(object);
+    object->animateDeletion();
+}
+
+void PaintEntity::deleteActivePaintObject()
+{
+    if (m_activePaintObject)
+        deletePaintObjectAt(int(m_activePaintObject->id()));
+}
+
+void PaintEntity::nudgeActivePaintObject(const QVector3D &step)
+{
+    if (m_activePaintObject)
+        m_activePaintObject->move(m_activePaintObject->position() + step);
+}
+
+void PaintEntity::announceSelection(PaintObject *object)
+{
     m_activePaintObject = object;
     emit activePaintObjectChanged();
 }
@@ -163,6 +199,19 @@ void PaintEntity::clear()
     emit paintObjectsChanged();
 }
 
+void PaintEntity::finishDeletions()
+{
+    for (int i = m_objects.size() - 1; i >= 0; --i) {
+        if (m_objects.at(i)->isBeingDeleted())
+            removePaintObjectAt(i);
+    }
+}
+
+void PaintEntity::reannounceSelection()
+{
+    emit activePaintObjectChanged();
+}
+
 void PaintEntity::adopt(int index, const QSharedPointer<PaintObject> &object)
 {
     m_objects.insert(index, object);
@@ -179,10 +228,8 @@ void PaintEntity::adopt(int index, const QSharedPointer<PaintObject> &object)
 void PaintEntity::takeOut(int index)
 {
     // The selection goes while the object is still in the list.
-    if (m_activePaintObject == m_objects.at(index).data()) {
-        m_activePaintObject = nullptr;
-        emit activePaintObjectChanged();
-    }
+    if (m_activePaintObject == m_objects.at(index).data())
+        announceSelection(nullptr);
     QSharedPointer<PaintObject> object = m_objects.takeAt(index);
     if (m_paintedObject == object.data())
         m_paintedObject = nullptr;
@@ -205,15 +252,12 @@ void PaintEntity::paintObjectPicked(uint pickedId)
 {
     if (pickedId >= uint(m_objects.size()))
         return;
-    PaintObject *object = m_objects.at(pickedId).data();
     switch (m_activeTool) {
     case ToolType::Select:
-        object->animatePicked();
-        m_activePaintObject = object;
-        emit activePaintObjectChanged();
+        selectPaintObjectAt(int(pickedId));
         break;
     case ToolType::Delete:
-        object->animateDeletion();
+        deletePaintObjectAt(int(pickedId));
         break;
     default:
         break;

@@ -52,6 +52,14 @@ public:
     Q_INVOKABLE void setActiveColor(const QString &color);
     // Selects an object of this scene without a pulse; null clears the selection.
     Q_INVOKABLE void setActivePaintObject(PaintObject *object);
+    // What a click on the object at index does under the select tool: it pulses and is selected.
+    Q_INVOKABLE void selectPaintObjectAt(int index);
+    // What a click on the object at index does under the delete tool: it shrinks away and goes.
+    Q_INVOKABLE void deletePaintObjectAt(int index);
+    // Deletes the selected object as the delete tool would; nothing without a selection.
+    Q_INVOKABLE void deleteActivePaintObject();
+    // Moves the selected object (a curve's selected control point) by the step.
+    Q_INVOKABLE void nudgeActivePaintObject(const QVector3D &step);
 
     // Builds an object of the state's kind at index (clamped to 0..count), gives it the state
     // and moves the objects after it up one id. Returns null for a state of no kind.
@@ -60,6 +68,12 @@ public:
     void removePaintObjectAt(int index);
     // Removes every object at once.
     void clear();
+    // Ends every running delete shrink at once, taking its object out: afterwards the list holds
+    // only objects that stay.
+    void finishDeletions();
+    // Tells the documents again that the selection is what it is, so that panels show the values
+    // of an object that changed under them.
+    void reannounceSelection();
 
 signals:
     void activePaintObjectChanged();
@@ -67,6 +81,9 @@ signals:
     void paintObjectsChanged();
     // A paint gesture ended with this object in the scene.
     void paintFinished(PaintObject *object);
+    // The delete tool hit this object: its shrink starts now, and it leaves the list when the
+    // shrink ends.
+    void deletionStarted(PaintObject *object);
     // A press on the scene that Qt 3D handed to an object's picker instead of the entity under
     // the pointer; the document treats it as a press on the base plate.
     void strayPress(QVector3D coordinate, int buttons);
@@ -79,6 +96,7 @@ private:
     QSharedPointer<PaintObject> createPaintObject(PaintObject::Type type,
                                                   const QVector3D &coordinate) const;
     void adopt(int index, const QSharedPointer<PaintObject> &object);
+    void announceSelection(PaintObject *object);
     void takeOut(int index);
     void renumberFrom(int index);
     void releaseRemovedObjects();

@@ -3,14 +3,26 @@
 #include <QtQml/QQmlEngine>
 #include <Qt3DRender/QPickEvent>
 
+#include "document/scenedocument.h"
+#include "document/scenehistory.h"
+#include "export/sceneexport.h"
 #include "paintobjects/paintobject.h"
+#include "scene/framepacer.h"
+#include "scene/objectlistmodel.h"
 #include "scene/paintentity.h"
+#include "scene/selectionmark.h"
 
 void Blockwerk::registerQmlTypes()
 {
     qmlRegisterType<PaintEntity>("ferrowind.paintEntity", 1, 0, "PaintEntity");
+    qmlRegisterType<FramePacer>("ferrowind.framePacer", 1, 0, "FramePacer");
     qmlRegisterUncreatableType<PaintObject>("ferrowind.paintObject", 1, 0, "PaintObject",
                                             QStringLiteral("PaintObject type failed"));
+    qmlRegisterType<SceneDocument>("ferrowind.sceneDocument", 1, 0, "SceneDocument");
+    qmlRegisterType<SceneHistory>("ferrowind.sceneHistory", 1, 0, "SceneHistory");
+    qmlRegisterType<SceneExport>("ferrowind.sceneExport", 1, 0, "SceneExport");
+    qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
+    qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
     qRegisterMetaType<QVector<qreal>>();
     qRegisterMetaType<Qt3DRender::QPickEvent *>();
 }

@@ -28,13 +28,15 @@ void Blockwerk::setUpIdentity()
     QCoreApplication::setOrganizationName(QStringLiteral("Ferrowind"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("ferrowind.example"));
     QCoreApplication::setApplicationName(QStringLiteral("Blockwerk"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BLOCKWERK_VERSION));
 }
 
-void Blockwerk::setUpEngine(QQmlEngine &engine)
+void Blockwerk::setUpEngine(QQmlEngine &engine, const QString &startupFile)
 {
     registerQmlTypes();
     engine.rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"),
                                              QVariant(basePlaneZExtent));
+    engine.rootContext()->setContextProperty(QStringLiteral("startupFile"), startupFile);
 }
 
 QUrl Blockwerk::mainDocumentUrl()

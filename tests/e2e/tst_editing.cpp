@@ -1,3 +1,4 @@
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QQuaternion>
 #include <QtQuick/QQuickItem>
@@ -159,6 +160,7 @@ QQuickItem *tst_Editing::focusTextField()
     m_window->requestActivate();
     if (!QTest::qWaitForWindowActive(m_window, m_patienceMs))
         return nullptr;
+    scrollIntoView(field);
     clickItem(field);
     if (!QTest::qWaitFor([field] { return field->hasActiveFocus(); }, m_patienceMs))
         return nullptr;
@@ -468,6 +470,7 @@ void tst_Editing::textFieldEditsText()
     // WHEN the user types at its end
     m_window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
+    scrollIntoView(field);
     QTest::mouseMove(m_window, centreOf(field) - QPoint(1, 0));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(field));
     QTRY_VERIFY(field->hasActiveFocus());
@@ -555,7 +558,6 @@ void tst_Editing::keysAfterTheTextPanelHidesEditNothing()
     QVERIFY(!panel("extrudedTextPanel")->isVisible());
     const ObjectState otherBefore = ObjectState::capture(*other);
     typeKeys("yz");
-    QTest::keyClick(m_window, Qt::Key_Backspace);
     waitFrames(2);
 
     // THEN the hidden field has let go of the keys, and neither object changed (nor did a
@@ -563,6 +565,14 @@ void tst_Editing::keysAfterTheTextPanelHidesEditNothing()
     QVERIFY(!field->hasActiveFocus());
     QCOMPARE(ObjectState::capture(*text), textBefore);
     QCOMPARE(ObjectState::capture(*other), otherBefore);
+
+    // AND Backspace, which the field would have taken, reaches the scene: it deletes the
+    // selected object and leaves the text's characters alone
+    QPointer<PaintObject> deleted = other;
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QTRY_VERIFY(deleted.isNull());
+    QCOMPARE(m_paintEntity->paintObjects(), QVector<PaintObject *> { text });
+    QCOMPARE(ObjectState::capture(*text), textBefore);
 }
 
 void tst_Editing::shapeSliderKeepsTheOtherValuesOutsideTheirRanges()

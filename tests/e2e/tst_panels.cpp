@@ -51,8 +51,6 @@ private:
     PaintObject *paintAndSelect(ToolType tool);
     Grip gripOf(PaintObject *object) const;
     QQuickItem *scrollFlickable() const;
-    // Scrolls the object column until the item lies wholly inside it.
-    void scrollIntoView(QQuickItem *item);
     void clickItem(QQuickItem *item);
     void chooseMode(int mode);
     // Types the text into the field and presses Enter, one key at a time as a user does.
@@ -136,22 +134,6 @@ QQuickItem *tst_Panels::scrollFlickable() const
 {
     QQuickItem *scroll = panel("objectScroll");
     return scroll ? scroll->property("contentItem").value<QQuickItem *>() : nullptr;
-}
-
-void tst_Panels::scrollIntoView(QQuickItem *item)
-{
-    QQuickItem *scroll = panel("objectScroll");
-    QQuickItem *flickable = scrollFlickable();
-    QVERIFY(scroll && flickable);
-    const QRectF inScroll =
-            item->mapRectToItem(scroll, QRectF(0, 0, item->width(), item->height()));
-    qreal contentY = flickable->property("contentY").toReal();
-    if (inScroll.bottom() > scroll->height())
-        contentY += inScroll.bottom() - scroll->height() + 4;
-    else if (inScroll.top() < 0)
-        contentY += inScroll.top() - 4;
-    flickable->setProperty("contentY", contentY);
-    waitFrames(2);
 }
 
 void tst_Panels::clickItem(QQuickItem *item)
@@ -255,8 +237,14 @@ void tst_Panels::noTextInThePanelsIsCut()
     // The tool names and the colour label, before anything is selected.
     QVERIFY2(cutTexts().isEmpty(), qPrintable(cutTexts().join(QStringLiteral("; "))));
 
-    // GIVEN a selected object, WHEN each mode shows its control and caption
+    // GIVEN a selected object (painted in a larger window, where a pixel is finer than the
+    // painting's tolerance), WHEN each mode shows its control and caption
+    m_window->resize(QSize(1280, 800));
+    QTRY_COMPARE(m_camera->aspectRatio(), float(m_scene3D->width() / m_scene3D->height()));
     QVERIFY(paintAndSelect(tool));
+    m_window->resize(size);
+    QTRY_COMPARE(m_window->size(), size);
+    waitFrames(2);
     for (int mode = xMove; mode <= zRotate; ++mode) {
         chooseMode(mode);
         waitFrames(1);

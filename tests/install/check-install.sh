@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # check-install.sh <cmake> <build dir> <prefix> <xwindowprobe helper>
-# Installs into <prefix> (emptied first), validates the desktop entry and the icon, then starts the
-# installed executable, lets it run for a moment and closes its window as a user would. Fails if the
-# program never shows a window, dies early or exits with a non-zero status.
+# Installs into <prefix> (emptied first), validates the desktop entry, the file type and the icon,
+# then starts the installed executable on an installed example scene, lets it run for a moment and
+# closes its window as a user would. Fails if the program never shows a window, does not show the
+# scene's name, dies early or exits with a non-zero status.
 set -euo pipefail
 cmake=$1 build=$2 prefix=$3 xwindowprobe=$4
 id=blockwerk
@@ -19,22 +20,32 @@ rm -rf "$prefix"
 app=$prefix/bin/$id
 desktop=$prefix/share/applications/$id.desktop
 icon=$prefix/share/icons/hicolor/scalable/apps/$id.svg
+mime=$prefix/share/mime/packages/$id.xml
+example=$prefix/share/$id/examples/shapes.blockwerk
 [ -x "$app" ] || fail "$app is not installed"
 [ -f "$desktop" ] || fail "$desktop is not installed"
 [ -f "$icon" ] || fail "$icon is not installed"
+[ -f "$mime" ] || fail "$mime is not installed"
+[ -f "$example" ] || fail "$example is not installed"
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
 # The entry must start what was installed and name the icon by its theme name.
-grep -qx "Exec=$id" "$desktop" || fail "Exec= does not start $id"
+grep -qx "Exec=$id %f" "$desktop" || fail "Exec= does not start $id with the file (%f)"
+grep -qx "MimeType=application/x-$id;" "$desktop" || fail "MimeType= does not declare the scene type"
 grep -qx "Icon=$id" "$desktop" || fail "Icon= does not name $id"
 xmllint --noout "$icon" || fail "$icon is not well-formed XML"
 grep -q '<svg' "$icon" || fail "$icon is not an SVG image"
+xmllint --noout "$mime" || fail "$mime is not well-formed XML"
+[ "$(xmllint --xpath "string(//*[local-name()='mime-type']/@type)" "$mime")" = "application/x-$id" ] \
+  || fail "$mime does not define application/x-$id"
+[ "$(xmllint --xpath "string(//*[local-name()='glob']/@pattern)" "$mime")" = "*.$id" ] \
+  || fail "$mime does not match *.$id"
 
 [ -n "${DISPLAY:-}" ] || fail "no X display; run the suite through scripts/headless.sh"
 
 # Run from an unrelated folder, so nothing can come from the source or build tree.
 cd "$prefix"
-LD_PRELOAD=$app_preload "$app" &
+LD_PRELOAD=$app_preload "$app" "$example" &
 pid=$!
 trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
 
@@ -57,6 +68,11 @@ fi
 
 # Running for a while is the check here: painting frames must not bring the program down.
 sleep 2
+title=$(xdotool getwindowname "$window")
+case $title in
+  "shapes.blockwerk — Blockwerk") ;;
+  *) fail "the window is titled '$title', not after the scene it was started with" ;;
+esac
 kill -0 "$pid" 2>/dev/null || { status=0; wait "$pid" || status=$?;
   fail "the installed program died while running (status $status)"; }
 

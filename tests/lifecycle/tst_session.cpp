@@ -1,7 +1,8 @@
 // Randomised sessions against a real PaintEntity, checked after every step against a small model
 // of what the scene must look like: dense ids, a selection that is null or listed, colours, which
 // pickers are on, and that every object and entity that leaves the scene is really destroyed (and
-// never inside its own deletion animation's notification).
+// never inside its own deletion animation's notification). Now and then the scene is saved, the
+// file opened into a second scene and both compared.
 //
 // The animations run on a stepped animation driver, so a session replays identically from its
 // seed; deferred destruction still goes through the event loop. On a failure the test replays the
@@ -19,6 +20,7 @@
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QVariantAnimation>
 #include <QtCore/QVector>
 #include <QtTest/QtTest>
@@ -27,6 +29,7 @@
 #include <Qt3DRender/QObjectPicker>
 #include <Qt3DRender/QPickEvent>
 
+#include "document/scenefile.h"
 #include "paintobjects/extrudedtext.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
@@ -87,6 +90,7 @@ enum class OpKind {
     Rotate,
     Update,
     UpdateText,
+    SaveAndReopen,
     DestroyScene
 };
 
@@ -121,6 +125,8 @@ struct Op
             return QStringLiteral("selected.update%1").arg(vec);
         case OpKind::UpdateText:
             return QStringLiteral("selected.updateText(\"%1\")").arg(texts.at(a));
+        case OpKind::SaveAndReopen:
+            return QStringLiteral("save, open into a second scene");
         case OpKind::DestroyScene:
             return a ? QStringLiteral("scene.deleteLater()") : QStringLiteral("delete scene");
         }
@@ -196,10 +202,12 @@ public:
     int objectCount() const { return m_model.size(); }
     QString statistics() const
     {
-        return QStringLiteral("%1 created, %2 selected, %3 deleted, %4 scenes destroyed")
+        return QStringLiteral("%1 created, %2 selected, %3 deleted, %4 saved and reopened, %5 "
+                              "scenes destroyed")
                 .arg(m_created)
                 .arg(m_selections)
                 .arg(m_deletions)
+                .arg(m_saves)
                 .arg(m_scenesDestroyed);
     }
     bool hasSelection() const { return m_selected; }
@@ -283,6 +291,8 @@ private:
                     return QStringLiteral("updateText did not show the text");
             }
             return {};
+        case OpKind::SaveAndReopen:
+            return saveAndReopen();
         case OpKind::DestroyScene: {
             const QString error = destroyScene(op.a, true);
             ++m_scenesDestroyed;
@@ -374,6 +384,31 @@ private:
                 tracked.deletingForMs = 0;
             }
         }
+        return {};
+    }
+
+    // Whatever state the session is in, mid-animation included, the file gives it back.
+    QString saveAndReopen()
+    {
+        const QVector<ObjectState> states = SceneFile::capture(*m_scene);
+        const QString path = m_folder.filePath(QStringLiteral("session.blockwerk"));
+        QString error;
+        if (!SceneFile::write(path, states, &error))
+            return QStringLiteral("save failed: ") + error;
+        if (SceneFile::capture(*m_scene) != states)
+            return QStringLiteral("saving changed the scene");
+        const SceneFileResult read = SceneFile::read(path);
+        if (!read.ok())
+            return QStringLiteral("the saved file does not open: ") + read.error;
+        if (read.objects != states)
+            return QStringLiteral("the file gives back other states than were saved");
+        {
+            PaintEntity second;
+            SceneFile::load(second, read.objects);
+            if (SceneFile::capture(second) != states)
+                return QStringLiteral("the scene opened from the file differs from the saved one");
+        }
+        ++m_saves;
         return {};
     }
 
@@ -547,6 +582,8 @@ private:
     int m_selections = 0;
     int m_deletions = 0;
     int m_scenesDestroyed = 0;
+    int m_saves = 0;
+    QTemporaryDir m_folder;
 };
 
 QVector3D platePoint(QRandomGenerator &rng)
@@ -589,9 +626,11 @@ Op nextOp(QRandomGenerator &rng, const Session &session)
         const int buttons[] = { 1, 1, 1, 1, 2, 4 };
         op.b = buttons[rng.bounded(6)];
         op.v = platePoint(rng) + QVector3D(0, 0, float(rng.bounded(1.0)));
-    } else if (roll < 810) {
+    } else if (roll < 800) {
         op.kind = OpKind::Advance;
         op.a = 1 + rng.bounded(6);
+    } else if (roll < 810) {
+        op.kind = OpKind::SaveAndReopen;
     } else if (roll < 860) {
         op.kind = OpKind::Move;
         op.v = platePoint(rng) + QVector3D(0, 0, float(rng.bounded(5.0)));

@@ -1,7 +1,6 @@
 #include "mainwindowtest.h"
 
 #include <QtCore/QScopeGuard>
-#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMatrix4x4>
 #include <QtQml/QQmlApplicationEngine>
@@ -20,11 +19,17 @@
 void MainWindowTest::setUpProcess()
 {
     Blockwerk::setUpGraphics();
-    Blockwerk::setUpIdentity();
-    // The window keeps settings (the custom colours): the tests start from none and never touch
-    // the user's.
-    static QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    // The window keeps settings (the custom colours), which need an organisation; the
+    // application keeps the test's name.
+    QCoreApplication::setOrganizationName(QStringLiteral("Ferrowind"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("ferrowind.example"));
+    // Recent files, settings and recovery copies of this process only: a copy that an earlier,
+    // killed test left behind would otherwise be offered in a dialog over the window.
+    static QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("BLOCKWERK_TEST_KEEP_HOME")) {
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    }
 }
 
 MainWindowTest::MainWindowTest(int patienceMs)
@@ -69,6 +74,9 @@ void MainWindowTest::openWindow()
 void MainWindowTest::closeWindow(bool runEventLoop)
 {
     QVERIFY(m_window);
+    // The tests' scenes are thrown away, as the user does with Discard.
+    if (QObject *actions = m_window->findChild<QObject *>(QStringLiteral("documentActions")))
+        actions->setProperty("closeAgreed", true);
     m_window->close();
     if (runEventLoop)
         QTRY_VERIFY_WITH_TIMEOUT(m_paintEntity.isNull(), m_patienceMs);
@@ -156,9 +164,18 @@ void MainWindowTest::paint(const QVector3D &from, const QVector3D &to, QVector3D
 
 void MainWindowTest::waitFrames(int count)
 {
+    // A window at rest draws nothing by itself: each frame is asked for, and the pacer that
+    // holds frames back at rest is woken as a change from outside the window wakes it.
+    QObject *pacer = m_window->findChild<QObject *>(QStringLiteral("framePacer"));
     QSignalSpy frames(m_window.data(), &QQuickWindow::frameSwapped);
-    while (frames.count() < count)
-        QVERIFY(frames.wait(m_patienceMs));
+    while (frames.count() < count) {
+        const int before = frames.count();
+        if (pacer)
+            QMetaObject::invokeMethod(pacer, "wake");
+        m_window->update();
+        while (frames.count() == before)
+            QVERIFY(frames.wait(m_patienceMs));
+    }
 }
 
 void MainWindowTest::chooseTool(PaintEntity::ToolType tool)
@@ -173,6 +190,25 @@ void MainWindowTest::chooseTool(PaintEntity::ToolType tool)
     QVERIFY2(button, "the tool panel has no button for this tool");
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
     QTRY_COMPARE_WITH_TIMEOUT(m_paintEntity->activeTool(), tool, m_patienceMs);
+}
+
+void MainWindowTest::scrollIntoView(QQuickItem *item)
+{
+    QQuickItem *scroll = panel("objectScroll");
+    QVERIFY(scroll);
+    QQuickItem *flickable = scroll->property("contentItem").value<QQuickItem *>();
+    QVERIFY(flickable);
+    const QRectF inScroll =
+            item->mapRectToItem(scroll, QRectF(0, 0, item->width(), item->height()));
+    qreal contentY = flickable->property("contentY").toReal();
+    if (inScroll.bottom() > scroll->height())
+        contentY += inScroll.bottom() - scroll->height() + 4;
+    else if (inScroll.top() < 0)
+        contentY += inScroll.top() - 4;
+    else
+        return;
+    flickable->setProperty("contentY", contentY);
+    waitFrames(2);
 }
 
 QQuickItem *MainWindowTest::panel(const char *objectName) const

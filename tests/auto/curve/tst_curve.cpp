@@ -165,8 +165,8 @@ void tst_Curve::construction()
         auto *transform = qobject_cast<Qt3DCore::QTransform *>(components[1]);
         QVERIFY(mesh && transform);
         QCOMPARE(mesh->radius(), 0.05f);
-        QCOMPARE(mesh->rings(), 100);
-        QCOMPARE(mesh->slices(), 100);
+        QCOMPARE(mesh->rings(), 2);
+        QCOMPARE(mesh->slices(), 96);
         QCOMPARE(mesh->length(), 0.75f);
         COMPARE_NEAR(transform->translation(), start);
         QVERIFY(transform->rotation().isIdentity());

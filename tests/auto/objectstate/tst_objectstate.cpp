@@ -6,11 +6,10 @@
 #include "paintobjects/extrudedtext.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
+#include "scenetesting.h"
 
 using ToolType = PaintEntity::ToolType;
 using Type = PaintObject::Type;
-
-Q_DECLARE_METATYPE(ToolType)
 
 // The state of an object is everything that rebuilds it: taken from one scene and given to an
 // object built in another, it must give back the same values.
@@ -25,41 +24,11 @@ private Q_SLOTS:
     void insertPutsTheObjectAtItsPlaceAndRenumbers();
     void removeAtTakesTheObjectOutAtOnce();
     void kindNamesRoundTrip();
-
-private:
-    static PaintObject *paintEdited(PaintEntity &scene, ToolType tool);
 };
-
-PaintObject *tst_ObjectState::paintEdited(PaintEntity &scene, ToolType tool)
-{
-    scene.setActiveTool(tool);
-    scene.setActiveColor(QStringLiteral("#2e8b57"));
-    scene.onBasePlaneMousePressed(QVector3D(1, 2, 0.05f));
-    scene.onBasePlaneMouseMoved(QVector3D(3.5f, -1.25f, 0.05f));
-    PaintObject *object = scene.paintObjects().constLast();
-    object->move(QVector3D(-4.125f, 3.5f, 0.75f));
-    if (tool != ToolType::Curve)
-        object->rotate(QVector3D(12.5f, -30, 71));
-    QVector<qreal> values = object->parameters();
-    for (int i = 0; i < values.size(); ++i)
-        values[i] = 0.3 + 1.7 * (i + 1);
-    object->update(values);
-    object->setColor(QStringLiteral("#4682b4"));
-    if (auto *text = qobject_cast<ExtrudedText *>(object))
-        text->updateText(QString());
-    return object;
-}
 
 void tst_ObjectState::stateRebuildsTheEditedObject_data()
 {
-    QTest::addColumn<ToolType>("tool");
-    QTest::newRow("cuboid") << ToolType::Cuboid;
-    QTest::newRow("sphere") << ToolType::Sphere;
-    QTest::newRow("cone") << ToolType::Cone;
-    QTest::newRow("cylinder") << ToolType::Cylinder;
-    QTest::newRow("torus") << ToolType::Torus;
-    QTest::newRow("text") << ToolType::ExtrudedText;
-    QTest::newRow("curve") << ToolType::Curve;
+    SceneTesting::addKindRows();
 }
 
 void tst_ObjectState::stateRebuildsTheEditedObject()
@@ -68,7 +37,7 @@ void tst_ObjectState::stateRebuildsTheEditedObject()
 
     // GIVEN an object painted, moved, turned, reshaped, recoloured and retexted
     PaintEntity source;
-    PaintObject *original = paintEdited(source, tool);
+    PaintObject *original = SceneTesting::paintEdited(source, tool);
     const ObjectState state = ObjectState::capture(*original);
 
     // WHEN it is rebuilt in another scene

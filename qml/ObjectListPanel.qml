@@ -1,0 +1,143 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// The scene's objects by kind and number in list order, the selected one marked; a click or the
+// keys Up, Down, Home, End, Enter and Space choose one. The way into the scene without a pointer.
+Rectangle {
+    id: rootRectangle
+
+    property alias model: objectList.model
+    property alias list: objectList
+
+    // The row the user chose; the scene decides whether it becomes the selection.
+    signal objectChosen(int row)
+
+    color: "#a0a080"
+    border.width: 1
+    border.color: Qt.darker(color)
+    Accessible.role: Accessible.Pane
+    Accessible.name: qsTr("Object list")
+
+    // The 3D view lies below: clicks and turns of the wheel on the panel end here.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => { wheel.accepted = true; }
+    }
+
+    Label {
+        id: titleLabel
+
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.margins: 6
+        text: qsTr("Objects")
+        font.bold: true
+        Accessible.ignored: true
+    }
+
+    ListView {
+        id: objectList
+
+        function choose(row) {
+            if (row >= 0 && row < count)
+                rootRectangle.objectChosen(row);
+        }
+
+        objectName: "objectList"
+        anchors.top: titleLabel.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 4
+        clip: true
+        activeFocusOnTab: true
+        keyNavigationEnabled: false
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("Objects")
+        Accessible.description: qsTr("The objects of the scene in the order they were painted; choosing one selects it")
+
+        Keys.onUpPressed: choose(currentIndex < 0 ? 0 : currentIndex - 1)
+        Keys.onDownPressed: choose(currentIndex + 1)
+        Keys.onPressed: (event) => {
+            switch (event.key) {
+            case Qt.Key_Home:
+                choose(0);
+                break;
+            case Qt.Key_End:
+                choose(count - 1);
+                break;
+            case Qt.Key_Return:
+            case Qt.Key_Enter:
+            case Qt.Key_Space:
+                choose(Math.max(currentIndex, 0));
+                break;
+            default:
+                return;
+            }
+            event.accepted = true;
+        }
+
+        // The current row is the selection's, also after the rows were read anew.
+        Connections {
+            target: objectList.model
+            ignoreUnknownSignals: true
+
+            function onSelectedRowChanged() {
+                objectList.currentIndex = objectList.model.selectedRow;
+            }
+            function onModelReset() {
+                objectList.currentIndex = objectList.model.selectedRow;
+            }
+        }
+
+        delegate: ItemDelegate {
+            id: objectDelegate
+
+            objectName: "objectRow" + index
+            width: objectList.width
+            text: model.name
+            highlighted: model.selected
+            // The list holds the focus; its rows are chosen through it.
+            focusPolicy: Qt.NoFocus
+            Accessible.name: model.name
+            Accessible.description: model.selected ? qsTr("Selected") : qsTr("Press to select")
+            Accessible.selectable: true
+            Accessible.selected: model.selected
+
+            background: Rectangle {
+                color: objectDelegate.highlighted ? "#505050"
+                                                  : objectDelegate.hovered ? "#a0a0a0" : "transparent"
+                border.width: objectDelegate.ListView.isCurrentItem && objectList.activeFocus ? 2 : 0
+                border.color: "#ffcc00"
+            }
+            contentItem: Label {
+                text: objectDelegate.text
+                color: objectDelegate.highlighted ? "#ffffff" : "#000000"
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+
+            onClicked: objectList.choose(index)
+        }
+    }
+
+    Label {
+        anchors.centerIn: objectList
+        visible: objectList.count === 0
+        text: qsTr("Nothing painted yet")
+        opacity: 0.7
+    }
+
+    // Where the focus is when the list has it: a frame round the whole list.
+    Rectangle {
+        anchors.fill: objectList
+        anchors.margins: -2
+        color: "transparent"
+        border.width: 2
+        border.color: "#ffcc00"
+        visible: objectList.activeFocus
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// The Edit menu: undo and redo the last step by its name, and show or hide the history panel.
+Menu {
+    id: editMenu
+
+    property bool canUndo: false
+    property bool canRedo: false
+    // The names of the steps that undo and redo would take.
+    property string undoText: ""
+    property string redoText: ""
+    // The history panel is shown.
+    property alias historyShown: historyAction.checked
+
+    signal undoRequested()
+    signal redoRequested()
+
+    title: qsTr("&Edit")
+
+    Action {
+        objectName: "undoAction"
+        text: editMenu.canUndo ? qsTr("&Undo \"%1\"").arg(editMenu.undoText) : qsTr("&Undo")
+        enabled: editMenu.canUndo
+        shortcut: StandardKey.Undo
+        onTriggered: editMenu.undoRequested()
+    }
+    Action {
+        objectName: "redoAction"
+        text: editMenu.canRedo ? qsTr("&Redo \"%1\"").arg(editMenu.redoText) : qsTr("&Redo")
+        enabled: editMenu.canRedo
+        shortcut: StandardKey.Redo
+        onTriggered: editMenu.redoRequested()
+    }
+    // StandardKey.Redo is Ctrl+Shift+Z alone on Linux desktops; many users reach for Ctrl+Y.
+    Shortcut {
+        sequence: "Ctrl+Y"
+        enabled: editMenu.canRedo
+        onActivated: editMenu.redoRequested()
+    }
+    MenuSeparator {
+    }
+    Action {
+        id: historyAction
+
+        objectName: "historyAction"
+        text: qsTr("&History")
+        checkable: true
+    }
+}

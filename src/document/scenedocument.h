@@ -1,0 +1,116 @@
+#pragma once
+
+#include <memory>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+
+#include "document/objectstate.h"
+
+class Autosave;
+class PaintEntity;
+class PaintObject;
+class SceneHistory;
+
+// The scene as a document: the file it was read from or saved to, whether it changed since, the
+// window title that shows both, the recent files and the autosaved recovery copy. The File menu
+// drives it; it reports what went wrong through failed() and leaves the asking to the documents.
+class SceneDocument : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(PaintEntity *scene READ scene WRITE setScene NOTIFY sceneChanged)
+    Q_PROPERTY(SceneHistory *history READ history WRITE setHistory NOTIFY historyChanged)
+    Q_PROPERTY(QString filePath READ filePath NOTIFY filePathChanged)
+    Q_PROPERTY(QUrl folderUrl READ folderUrl NOTIFY filePathChanged)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY filePathChanged)
+    Q_PROPERTY(bool modified READ isModified WRITE setModified NOTIFY modifiedChanged)
+    Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY windowTitleChanged)
+    Q_PROPERTY(QStringList recentFiles READ recentFiles NOTIFY recentFilesChanged)
+    Q_PROPERTY(QDateTime recoveryTime READ recoveryTime NOTIFY recoveryChanged)
+    Q_PROPERTY(int autosaveInterval READ autosaveInterval WRITE setAutosaveInterval)
+
+public:
+    static constexpr int maxRecentFiles = 8;
+
+    explicit SceneDocument(QObject *parent = nullptr);
+    ~SceneDocument() override;
+
+    PaintEntity *scene() const;
+    void setScene(PaintEntity *scene);
+    SceneHistory *history() const;
+    // With a history, the modified mark follows its clean state: undoing back to the saved scene
+    // clears it. New, Open and a restored recovery copy start an empty history; saving marks it
+    // clean.
+    void setHistory(SceneHistory *history);
+    // Empty while the scene has never been saved or opened.
+    QString filePath() const;
+    // The folder dialogs start in: the file's own, or the user's documents folder.
+    QUrl folderUrl() const;
+    QString displayName() const;
+    bool isModified() const;
+    // The one place the modified mark changes.
+    void setModified(bool modified);
+    QString windowTitle() const;
+    // The files opened or saved last, newest first; on the first start, the example scenes.
+    QStringList recentFiles() const;
+    // When the recovery copy on offer was written; invalid when none is on offer.
+    QDateTime recoveryTime() const;
+    // Milliseconds between recovery copies while the scene is modified.
+    int autosaveInterval() const;
+    void setAutosaveInterval(int milliseconds);
+    QString recoveryCopyPath() const;
+
+    // Each of these takes a local path or a file URL as the dialogs give it.
+    Q_INVOKABLE void newScene();
+    Q_INVOKABLE bool open(const QString &location);
+    Q_INVOKABLE bool save();
+    Q_INVOKABLE bool saveAs(const QString &location);
+    // Without a history, the documents call this after an edit through a panel: the mark is set
+    // only when the selected object really differs from how it was, so merely selecting changes
+    // nothing.
+    Q_INVOKABLE void noteObjectEdited();
+    // Looks for a recovery copy that a crashed or killed program left; true if one is on offer.
+    Q_INVOKABLE bool offerRecovery();
+    Q_INVOKABLE bool restoreRecovery();
+    Q_INVOKABLE void discardRecovery();
+    // Writes the recovery copy now, as the timer does.
+    Q_INVOKABLE bool autosave();
+
+    // Where the example scenes are: beside the installed program or in the source tree.
+    static QString examplesFolder();
+
+signals:
+    void sceneChanged();
+    void historyChanged();
+    void filePathChanged();
+    void modifiedChanged();
+    void windowTitleChanged();
+    void recentFilesChanged();
+    void recoveryChanged();
+    // An open, save or restore went wrong; the message names the file and the reason.
+    void failed(const QString &message);
+
+private:
+    static QString localPath(const QString &location);
+    void setFilePath(const QString &path);
+    void addRecentFile(const QString &path);
+    void rememberActiveObject();
+    void sceneListChanged();
+    void loadStates(const QVector<ObjectState> &states);
+
+    QPointer<PaintEntity> m_scene;
+    QPointer<SceneHistory> m_history;
+    QString m_filePath;
+    bool m_modified = false;
+    // Set while the document itself rebuilds the scene: those changes are no edits.
+    bool m_loading = false;
+    // The selected object as it was when selected or last edited.
+    QPointer<PaintObject> m_activeObject;
+    ObjectState m_activeState;
+    QTimer m_autosaveTimer;
+    std::unique_ptr<Autosave> m_autosave;
+};

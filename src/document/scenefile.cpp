@@ -1,0 +1,356 @@
+#include "document/scenefile.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSaveFile>
+#include <QtGui/QColor>
+
+#include "paintobjects/curve.h"
+#include "scene/paintentity.h"
+
+namespace {
+
+const QString kindKey = QStringLiteral("kind");
+const QString colorKey = QStringLiteral("color");
+const QString transformKey = QStringLiteral("transform");
+const QString translationKey = QStringLiteral("translation");
+const QString rotationKey = QStringLiteral("rotation");
+const QString scaleKey = QStringLiteral("scale");
+const QString textKey = QStringLiteral("text");
+const QString controlPointsKey = QStringLiteral("controlPoints");
+const QString selectedControlPointKey = QStringLiteral("selectedControlPoint");
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SceneFile", text);
+}
+
+// The shortest decimal that reads back as the same float, so that files show 0.1 rather than
+// 0.100000001490116 and still give back every single-precision value exactly.
+double readable(float value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QByteArray(buffer, int(result.ptr - buffer)).toDouble();
+}
+
+QJsonArray vectorToJson(const QVector3D &v)
+{
+    return QJsonArray { readable(v.x()), readable(v.y()), readable(v.z()) };
+}
+
+QJsonObject objectToJson(const ObjectState &state)
+{
+    QJsonObject json;
+    json.insert(kindKey, ObjectState::kindName(state.type));
+    json.insert(colorKey, state.color);
+    if (state.type == PaintObject::Type::Curve) {
+        QJsonArray points;
+        for (const QVector3D &point : state.controlPoints)
+            points.append(vectorToJson(point));
+        json.insert(controlPointsKey, points);
+        json.insert(selectedControlPointKey, state.selectedControlPoint);
+        return json;
+    }
+    json.insert(transformKey,
+                QJsonObject { { translationKey, vectorToJson(state.translation) },
+                              { rotationKey, vectorToJson(state.rotation) },
+                              { scaleKey, vectorToJson(state.scale) } });
+    const QStringList names = ObjectState::shapeValueNames(state.type);
+    for (int i = 0; i < names.size() && i < state.shapeValues.size(); ++i)
+        json.insert(names.at(i), readable(float(state.shapeValues.at(i))));
+    if (state.type == PaintObject::Type::ExtrudedText)
+        json.insert(textKey, state.text);
+    return json;
+}
+
+// Reads one object's fields under a path such as "objects[3]"; the first problem stops it and
+// is kept with the path of the field it is about.
+class ObjectReader
+{
+public:
+    ObjectReader(const QJsonObject &json, const QString &path)
+        : m_json(json)
+        , m_path(path)
+    {
+    }
+
+    bool read(ObjectState *state)
+    {
+        QString kind;
+        if (!string(m_json, kindKey, &kind))
+            return false;
+        state->type = ObjectState::kindFromName(kind);
+        if (state->type == PaintObject::Type::None)
+            return fail(kindKey, tr("unknown kind \"%1\"").arg(kind.left(40)));
+        if (!string(m_json, colorKey, &state->color))
+            return false;
+        if (!QColor::isValidColor(state->color))
+            return fail(colorKey, tr("\"%1\" is not a colour").arg(state->color.left(40)));
+        if (state->type == PaintObject::Type::Curve)
+            return readCurve(state);
+
+        QJsonObject transform;
+        if (!object(transformKey, &transform))
+            return false;
+        const QString transformPath = transformKey + QLatin1Char('.');
+        if (!vector(transform, translationKey, transformPath, &state->translation)
+            || !vector(transform, rotationKey, transformPath, &state->rotation)
+            || !vector(transform, scaleKey, transformPath, &state->scale))
+            return false;
+        const QStringList names = ObjectState::shapeValueNames(state->type);
+        state->shapeValues.resize(names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            float value = 0;
+            if (!number(m_json.value(names.at(i)), names.at(i), &value))
+                return false;
+            state->shapeValues[i] = value;
+        }
+        if (state->type == PaintObject::Type::ExtrudedText) {
+            if (!string(m_json, textKey, &state->text))
+                return false;
+            if (state->text.size() > SceneFile::maxTextLength)
+                return fail(textKey, tr("longer than %1 characters").arg(SceneFile::maxTextLength));
+        }
+        return true;
+    }
+
+    QString problem() const { return m_problem; }
+
+private:
+    bool readCurve(ObjectState *state)
+    {
+        const QJsonValue points = m_json.value(controlPointsKey);
+        if (!points.isArray() || points.toArray().size() != Curve::controlPointCount)
+            return fail(controlPointsKey,
+                        tr("not a list of %1 points").arg(Curve::controlPointCount));
+        const QJsonArray list = points.toArray();
+        for (int i = 0; i < list.size(); ++i) {
+            QVector3D point;
+            if (!vectorValue(list.at(i), controlPointsKey + QStringLiteral("[%1]").arg(i), &point))
+                return false;
+            state->controlPoints.append(point);
+        }
+        const QJsonValue selected = m_json.value(selectedControlPointKey);
+        const double index = selected.toDouble(-1);
+        if (!selected.isDouble() || index != std::floor(index) || index < 0
+            || index >= Curve::controlPointCount)
+            return fail(selectedControlPointKey, tr("not 0, 1 or 2"));
+        state->selectedControlPoint = int(index);
+        return true;
+    }
+
+    bool string(const QJsonObject &json, const QString &key, QString *out)
+    {
+        const QJsonValue value = json.value(key);
+        if (value.isUndefined())
+            return fail(key, tr("missing"));
+        if (!value.isString())
+            return fail(key, tr("not a string"));
+        *out = value.toString();
+        return true;
+    }
+
+    bool object(const QString &key, QJsonObject *out)
+    {
+        const QJsonValue value = m_json.value(key);
+        if (value.isUndefined())
+            return fail(key, tr("missing"));
+        if (!value.isObject())
+            return fail(key, tr("not an object"));
+        *out = value.toObject();
+        return true;
+    }
+
+    bool vector(const QJsonObject &json, const QString &key, const QString &prefix, QVector3D *out)
+    {
+        return vectorValue(json.value(key), prefix + key, out);
+    }
+
+    bool vectorValue(const QJsonValue &value, const QString &field, QVector3D *out)
+    {
+        if (value.isUndefined())
+            return fail(field, tr("missing"));
+        const QJsonArray list = value.toArray();
+        if (!value.isArray() || list.size() != 3)
+            return fail(field, tr("not a list of three numbers"));
+        float xyz[3];
+        for (int i = 0; i < 3; ++i) {
+            if (!number(list.at(i), field + QStringLiteral("[%1]").arg(i), &xyz[i]))
+                return false;
+        }
+        *out = QVector3D(xyz[0], xyz[1], xyz[2]);
+        return true;
+    }
+
+    // Every number ends up in single precision: one that does not fit is as bad as infinity.
+    bool number(const QJsonValue &value, const QString &field, float *out)
+    {
+        if (value.isUndefined())
+            return fail(field, tr("missing"));
+        if (!value.isDouble())
+            return fail(field, tr("not a number"));
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || std::abs(number) > std::numeric_limits<float>::max())
+            return fail(field, tr("not a finite number"));
+        *out = float(number);
+        return true;
+    }
+
+    bool fail(const QString &field, const QString &problem)
+    {
+        m_problem = m_path + QLatin1Char('.') + field + QStringLiteral(": ") + problem;
+        return false;
+    }
+
+    const QJsonObject &m_json;
+    const QString m_path;
+    QString m_problem;
+};
+
+SceneFileResult failure(const QString &source, const QString &problem)
+{
+    SceneFileResult result;
+    result.error = source.isEmpty() ? problem : source + QStringLiteral(": ") + problem;
+    return result;
+}
+
+} // namespace
+
+QString SceneFile::formatName()
+{
+    return QStringLiteral("blockwerk-scene");
+}
+
+QString SceneFile::fileSuffix()
+{
+    return QStringLiteral("blockwerk");
+}
+
+SceneFileResult SceneFile::read(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return failure(path, tr("no such file"));
+    if (info.isDir())
+        return failure(path, tr("is a folder, not a scene file"));
+    if (info.size() > maxFileBytes)
+        return failure(path, tr("larger than %1 MiB").arg(maxFileBytes / (1024 * 1024)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(path, file.errorString());
+    // The size on disk can change under us or be unknown (a pipe): never read past the limit.
+    const QByteArray data = file.read(maxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return failure(path, file.errorString());
+    if (data.size() > maxFileBytes)
+        return failure(path, tr("larger than %1 MiB").arg(maxFileBytes / (1024 * 1024)));
+    return fromJson(data, path);
+}
+
+SceneFileResult SceneFile::fromJson(const QByteArray &data, const QString &source)
+{
+    if (data.trimmed().isEmpty())
+        return failure(source, tr("the file is empty"));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return failure(source,
+                       tr("not a scene file: %1 at byte %2")
+                               .arg(parseError.errorString())
+                               .arg(parseError.offset));
+    if (!document.isObject())
+        return failure(source, tr("not a scene file: the document is not a JSON object"));
+    const QJsonObject root = document.object();
+    if (root.value(QStringLiteral("format")).toString() != formatName())
+        return failure(source, tr("format: not \"%1\"").arg(formatName()));
+    const QJsonValue versionValue = root.value(QStringLiteral("version"));
+    const double version = versionValue.toDouble(-1);
+    if (!versionValue.isDouble() || version != std::floor(version) || version < 1)
+        return failure(source, tr("version: not a whole number from 1 up"));
+    if (version > formatVersion)
+        return failure(source,
+                       tr("version: %1 is newer than this program reads (up to %2); open it "
+                          "with a newer Blockwerk")
+                               .arg(version)
+                               .arg(formatVersion));
+    const QJsonValue objectsValue = root.value(QStringLiteral("objects"));
+    if (!objectsValue.isArray())
+        return failure(source, tr("objects: not a list"));
+    const QJsonArray objects = objectsValue.toArray();
+    if (objects.size() > maxObjects)
+        return failure(source, tr("objects: more than %1 objects").arg(maxObjects));
+
+    SceneFileResult result;
+    result.objects.reserve(objects.size());
+    for (int i = 0; i < objects.size(); ++i) {
+        const QString path = QStringLiteral("objects[%1]").arg(i);
+        if (!objects.at(i).isObject())
+            return failure(source, path + tr(": not an object"));
+        const QJsonObject json = objects.at(i).toObject();
+        ObjectReader reader(json, path);
+        ObjectState state;
+        if (!reader.read(&state))
+            return failure(source, reader.problem());
+        result.objects.append(state);
+    }
+    return result;
+}
+
+QByteArray SceneFile::toJson(const QVector<ObjectState> &objects)
+{
+    QJsonArray list;
+    for (const ObjectState &state : objects)
+        list.append(objectToJson(state));
+    QByteArray json = QJsonDocument(QJsonObject { { QStringLiteral("objects"), list } })
+                              .toJson(QJsonDocument::Indented);
+    // QJsonObject sorts its keys; the format and version go first so that a reader (or a person)
+    // knows what it holds before the objects.
+    const QByteArray header = "    \"format\": \"" + formatName().toUtf8()
+            + "\",\n    \"version\": " + QByteArray::number(formatVersion) + ",\n";
+    json.insert(json.indexOf('\n') + 1, header);
+    return json;
+}
+
+bool SceneFile::write(const QString &path, const QVector<ObjectState> &objects, QString *error)
+{
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = path + QStringLiteral(": ") + reason;
+        return false;
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    const QByteArray data = toJson(objects);
+    if (file.write(data) != data.size())
+        return fail(file.errorString());
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+QVector<ObjectState> SceneFile::capture(const PaintEntity &scene)
+{
+    QVector<ObjectState> states;
+    const QVector<PaintObject *> objects = scene.paintObjects();
+    states.reserve(objects.size());
+    for (const PaintObject *object : objects)
+        states.append(ObjectState::capture(*object));
+    return states;
+}
+
+void SceneFile::load(PaintEntity &scene, const QVector<ObjectState> &objects)
+{
+    scene.clear();
+    for (int i = 0; i < objects.size(); ++i)
+        scene.insertPaintObject(i, objects.at(i));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QtCore/QString>
+
+class CommandLine;
+
+// The headless conversion `blockwerk --export OUT [--mm-per-unit N] [--selected-only no] IN`:
+// reads a scene file and writes it in the format OUT's suffix names, with no window and no
+// display.
+class ExportCommand
+{
+public:
+    struct Request
+    {
+        QString output;
+        QString scene;
+        double mmPerUnit = 10.0;
+        bool selectedOnly = false;
+    };
+
+    // Whether the command line asks for an export: the one question answered before the
+    // application object exists, because an export runs on the offscreen platform.
+    static bool isRequested(int argc, char **argv);
+    // The whole export run: application object, arguments, reading, writing. Returns the exit
+    // code: 0 on success, 1 with one line on standard error otherwise.
+    static int main(int argc, char **argv);
+    // The request the parsed command line makes; false with one line in error for values an
+    // export cannot take.
+    static bool requestFrom(const CommandLine &commandLine, Request *request, QString *error);
+    // Reads the scene and writes the file; on failure false with one line in error.
+    static bool run(const Request &request, QString *error);
+};

@@ -1,0 +1,103 @@
+#include "export/sceneexport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QUrl>
+#include <QtGui/QImageWriter>
+#include <QtGui/QPainter>
+
+#include "document/scenefile.h"
+#include "export/meshcollector.h"
+#include "export/sceneexporter.h"
+#include "scene/paintentity.h"
+
+SceneExport::SceneExport(QObject *parent)
+    : QObject(parent)
+{
+}
+
+PaintEntity *SceneExport::scene() const
+{
+    return m_scene;
+}
+
+void SceneExport::setScene(PaintEntity *scene)
+{
+    if (m_scene == scene)
+        return;
+    m_scene = scene;
+    emit sceneChanged();
+}
+
+double SceneExport::defaultMmPerUnit() const
+{
+    return SceneExporter::defaultMmPerUnit;
+}
+
+double SceneExport::maxMmPerUnit() const
+{
+    return SceneExporter::maxMmPerUnit;
+}
+
+int SceneExport::maxPictureSide() const
+{
+    return pictureSideLimit;
+}
+
+QString SceneExport::localPath(const QString &location)
+{
+    const QUrl url(location);
+    return url.isLocalFile() ? url.toLocalFile() : location;
+}
+
+bool SceneExport::exportScene(const QString &location, bool selectedOnly, double mmPerUnit)
+{
+    if (!m_scene)
+        return fail(tr("There is no scene to export."));
+    const QString path = localPath(location);
+    QString error;
+    if (!SceneExporter::check(path, mmPerUnit, &error))
+        return fail(error);
+    int only = -1;
+    if (selectedOnly) {
+        only = m_scene->paintObjects().indexOf(m_scene->activePaintObject());
+        if (only < 0)
+            return fail(tr("No object is selected."));
+    }
+    const QVector<ExportMesh> meshes = MeshCollector::collect(SceneFile::capture(*m_scene), only);
+    if (!SceneExporter::write(meshes, path, mmPerUnit, &error))
+        return fail(error);
+    emit written(QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+bool SceneExport::savePicture(const QImage &image, const QString &location,
+                              const QColor &background)
+{
+    const QString path = localPath(location);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (image.isNull())
+        return fail(tr("%1: the view gave no picture").arg(shown));
+    if (image.width() > pictureSideLimit || image.height() > pictureSideLimit)
+        return fail(tr("%1: a picture is at most %2 × %2 pixels").arg(shown).arg(pictureSideLimit));
+    QImage picture(image.size(), QImage::Format_RGB32);
+    picture.fill(background);
+    QPainter(&picture).drawImage(0, 0, image);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(tr("cannot write %1: %2").arg(shown, file.errorString()));
+    QImageWriter writer(&file, "png");
+    if (!writer.write(picture))
+        return fail(tr("cannot write %1: %2").arg(shown, writer.errorString()));
+    if (!file.commit())
+        return fail(tr("cannot write %1: %2").arg(shown, file.errorString()));
+    emit written(QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+bool SceneExport::fail(const QString &message)
+{
+    emit failed(message);
+    return false;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
+class PaintEntity;
+
+// What the Export dialogs ask of the native side: the scene's solids into a 3D file, and a
+// picture of the view into a PNG. Failures are reported through failed() with one line that
+// names the file and the reason; nothing is left half written.
+class SceneExport : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(PaintEntity *scene READ scene WRITE setScene NOTIFY sceneChanged)
+    Q_PROPERTY(double defaultMmPerUnit READ defaultMmPerUnit CONSTANT)
+    Q_PROPERTY(double maxMmPerUnit READ maxMmPerUnit CONSTANT)
+    Q_PROPERTY(int maxPictureSide READ maxPictureSide CONSTANT)
+
+public:
+    static constexpr int pictureSideLimit = 4096;
+
+    explicit SceneExport(QObject *parent = nullptr);
+
+    PaintEntity *scene() const;
+    void setScene(PaintEntity *scene);
+    double defaultMmPerUnit() const;
+    double maxMmPerUnit() const;
+    int maxPictureSide() const;
+
+    // Each takes a local path or a file URL as the dialogs give it.
+    // Writes every object, or only the selected one, in the format the file's suffix names.
+    Q_INVOKABLE bool exportScene(const QString &location, bool selectedOnly, double mmPerUnit);
+    // Writes the image as a PNG, laid on the background the view shows behind its clear colour;
+    // refuses an empty image or one over the size limit.
+    Q_INVOKABLE bool savePicture(const QImage &image, const QString &location,
+                                 const QColor &background);
+    // The location as a local path, for the dialogs' fields.
+    Q_INVOKABLE static QString localPath(const QString &location);
+
+signals:
+    void sceneChanged();
+    void failed(const QString &message);
+    // An export or picture was written completely.
+    void written(const QString &path);
+
+private:
+    bool fail(const QString &message);
+
+    QPointer<PaintEntity> m_scene;
+};

@@ -1,0 +1,173 @@
+#include "export/sceneexporter.h"
+
+#include <memory>
+#include <vector>
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMap>
+#include <QtCore/QSaveFile>
+
+#include "export/assimpwriter.h"
+#include "export/exportunits.h"
+#include "export/threemfwriter.h"
+
+namespace {
+
+using Files = QMap<QString, QByteArray>;
+
+// Assimp's glTF exporter always puts the buffer in a file of its own: take it into the JSON as
+// a data URI, so that the one .gltf file is the whole asset.
+bool embedBuffers(const QString &gltfPath, Files *files, QString *error)
+{
+    QJsonParseError parseError;
+    QJsonDocument document = QJsonDocument::fromJson(files->value(gltfPath), &parseError);
+    if (!document.isObject()) {
+        *error = QStringLiteral("the glTF writer gave no JSON: %1").arg(parseError.errorString());
+        return false;
+    }
+    QJsonObject root = document.object();
+    QJsonArray buffers = root.value(QStringLiteral("buffers")).toArray();
+    const QDir folder = QFileInfo(gltfPath).absoluteDir();
+    for (int i = 0; i < buffers.size(); ++i) {
+        QJsonObject buffer = buffers.at(i).toObject();
+        const QString uri = buffer.value(QStringLiteral("uri")).toString();
+        if (uri.isEmpty() || uri.startsWith(QLatin1String("data:")))
+            continue;
+        const QString bufferPath = folder.absoluteFilePath(uri);
+        if (!files->contains(bufferPath)) {
+            *error = QStringLiteral("the glTF writer left out its buffer %1").arg(uri);
+            return false;
+        }
+        buffer.insert(QStringLiteral("uri"),
+                      QString::fromLatin1("data:application/octet-stream;base64,"
+                                          + files->take(bufferPath).toBase64()));
+        buffers.replace(i, buffer);
+    }
+    root.insert(QStringLiteral("buffers"), buffers);
+    files->insert(gltfPath, QJsonDocument(root).toJson(QJsonDocument::Compact));
+    return true;
+}
+
+bool produce(const QVector<ExportMesh> &meshes, SceneExporter::Format format, const QString &path,
+             double mmPerUnit, Files *files, QString *error)
+{
+    using Format = SceneExporter::Format;
+    switch (format) {
+    case Format::Stl:
+        return AssimpWriter::write(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), "stlb", path,
+                                   false, files, error);
+    case Format::Obj:
+        return AssimpWriter::write(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), "obj", path,
+                                   false, files, error);
+    case Format::Glb:
+        return AssimpWriter::write(ExportUnits::toMetresYUp(meshes, mmPerUnit), "glb2", path, true,
+                                   files, error);
+    case Format::Gltf:
+        return AssimpWriter::write(ExportUnits::toMetresYUp(meshes, mmPerUnit), "gltf2", path, true,
+                                   files, error)
+                && embedBuffers(path, files, error);
+    case Format::ThreeMf: {
+        const QByteArray package =
+                ThreeMfWriter::write(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), error);
+        if (package.isEmpty())
+            return false;
+        files->insert(path, package);
+        return true;
+    }
+    case Format::None:
+        break;
+    }
+    *error = QStringLiteral("unknown format");
+    return false;
+}
+
+// Opens every file before it writes any, and commits only when all are written: a folder that
+// refuses the second file of an OBJ leaves the first one untouched too.
+bool commit(const Files &files, QString *error)
+{
+    std::vector<std::unique_ptr<QSaveFile>> saves;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        auto save = std::make_unique<QSaveFile>(it.key());
+        if (!save->open(QIODevice::WriteOnly) || save->write(it.value()) != it.value().size()) {
+            *error = QStringLiteral("cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(it.key()), save->errorString());
+            return false;
+        }
+        saves.push_back(std::move(save));
+    }
+    for (const auto &save : saves) {
+        if (!save->commit()) {
+            *error = QStringLiteral("cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(save->fileName()), save->errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+SceneExporter::Format SceneExporter::formatOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("stl"))
+        return Format::Stl;
+    if (suffix == QLatin1String("3mf"))
+        return Format::ThreeMf;
+    if (suffix == QLatin1String("glb"))
+        return Format::Glb;
+    if (suffix == QLatin1String("gltf"))
+        return Format::Gltf;
+    if (suffix == QLatin1String("obj"))
+        return Format::Obj;
+    return Format::None;
+}
+
+QStringList SceneExporter::suffixes()
+{
+    return { QStringLiteral("stl"), QStringLiteral("3mf"), QStringLiteral("glb"),
+             QStringLiteral("gltf"), QStringLiteral("obj") };
+}
+
+bool SceneExporter::check(const QString &path, double mmPerUnit, QString *error)
+{
+    if (formatOf(path) == Format::None) {
+        *error =
+                QStringLiteral("%1: unknown file type; use one of .%2")
+                        .arg(QDir::toNativeSeparators(path), suffixes().join(QLatin1String(", .")));
+        return false;
+    }
+    if (!(mmPerUnit > 0 && mmPerUnit <= maxMmPerUnit)) {
+        *error = QStringLiteral("millimetres per unit must be above 0 and at most %1, not %2")
+                         .arg(maxMmPerUnit)
+                         .arg(mmPerUnit);
+        return false;
+    }
+    return true;
+}
+
+bool SceneExporter::write(const QVector<ExportMesh> &meshes, const QString &path, double mmPerUnit,
+                          QString *error)
+{
+    if (!check(path, mmPerUnit, error))
+        return false;
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString shown = QDir::toNativeSeparators(path);
+    const Format format = formatOf(path);
+    if (meshes.isEmpty()) {
+        *error = QStringLiteral("%1: nothing to export, the scene has no object with a surface")
+                         .arg(shown);
+        return false;
+    }
+    Files files;
+    QString reason;
+    if (!produce(meshes, format, target, mmPerUnit, &files, &reason)) {
+        *error = QStringLiteral("cannot export %1: %2").arg(shown, reason);
+        return false;
+    }
+    return commit(files, error);
+}

@@ -1,0 +1,249 @@
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include "document/autosave.h"
+#include "document/scenedocument.h"
+#include "document/scenefile.h"
+#include "scene/paintentity.h"
+#include "scenetesting.h"
+#include "unprivileged.h"
+
+using ToolType = PaintEntity::ToolType;
+
+// The scene as a document: its mark, its title, its saves that fail without loss, its recent
+// files and its recovery copies.
+class tst_SceneDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void markFollowsEditsAndSaving();
+    void failedSaveKeepsOldFileAndMark();
+    void recentFilesStartWithExamplesAndKeepTheLastEight();
+    void autosaveWritesWhileModifiedAndSavingRemovesIt();
+    void copyOfALiveProgramIsNeverOffered();
+    void orphanIsOfferedOnceAndRestores();
+
+private:
+    static QString recoveryFolder();
+    QTemporaryDir m_dir;
+};
+
+void tst_SceneDocument::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(QFile::setPermissions(m_dir.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther));
+}
+
+void tst_SceneDocument::init()
+{
+    QSettings().clear();
+    QDir(recoveryFolder()).removeRecursively();
+}
+
+QString tst_SceneDocument::recoveryFolder()
+{
+    return Autosave().folder();
+}
+
+void tst_SceneDocument::markFollowsEditsAndSaving()
+{
+    // GIVEN a new document
+    PaintEntity scene;
+    SceneDocument document;
+    document.setScene(&scene);
+    QSignalSpy title(&document, &SceneDocument::windowTitleChanged);
+    QCOMPARE(document.windowTitle(), QStringLiteral("Untitled \u2014 tst_scenedocument"));
+    QVERIFY(!document.isModified());
+
+    // WHEN an object is painted, THEN the mark shows
+    PaintObject *object = SceneTesting::paintEdited(scene, ToolType::Cylinder);
+    QVERIFY(document.isModified());
+    QCOMPARE(document.windowTitle(), QStringLiteral("Untitled* \u2014 tst_scenedocument"));
+
+    // WHEN it is saved, THEN the title names the file without the mark
+    const QString path = m_dir.filePath(QStringLiteral("scene"));
+    QVERIFY(document.saveAs(path));
+    QCOMPARE(document.filePath(), path + QStringLiteral(".blockwerk"));
+    QCOMPARE(document.windowTitle(), QStringLiteral("scene.blockwerk \u2014 tst_scenedocument"));
+    QVERIFY(!document.isModified());
+
+    // WHEN the object is selected and a panel reports an edit that changed nothing, THEN no mark
+    scene.setActivePaintObject(object);
+    document.noteObjectEdited();
+    QVERIFY(!document.isModified());
+
+    // WHEN it really is moved, THEN the mark shows; a new scene clears it
+    object->move(QVector3D(1, 1, 1));
+    document.noteObjectEdited();
+    QVERIFY(document.isModified());
+    document.newScene();
+    QVERIFY(!document.isModified());
+    QVERIFY(scene.paintObjects().isEmpty());
+    QCOMPARE(document.displayName(), QStringLiteral("Untitled"));
+
+    // WHEN the saved file is opened, THEN its scene is back, unmarked
+    QVERIFY(document.open(QUrl::fromLocalFile(path + QStringLiteral(".blockwerk")).toString()));
+    QCOMPARE(scene.paintObjects().size(), 1);
+    QVERIFY(!document.isModified());
+
+    // WHEN it is deleted, THEN the mark shows
+    scene.removePaintObjectAt(0);
+    QVERIFY(document.isModified());
+    QVERIFY(title.count() >= 6);
+}
+
+void tst_SceneDocument::failedSaveKeepsOldFileAndMark()
+{
+    // GIVEN a scene saved in a folder that then turns read-only, and edited since
+    const QString folder = m_dir.filePath(QStringLiteral("read-only"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/kept.blockwerk");
+    PaintEntity scene;
+    SceneDocument document;
+    document.setScene(&scene);
+    SceneTesting::paintEdited(scene, ToolType::Torus);
+    QVERIFY(document.saveAs(path));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = saved.readAll();
+    saved.close();
+    SceneTesting::paintEdited(scene, ToolType::Cone);
+    QVERIFY(QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QSignalSpy failed(&document, &SceneDocument::failed);
+
+    // WHEN it is saved, and saved as into a folder that is gone
+    bool savedAgain = true;
+    {
+        Unprivileged asUser;
+        savedAgain = document.save();
+    }
+    const bool savedAs = document.saveAs(m_dir.filePath(QStringLiteral("gone/x.blockwerk")));
+
+    // THEN both say which file and why, the old file is byte for byte as it was, the scene and
+    // its mark and file stay
+    QVERIFY(!savedAgain);
+    QVERIFY(!savedAs);
+    QCOMPARE(failed.count(), 2);
+    QVERIFY2(failed.at(0).at(0).toString().startsWith(path + QStringLiteral(": ")),
+             qPrintable(failed.at(0).at(0).toString()));
+    QVERIFY2(failed.at(0).at(0).toString().size() > path.size() + 2,
+             qPrintable(failed.at(0).at(0).toString()));
+    QVERIFY(failed.at(1).at(0).toString().contains(QStringLiteral("gone/x.blockwerk: ")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), oldBytes);
+    QVERIFY(document.isModified());
+    QCOMPARE(document.filePath(), path);
+    QCOMPARE(scene.paintObjects().size(), 2);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList { QStringLiteral("kept.blockwerk") });
+}
+
+void tst_SceneDocument::recentFilesStartWithExamplesAndKeepTheLastEight()
+{
+    PaintEntity scene;
+    SceneDocument document;
+    document.setScene(&scene);
+
+    // On the first start the menu offers the examples, which open.
+    const QStringList examples = document.recentFiles();
+    QVERIFY(examples.size() >= 2);
+    for (const QString &example : examples)
+        QVERIFY2(document.open(example), qPrintable(example));
+
+    // Then the files used last, newest first, each once, eight at most.
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(document.saveAs(m_dir.filePath(QStringLiteral("recent-%1.blockwerk").arg(i))));
+    QVERIFY(document.open(m_dir.filePath(QStringLiteral("recent-4.blockwerk"))));
+    const QStringList recent = document.recentFiles();
+    QCOMPARE(recent.size(), SceneDocument::maxRecentFiles);
+    QCOMPARE(recent.at(0), m_dir.filePath(QStringLiteral("recent-4.blockwerk")));
+    QCOMPARE(recent.at(1), m_dir.filePath(QStringLiteral("recent-9.blockwerk")));
+    QCOMPARE(recent.count(m_dir.filePath(QStringLiteral("recent-4.blockwerk"))), 1);
+    QCOMPARE(SceneDocument().recentFiles(), recent);
+}
+
+void tst_SceneDocument::autosaveWritesWhileModifiedAndSavingRemovesIt()
+{
+    // GIVEN a document that takes a recovery copy every 20 ms
+    PaintEntity scene;
+    SceneDocument document;
+    document.setScene(&scene);
+    document.setAutosaveInterval(20);
+    const QString copy = document.recoveryCopyPath();
+
+    // WHEN it is edited, THEN a copy of the scene appears and follows the edits
+    SceneTesting::paintEdited(scene, ToolType::ExtrudedText);
+    QTRY_VERIFY(QFileInfo::exists(copy));
+    SceneTesting::paintEdited(scene, ToolType::Curve);
+    QTRY_COMPARE(SceneFile::read(copy).objects, SceneFile::capture(scene));
+
+    // WHEN it is saved, THEN the copy goes and no other is written
+    QVERIFY(document.saveAs(m_dir.filePath(QStringLiteral("autosaved.blockwerk"))));
+    QVERIFY(!QFileInfo::exists(copy));
+    QTest::qWait(60);
+    QVERIFY(!QFileInfo::exists(copy));
+}
+
+void tst_SceneDocument::copyOfALiveProgramIsNeverOffered()
+{
+    // GIVEN one running document with a recovery copy
+    PaintEntity scene;
+    SceneDocument running;
+    running.setScene(&scene);
+    SceneTesting::paintEdited(scene, ToolType::Sphere);
+    QVERIFY(running.autosave());
+
+    // THEN another one started beside it keeps its own copy and is offered nothing
+    SceneDocument beside;
+    QVERIFY(beside.recoveryCopyPath() != running.recoveryCopyPath());
+    QVERIFY(!beside.offerRecovery());
+    QVERIFY(!beside.recoveryTime().isValid());
+    QVERIFY(QFileInfo::exists(running.recoveryCopyPath()));
+}
+
+void tst_SceneDocument::orphanIsOfferedOnceAndRestores()
+{
+    // GIVEN a recovery copy that no running program holds
+    PaintEntity source;
+    SceneTesting::paintEdited(source, ToolType::Cuboid);
+    SceneTesting::paintEdited(source, ToolType::Curve);
+    const QVector<ObjectState> states = SceneFile::capture(source);
+    QString error;
+    const QString orphan = recoveryFolder() + QStringLiteral("/session-left.blockwerk");
+    QVERIFY2(SceneFile::write(orphan, states, &error), qPrintable(error));
+
+    // WHEN two documents start, THEN the first is offered it with its time, the second not
+    PaintEntity scene;
+    SceneDocument first;
+    first.setScene(&scene);
+    SceneDocument second;
+    QVERIFY(first.offerRecovery());
+    QCOMPARE(first.recoveryTime(), QFileInfo(orphan).lastModified());
+    QVERIFY(!second.offerRecovery());
+
+    // WHEN the first restores it, THEN the scene is back, marked, untitled, and the copy it
+    // came from is gone once its own copy holds the scene
+    QVERIFY(first.restoreRecovery());
+    QCOMPARE(SceneFile::capture(scene), states);
+    QVERIFY(first.isModified());
+    QVERIFY(first.filePath().isEmpty());
+    QVERIFY(!QFileInfo::exists(orphan));
+    QCOMPARE(SceneFile::read(first.recoveryCopyPath()).objects, states);
+    QVERIFY(!second.offerRecovery());
+}
+
+QTEST_MAIN(tst_SceneDocument)
+#include "tst_scenedocument.moc"

@@ -1,0 +1,308 @@
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <Qt3DCore/QTransform>
+
+#include "document/scenedocument.h"
+#include "document/scenefile.h"
+#include "paintobjects/curve.h"
+#include "scene/paintentity.h"
+#include "scenetesting.h"
+#include "unprivileged.h"
+
+using ToolType = PaintEntity::ToolType;
+
+// How a file on disk is made for a row of the bad-file table.
+enum class Make { Contents, Folder, Missing, Unreadable, Huge };
+Q_DECLARE_METATYPE(Make)
+
+// The scene file: everything written comes back exactly, and anything wrong in a file is refused
+// with its place named before a scene is touched.
+class tst_SceneFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void saveThenOpenGivesBackEveryProperty_data();
+    void saveThenOpenGivesBackEveryProperty();
+    void fileIsNamedReadableJson();
+    void outOfRangeValuesAreKept();
+    void badFileIsRefusedAndSceneStaysAsItWas_data();
+    void badFileIsRefusedAndSceneStaysAsItWas();
+
+private:
+    static QByteArray scene(const QJsonArray &objects, int version = 1);
+    static QJsonObject sphere();
+    QTemporaryDir m_dir;
+};
+
+void tst_SceneFile::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    // The unreadable file must be the only thing an ordinary user cannot reach.
+    QVERIFY(QFile::setPermissions(m_dir.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther));
+}
+
+QByteArray tst_SceneFile::scene(const QJsonArray &objects, int version)
+{
+    return QJsonDocument(QJsonObject { { "format", "blockwerk-scene" },
+                                       { "version", version },
+                                       { "objects", objects } })
+            .toJson();
+}
+
+QJsonObject tst_SceneFile::sphere()
+{
+    return QJsonObject { { "kind", "Sphere" },
+                         { "color", "#ffd700" },
+                         { "radius", 2 },
+                         { "transform",
+                           QJsonObject { { "translation", QJsonArray { 1, 2, 3 } },
+                                         { "rotation", QJsonArray { 0, 0, 0 } },
+                                         { "scale", QJsonArray { 1, 1, 1 } } } } };
+}
+
+void tst_SceneFile::saveThenOpenGivesBackEveryProperty_data()
+{
+    SceneTesting::addKindRows();
+}
+
+void tst_SceneFile::saveThenOpenGivesBackEveryProperty()
+{
+    QFETCH(ToolType, tool);
+
+    // GIVEN a scene of one edited object of the kind between two plain spheres
+    PaintEntity source;
+    source.setActiveTool(ToolType::Sphere);
+    source.onBasePlaneMousePressed(QVector3D(-5, 0, 0.05f));
+    PaintObject *edited = SceneTesting::paintEdited(source, tool);
+    if (auto *curve = qobject_cast<Curve *>(edited)) {
+        QVector<QVector3D> points = curve->controlPoints();
+        points[1] = QVector3D(0.1f, 2.7f, 4.3f);
+        curve->setControlPoints(points, 2);
+    }
+    if (auto *text = qobject_cast<ExtrudedText *>(edited))
+        text->updateText(QStringLiteral("Grüße \"quoted\" \u2603"));
+    source.setActiveTool(ToolType::Sphere);
+    source.onBasePlaneMousePressed(QVector3D(5, 0, 0.05f));
+    const QVector<ObjectState> before = SceneFile::capture(source);
+
+    // WHEN it is saved and opened into a fresh scene
+    const QString path = m_dir.filePath(QStringLiteral("roundtrip.blockwerk"));
+    QString error;
+    QVERIFY2(SceneFile::write(path, before, &error), qPrintable(error));
+    const SceneFileResult read = SceneFile::read(path);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    PaintEntity target;
+    SceneFile::load(target, read.objects);
+
+    // THEN every property has its single-precision value, in the same order and ids
+    QCOMPARE(read.objects, before);
+    QCOMPARE(SceneFile::capture(target), before);
+    const QVector<PaintObject *> objects = target.paintObjects();
+    QCOMPARE(objects.size(), 3);
+    for (int i = 0; i < objects.size(); ++i)
+        QCOMPARE(objects.at(i)->id(), uint(i));
+    QCOMPARE(objects.at(1)->type(), edited->type());
+    QCOMPARE(objects.at(1)->position(), edited->position());
+    QCOMPARE(objects.at(1)->parameters(), edited->parameters());
+    if (tool != ToolType::Curve)
+        QCOMPARE(objects.at(1)->transform()->matrix(), edited->transform()->matrix());
+}
+
+void tst_SceneFile::fileIsNamedReadableJson()
+{
+    ObjectState cuboid;
+    cuboid.type = PaintObject::Type::Cuboid;
+    cuboid.color = QStringLiteral("#b22222");
+    cuboid.translation = QVector3D(0.1f, 0, 0.55f);
+    cuboid.shapeValues = { 1, 2, 0.3f };
+    const QByteArray json = SceneFile::toJson({ cuboid });
+
+    // The format and version come before the objects; kinds and shape values go by name, and
+    // single-precision values in their shortest form.
+    QVERIFY(json.startsWith("{\n    \"format\": \"blockwerk-scene\",\n    \"version\": 1,\n"));
+    QVERIFY(json.contains("\"kind\": \"Cuboid\""));
+    QVERIFY(json.contains("\"zExtent\": 0.3\n"));
+    QVERIFY(json.contains("0.55\n"));
+    QCOMPARE(QJsonDocument::fromJson(json).object().value("version").toInt(), 1);
+}
+
+void tst_SceneFile::outOfRangeValuesAreKept()
+{
+    // A radius the sliders cannot reach is still the user's: it is kept, not clamped.
+    QJsonObject big = sphere();
+    big["radius"] = 500;
+    const SceneFileResult result = SceneFile::fromJson(scene({ big }));
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    PaintEntity target;
+    SceneFile::load(target, result.objects);
+    QCOMPARE(target.paintObjects().at(0)->parameters().at(0), 500.0);
+}
+
+void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
+{
+    QTest::addColumn<Make>("make");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("problem");
+
+    const auto without = [](const QString &key) {
+        QJsonObject object = sphere();
+        object.remove(key);
+        return object;
+    };
+    const auto with = [](const QString &key, const QJsonValue &value) {
+        QJsonObject object = sphere();
+        object[key] = value;
+        return object;
+    };
+    QJsonObject text { { "kind", "ExtrudedText" },
+                       { "color", "red" },
+                       { "scale", 1 },
+                       { "transform", sphere()["transform"] } };
+    text["text"] = QString(SceneFile::maxTextLength + 1, QLatin1Char('x'));
+    const QJsonObject curve { { "kind", "Curve" },
+                              { "color", "red" },
+                              { "controlPoints", QJsonArray { QJsonArray { 0, 0, 0 } } },
+                              { "selectedControlPoint", 0 } };
+    QByteArray junk(4096, '\0');
+    QRandomGenerator generator(12);
+    for (char &byte : junk)
+        byte = char(generator.bounded(256));
+    const QByteArray good = scene({ sphere(), sphere() });
+    QByteArray many = "{\"format\": \"blockwerk-scene\", \"version\": 1, \"objects\": [";
+    for (int i = 0; i <= SceneFile::maxObjects; ++i)
+        many += i ? ",{}" : "{}";
+    many += "]}";
+    const QByteArray deep = "{\"format\": \"blockwerk-scene\", \"version\": 1, \"objects\": "
+            + QByteArray(5000, '[') + QByteArray(5000, ']') + '}';
+    QByteArray badNumber = scene({ with("radius", 7) });
+    badNumber.replace("\"radius\": 7", "\"radius\": 1e999");
+
+    QTest::newRow("empty file") << Make::Contents << QByteArray() << "the file is empty";
+    QTest::newRow("binary junk") << Make::Contents << junk << "not a scene file";
+    QTest::newRow("not JSON") << Make::Contents << QByteArray("objects: 3") << "not a scene file";
+    QTest::newRow("truncated") << Make::Contents << good.left(good.size() / 2)
+                               << "not a scene file";
+    QTest::newRow("deep nesting") << Make::Contents << deep << "not a scene file";
+    QTest::newRow("not an object") << Make::Contents << QByteArray("[1, 2]") << "not a JSON object";
+    QTest::newRow("other format")
+            << Make::Contents
+            << QByteArray("{\"format\": \"spreadsheet\", \"version\": 1, \"objects\": []}")
+            << "format: not \"blockwerk-scene\"";
+    QTest::newRow("newer version")
+            << Make::Contents << scene({}, 2) << "version: 2 is newer than this program reads";
+    QTest::newRow("unknown kind") << Make::Contents << scene({ sphere(), with("kind", "Teapot") })
+                                  << "objects[1].kind: unknown kind \"Teapot\"";
+    QTest::newRow("missing field") << Make::Contents << scene({ sphere(), without("radius") })
+                                   << "objects[1].radius: missing";
+    QTest::newRow("missing transform")
+            << Make::Contents << scene({ without("transform") }) << "objects[0].transform: missing";
+    QTest::newRow("mistyped field") << Make::Contents << scene({ with("radius", "big") })
+                                    << "objects[0].radius: not a number";
+    QTest::newRow("mistyped colour")
+            << Make::Contents << scene({ with("color", 3) }) << "objects[0].color: not a string";
+    QTest::newRow("no colour") << Make::Contents << scene({ with("color", "#zz") })
+                               << "objects[0].color: \"#zz\" is not a colour";
+    QTest::newRow("short vector")
+            << Make::Contents
+            << scene({ with("transform",
+                            QJsonObject { { "translation", QJsonArray { 1, 2 } },
+                                          { "rotation", QJsonArray { 0, 0, 0 } },
+                                          { "scale", QJsonArray { 1, 1, 1 } } }) })
+            << "objects[0].transform.translation: not a list of three numbers";
+    QTest::newRow("not finite") << Make::Contents << badNumber << "illegal number";
+    QTest::newRow("beyond single precision")
+            << Make::Contents << scene({ sphere(), with("radius", 1e300) })
+            << "objects[1].radius: not a finite number";
+    QTest::newRow("curve of one point") << Make::Contents << scene({ curve })
+                                        << "objects[0].controlPoints: not a list of 3 points";
+    QTest::newRow("text too long")
+            << Make::Contents << scene({ text }) << "objects[0].text: longer than 10000 characters";
+    QTest::newRow("too many objects")
+            << Make::Contents << many << "objects: more than 100000 objects";
+    QTest::newRow("over 64 MiB") << Make::Huge << QByteArray() << "larger than 64 MiB";
+    QTest::newRow("a folder") << Make::Folder << QByteArray() << "is a folder";
+    QTest::newRow("missing file") << Make::Missing << QByteArray() << "no such file";
+    QTest::newRow("unreadable") << Make::Unreadable << good << "Permission denied";
+}
+
+void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas()
+{
+    QFETCH(Make, make);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, problem);
+
+    // GIVEN a document with a scene open from a good file
+    const QString goodPath = m_dir.filePath(QStringLiteral("good.blockwerk"));
+    QString error;
+    ObjectState cone;
+    cone.type = PaintObject::Type::Cone;
+    cone.color = QStringLiteral("#2e8b57");
+    cone.shapeValues = { 3, 1, 0.5 };
+    QVERIFY(SceneFile::write(goodPath, { cone }, &error));
+    PaintEntity scene;
+    SceneDocument document;
+    document.setScene(&scene);
+    QVERIFY(document.open(goodPath));
+    const QVector<ObjectState> before = SceneFile::capture(scene);
+
+    // AND a bad file
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    QFile file(path);
+    switch (make) {
+    case Make::Folder:
+        QVERIFY(QDir().mkpath(path));
+        break;
+    case Make::Missing:
+        break;
+    case Make::Huge:
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(SceneFile::maxFileBytes + 1));
+        break;
+    case Make::Contents:
+    case Make::Unreadable:
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(contents), contents.size());
+        break;
+    }
+    file.close();
+    if (make != Make::Missing)
+        QVERIFY(QFile::setPermissions(
+                path,
+                make == Make::Unreadable
+                        ? QFileDevice::WriteOwner
+                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                | QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+    // WHEN the document opens it
+    QSignalSpy failed(&document, &SceneDocument::failed);
+    bool opened = true;
+    {
+        Unprivileged asUser;
+        opened = document.open(path);
+    }
+
+    // THEN it says which file and what is wrong, and the scene, its file and mark stay
+    QVERIFY(!opened);
+    QCOMPARE(failed.count(), 1);
+    const QString message = failed.at(0).at(0).toString();
+    QVERIFY2(message.startsWith(path + QStringLiteral(": ")), qPrintable(message));
+    QVERIFY2(message.contains(problem), qPrintable(message));
+    QCOMPARE(SceneFile::capture(scene), before);
+    QCOMPARE(document.filePath(), QFileInfo(goodPath).absoluteFilePath());
+    QVERIFY(!document.isModified());
+}
+
+QTEST_MAIN(tst_SceneFile)
+#include "tst_scenefile.moc"

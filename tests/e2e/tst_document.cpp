@@ -1,0 +1,253 @@
+#include <csignal>
+#include <cstdio>
+
+#include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtQml/QQmlApplicationEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+#include "document/scenedocument.h"
+#include "document/scenefile.h"
+#include "mainwindowtest.h"
+#include "scene/paintentity.h"
+
+using ToolType = PaintEntity::ToolType;
+
+namespace {
+// Set in the process that restoresTheRecoveryCopyAfterAKill() starts and kills.
+const char expectedStatesVariable[] = "BLOCKWERK_RECOVERY_EXPECTED";
+} // namespace
+
+// The scene as a document in the real window: what is saved looks the same when opened, the
+// window asks before changes go, and a recovery copy survives a kill.
+class tst_Document : public MainWindowTest
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { setUpProcess(); }
+
+private Q_SLOTS:
+    void cleanup();
+
+    void savedSceneOpensLookingTheSame();
+    void closeWithChangesAsksAndCancelKeepsTheWindow();
+    void restoresTheRecoveryCopyAfterAKill();
+    void recoveryChild();
+
+private:
+    SceneDocument *document() const;
+    QObject *dialog(const char *name) const;
+    bool isOpen(const char *name) const;
+    void answer(const char *dialogName, const QString &buttonText);
+    QImage sceneImage();
+    static double differingShare(const QImage &a, const QImage &b);
+    void paintTwoObjects();
+};
+
+void tst_Document::cleanup()
+{
+    closeWindowCleanly();
+}
+
+SceneDocument *tst_Document::document() const
+{
+    return m_window->findChild<SceneDocument *>(QStringLiteral("sceneDocument"));
+}
+
+QObject *tst_Document::dialog(const char *name) const
+{
+    return m_window->findChild<QObject *>(QLatin1String(name));
+}
+
+bool tst_Document::isOpen(const char *name) const
+{
+    QObject *popup = dialog(name);
+    return popup && popup->property("opened").toBool();
+}
+
+// Clicks the button of that text in the dialog's button row.
+void tst_Document::answer(const char *dialogName, const QString &buttonText)
+{
+    QObject *popup = dialog(dialogName);
+    QVERIFY(popup);
+    auto *footer = popup->property("footer").value<QQuickItem *>();
+    QVERIFY(footer);
+    QQuickItem *button = nullptr;
+    for (QQuickItem *candidate : itemsOfClass(footer, "QQuickAbstractButton")) {
+        if (candidate->property("text").toString().remove(QLatin1Char('&')) == buttonText)
+            button = candidate;
+    }
+    QVERIFY2(button, qPrintable(QStringLiteral("no button ") + buttonText));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
+}
+
+QImage tst_Document::sceneImage()
+{
+    waitFrames(5);
+    const QRectF area(m_scene3D->mapToScene(QPointF(0, 0)),
+                      QSizeF(m_scene3D->width(), m_scene3D->height()));
+    const qreal ratio = m_window->devicePixelRatio();
+    return m_window->grabWindow().copy(
+            QRectF(area.topLeft() * ratio, area.size() * ratio).toRect());
+}
+
+// The share of pixels whose colour differs by more than rounding.
+double tst_Document::differingShare(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 1;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q))
+                > 24)
+                ++differing;
+        }
+    }
+    return double(differing) / (qint64(a.width()) * a.height());
+}
+
+void tst_Document::paintTwoObjects()
+{
+    chooseTool(ToolType::Cylinder);
+    paint(onPlate(-6, -3), onPlate(-4, -3));
+    chooseTool(ToolType::Torus);
+    paint(onPlate(3, 2), onPlate(6, 2));
+}
+
+void tst_Document::savedSceneOpensLookingTheSame()
+{
+    // GIVEN a scene painted in the window and saved
+    openWindow();
+    paintTwoObjects();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("look.blockwerk"));
+    QVERIFY(document()->saveAs(path));
+    QCOMPARE(m_window->title(), QStringLiteral("look.blockwerk \u2014 tst_document"));
+    const QVector<ObjectState> saved = SceneFile::capture(*m_paintEntity);
+    const QImage before = sceneImage();
+
+    // WHEN the window starts a new scene and then opens the file
+    document()->newScene();
+    const QImage empty = sceneImage();
+    QVERIFY(document()->open(path));
+    const QImage after = sceneImage();
+
+    // THEN the same objects are back and look the same, pixel for pixel within rounding
+    QCOMPARE(SceneFile::capture(*m_paintEntity), saved);
+    QCOMPARE(m_window->title(), QStringLiteral("look.blockwerk \u2014 tst_document"));
+    QVERIFY2(differingShare(before, empty) > 0.02, "the painted objects do not show");
+    const double share = differingShare(before, after);
+    QVERIFY2(share < 0.002, qPrintable(QString::number(share)));
+}
+
+void tst_Document::closeWithChangesAsksAndCancelKeepsTheWindow()
+{
+    // GIVEN a window with changes and a recovery copy of them
+    openWindow();
+    document()->setAutosaveInterval(50);
+    paintTwoObjects();
+    const QString copy = document()->recoveryCopyPath();
+    QTRY_VERIFY(QFileInfo::exists(copy));
+
+    // WHEN it is closed and the question answered with Cancel
+    m_window->close();
+    QTRY_VERIFY(isOpen("unsavedDialog"));
+    answer("unsavedDialog", QStringLiteral("Cancel"));
+
+    // THEN the window stays open with its scene and its mark
+    QTRY_VERIFY(!isOpen("unsavedDialog"));
+    waitFrames(3);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_paintEntity);
+    QCOMPARE(m_paintEntity->paintObjects().size(), 2);
+    QVERIFY(document()->isModified());
+    QVERIFY(m_window->title().startsWith(QStringLiteral("Untitled*")));
+
+    // WHEN it is closed again and the changes discarded, THEN it closes, and the recovery copy
+    // goes with the program
+    m_window->close();
+    QTRY_VERIFY(isOpen("unsavedDialog"));
+    answer("unsavedDialog", QStringLiteral("Discard"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_paintEntity.isNull(), m_patienceMs);
+    QVERIFY(!m_window->isVisible());
+    closeWindowCleanly();
+    QVERIFY(!QFileInfo::exists(copy));
+}
+
+void tst_Document::restoresTheRecoveryCopyAfterAKill()
+{
+    // GIVEN a program that edits a scene, takes a recovery copy and is killed
+    QTemporaryDir home;
+    const QString expectedPath = home.filePath(QStringLiteral("expected.blockwerk"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("BLOCKWERK_TEST_KEEP_HOME"), QStringLiteral("1"));
+    environment.insert(QLatin1String(expectedStatesVariable), expectedPath);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("recoveryChild") });
+    QVERIFY(child.waitForStarted());
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput()).contains("ready\n")
+                                     || child.state() == QProcess::NotRunning,
+                             60000);
+    QVERIFY2(output.contains("ready\n"), output.constData());
+    ::kill(pid_t(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished());
+    const SceneFileResult expected = SceneFile::read(expectedPath);
+    QVERIFY2(expected.ok(), qPrintable(expected.error));
+    QCOMPARE(expected.objects.size(), 2);
+
+    // WHEN the program starts again with the same data folder
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    openWindow();
+
+    // THEN it offers the copy, and Restore brings the scene back as it was, with changes
+    QTRY_VERIFY(isOpen("recoveryDialog"));
+    answer("recoveryDialog", QStringLiteral("Restore"));
+    QTRY_COMPARE(SceneFile::capture(*m_paintEntity), expected.objects);
+    QTRY_VERIFY(!isOpen("recoveryDialog"));
+    QVERIFY(document()->isModified());
+    QVERIFY(m_window->title().startsWith(QStringLiteral("Untitled*")));
+    // Only this program's own copy is left.
+    const QStringList copies = QDir(QFileInfo(document()->recoveryCopyPath()).path())
+                                       .entryList({ QStringLiteral("*.blockwerk") });
+    QCOMPARE(copies, QStringList { QFileInfo(document()->recoveryCopyPath()).fileName() });
+    // The program ends while its data folder is still there.
+    closeWindowCleanly();
+}
+
+// The program that restoresTheRecoveryCopyAfterAKill() kills: paints, waits for its recovery
+// copy, writes what the scene holds and waits to be killed.
+void tst_Document::recoveryChild()
+{
+    const QString expectedPath = qEnvironmentVariable(expectedStatesVariable);
+    if (expectedPath.isEmpty())
+        QSKIP("runs only in the process that restoresTheRecoveryCopyAfterAKill starts");
+    openWindow();
+    document()->setAutosaveInterval(100);
+    paintTwoObjects();
+    const QVector<ObjectState> states = SceneFile::capture(*m_paintEntity);
+    QTRY_COMPARE_WITH_TIMEOUT(SceneFile::read(document()->recoveryCopyPath()).objects, states,
+                              m_patienceMs);
+    QString error;
+    QVERIFY2(SceneFile::write(expectedPath, states, &error), qPrintable(error));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;)
+        QTest::qWait(1000);
+}
+
+QTEST_MAIN(tst_Document)
+#include "tst_document.moc"

@@ -1,0 +1,167 @@
+#include <QtGui/QImage>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <Qt3DCore/QEntity>
+#include <Qt3DCore/QTransform>
+#include <Qt3DExtras/QCylinderMesh>
+#include <Qt3DRender/QCamera>
+
+#include "mainwindowtest.h"
+#include "paintobjects/curve.h"
+#include "scene/paintentity.h"
+
+namespace {
+// Tessellation of each segment's cylinder before it was cut down to what the screen shows.
+constexpr int denseRings = 100;
+constexpr int denseSlices = 100;
+// A pixel differs when one of its channels differs by more than this.
+constexpr int channelTolerance = 8;
+
+bool differs(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) > channelTolerance
+            || qAbs(qGreen(a) - qGreen(b)) > channelTolerance
+            || qAbs(qBlue(a) - qBlue(b)) > channelTolerance;
+}
+} // namespace
+
+// What the real window draws, and when: the tube of a curve against its specified tessellation,
+// and a window at rest that draws nothing.
+class tst_Rendering : public MainWindowTest
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { setUpProcess(); }
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void windowAtRestDrawsNoFrame();
+    void curveTubeLooksAsDenselyTessellated_data();
+    void curveTubeLooksAsDenselyTessellated();
+
+private:
+    QImage grabView();
+};
+
+void tst_Rendering::init()
+{
+    openWindow();
+}
+
+void tst_Rendering::cleanup()
+{
+    closeWindowCleanly();
+}
+
+QImage tst_Rendering::grabView()
+{
+    // Enough frames for new geometry to be generated, uploaded and drawn.
+    waitFrames(6);
+    const qreal ratio = m_window->effectiveDevicePixelRatio();
+    const QRectF view(m_scene3D->mapToScene(QPointF(0, 0)), m_scene3D->size());
+    const QRect pixels(QRectF(view.topLeft() * ratio, view.size() * ratio).toRect());
+    return m_window->grabWindow().copy(pixels).convertToFormat(QImage::Format_RGB32);
+}
+
+void tst_Rendering::windowAtRestDrawsNoFrame()
+{
+    auto *pacer = m_window->findChild<QObject *>(QStringLiteral("framePacer"));
+    QVERIFY(pacer);
+    hoverTo(onPlate(2, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(pacer->property("resting").toBool(), m_patienceMs);
+
+    QSignalSpy frames(m_window.data(), &QQuickWindow::frameSwapped);
+    QTest::qWait(2000);
+    QCOMPARE(frames.count(), 0);
+
+    // Input still reaches the scene, and what it changes is drawn.
+    const QVector3D before = m_markerTransform->translation();
+    hoverTo(onPlate(-3, -2));
+    QVERIFY(!fuzzyNear(m_markerTransform->translation(), before, 1));
+    QVERIFY(frames.count() > 0);
+}
+
+void tst_Rendering::curveTubeLooksAsDenselyTessellated_data()
+{
+    QTest::addColumn<QVector3D>("cameraPosition");
+    QTest::addColumn<QVector3D>("cameraUp");
+    // The program's own view, and one close enough that the tube is about ten pixels wide.
+    QTest::newRow("front view") << QVector3D(0, -25, 25) << QVector3D(0, 0, 1);
+    QTest::newRow("close up") << QVector3D(1, -5, 4) << QVector3D(0, 0, 1);
+}
+
+void tst_Rendering::curveTubeLooksAsDenselyTessellated()
+{
+    QFETCH(QVector3D, cameraPosition);
+    QFETCH(QVector3D, cameraUp);
+    m_camera->setPosition(cameraPosition);
+    m_camera->setUpVector(cameraUp);
+    m_camera->setViewCenter(QVector3D(0, 0, 0));
+
+    m_paintEntity->setActiveTool(PaintEntity::ToolType::Curve);
+    m_paintEntity->onBasePlaneMousePressed(onPlate(-4, -1));
+    m_paintEntity->onBasePlaneMouseMoved(onPlate(4, 1));
+    m_paintEntity->finishPaint();
+    auto *curve = qobject_cast<Curve *>(m_paintEntity->paintObjects().constLast());
+    QVERIFY(curve);
+    // Bent, so that the segments meet at angles and face the light from many sides.
+    curve->setControlPoints(
+            { QVector3D(-4, -1, 0.21f), QVector3D(0, 3, 1.5f), QVector3D(4, 1, 0.21f) }, 0);
+
+    // Only the tube is compared: the control spheres are the same in both.
+    const auto entities =
+            m_paintEntity->findChildren<Qt3DCore::QEntity *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(entities.size(), 1);
+    Qt3DCore::QEntity *curveEntity = entities.constFirst();
+    QVector<Qt3DExtras::QCylinderMesh *> cylinders;
+    const auto children =
+            curveEntity->findChildren<Qt3DCore::QEntity *>(QString(), Qt::FindDirectChildrenOnly);
+    for (Qt3DCore::QEntity *child : children) {
+        const auto meshes = child->componentsOfType<Qt3DExtras::QCylinderMesh>();
+        if (meshes.isEmpty())
+            child->setEnabled(false);
+        else
+            cylinders.append(meshes.constFirst());
+    }
+    QCOMPARE(cylinders.size(), Curve::segmentCount);
+
+    const QImage shipped = grabView();
+    for (Qt3DExtras::QCylinderMesh *cylinder : qAsConst(cylinders)) {
+        cylinder->setRings(denseRings);
+        cylinder->setSlices(denseSlices);
+    }
+    const QImage dense = grabView();
+    curveEntity->setEnabled(false);
+    const QImage background = grabView();
+    QCOMPARE(shipped.size(), dense.size());
+    QCOMPARE(background.size(), dense.size());
+
+    int tubePixels = 0;
+    int differingPixels = 0;
+    for (int y = 0; y < dense.height(); ++y) {
+        const auto *shippedRow = reinterpret_cast<const QRgb *>(shipped.constScanLine(y));
+        const auto *denseRow = reinterpret_cast<const QRgb *>(dense.constScanLine(y));
+        const auto *backgroundRow = reinterpret_cast<const QRgb *>(background.constScanLine(y));
+        for (int x = 0; x < dense.width(); ++x) {
+            if (!differs(shippedRow[x], backgroundRow[x])
+                && !differs(denseRow[x], backgroundRow[x]))
+                continue;
+            ++tubePixels;
+            if (differs(shippedRow[x], denseRow[x]))
+                ++differingPixels;
+        }
+    }
+    // The tube is on screen at all: a 16-unit tube 0.1 wide covers far more than this.
+    QVERIFY2(tubePixels > 400, QByteArray::number(tubePixels));
+    QVERIFY2(differingPixels * 200 <= tubePixels,
+             QByteArray::number(differingPixels) + " of " + QByteArray::number(tubePixels)
+                     + " tube pixels differ");
+}
+
+QTEST_MAIN(tst_Rendering)
+#include "tst_rendering.moc"

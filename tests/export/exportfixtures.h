@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QtCore/QVector>
+
+#include "document/objectstate.h"
+
+// Objects of every kind, placed, turned and sized the way a user leaves them, shared by the
+// export tests and the export benchmark.
+namespace ExportFixtures {
+
+inline ObjectState stateOf(PaintObject::Type type, const char *color, QVector3D translation,
+                           QVector3D rotation, QVector<qreal> values)
+{
+    ObjectState state;
+    state.type = type;
+    state.color = QString::fromLatin1(color);
+    state.translation = translation;
+    state.rotation = rotation;
+    state.shapeValues = std::move(values);
+    return state;
+}
+
+inline ObjectState cuboid()
+{
+    return stateOf(PaintObject::Type::Cuboid, "#b22222", { 1, 2, 0.55f }, { 0, 0, 30 },
+                   { 2, 1.5, 1 });
+}
+
+inline ObjectState sphere()
+{
+    return stateOf(PaintObject::Type::Sphere, "#4682b4", { -3, 1, 1.05f }, {}, { 1 });
+}
+
+inline ObjectState cone()
+{
+    return stateOf(PaintObject::Type::Cone, "#daa520", { 4, -2, 1.55f }, { 90, 0, 0 },
+                   { 3, 1.2, 0.12 });
+}
+
+inline ObjectState cylinder()
+{
+    return stateOf(PaintObject::Type::Cylinder, "#2e8b57", { -5, -4, 1.05f }, { 90, 0, 15 },
+                   { 2, 0.6 });
+}
+
+inline ObjectState torus()
+{
+    return stateOf(PaintObject::Type::Torus, "#8a2be2", { 6, 5, 0.45f }, { 0, 20, 0 },
+                   { 0.4, 1.5 });
+}
+
+inline ObjectState text()
+{
+    ObjectState state = stateOf(PaintObject::Type::ExtrudedText, "#ff8c00", { -8, 6, 0.05f },
+                                { 45, 0, 0 }, { 1.25 });
+    state.scale = QVector3D(1.25f, 1.25f, 1.25f);
+    state.text = QStringLiteral("Hi 8");
+    return state;
+}
+
+inline ObjectState curve()
+{
+    ObjectState state = stateOf(PaintObject::Type::Curve, "#1e90ff", {}, {}, {});
+    state.controlPoints = { { -2, -8, 0.21f }, { 0, -6, 0.37f }, { 3, -8, 0.21f } };
+    return state;
+}
+
+inline QVector<ObjectState> everyKind()
+{
+    return { cuboid(), sphere(), cone(), cylinder(), torus(), text(), curve() };
+}
+
+} // namespace ExportFixtures

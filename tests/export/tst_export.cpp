@@ -1,0 +1,438 @@
+#include <cmath>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QMatrix4x4>
+#include <QtTest/QTest>
+#include <Qt3DCore/QEntity>
+#include <Qt3DCore/QTransform>
+#include <Qt3DRender/QAttribute>
+#include <Qt3DRender/QBuffer>
+#include <Qt3DRender/QBufferDataGenerator>
+#include <Qt3DRender/QGeometry>
+#include <Qt3DRender/QGeometryRenderer>
+
+#include "document/objectstate.h"
+#include "export/meshcollector.h"
+#include "export/sceneexporter.h"
+#include "exportfixtures.h"
+#include "exportreaders.h"
+#include "paintobjects/paintobject.h"
+#include "scene/paintentity.h"
+
+namespace {
+
+constexpr double mmPerUnit = 7.5;
+constexpr float plateTop = 0.05f;
+// The agreement asked of a file's bounds with the objects', in scene units.
+constexpr double boundsTolerance = 1e-4;
+
+struct Bounds
+{
+    QVector3D low;
+    QVector3D high;
+    bool empty = true;
+
+    void add(const QVector3D &p)
+    {
+        if (empty) {
+            low = high = p;
+            empty = false;
+            return;
+        }
+        low = QVector3D(std::min(low.x(), p.x()), std::min(low.y(), p.y()),
+                        std::min(low.z(), p.z()));
+        high = QVector3D(std::max(high.x(), p.x()), std::max(high.y(), p.y()),
+                         std::max(high.z(), p.z()));
+    }
+};
+
+// Every vertex Qt 3D would draw for the object's body, moved by the transforms over it: the
+// world bounds a file must reproduce, found without the exporter's code.
+void addWorldBounds(const PaintObject &object, Bounds &bounds)
+{
+    for (const Qt3DCore::QEntity *entity : object.solidEntities()) {
+        QMatrix4x4 world;
+        for (const Qt3DCore::QEntity *e = entity; e; e = e->parentEntity()) {
+            for (auto *component : e->components()) {
+                if (auto *transform = qobject_cast<Qt3DCore::QTransform *>(component))
+                    world = transform->matrix() * world;
+            }
+        }
+        for (auto *component : entity->components()) {
+            auto *renderer = qobject_cast<Qt3DRender::QGeometryRenderer *>(component);
+            if (!renderer)
+                continue;
+            for (auto *attribute : renderer->geometry()->attributes()) {
+                if (attribute->name() != Qt3DRender::QAttribute::defaultPositionAttributeName())
+                    continue;
+                QByteArray data = attribute->buffer()->data();
+                QT_WARNING_PUSH
+                QT_WARNING_DISABLE_DEPRECATED
+                if (data.isEmpty())
+                    data = (*attribute->buffer()->dataGenerator())();
+                QT_WARNING_POP
+                const int stride = attribute->byteStride() ? int(attribute->byteStride()) : 12;
+                for (uint i = 0; i < attribute->count(); ++i) {
+                    const auto *xyz = reinterpret_cast<const float *>(
+                            data.constData() + attribute->byteOffset() + i * stride);
+                    bounds.add(world.map(QVector3D(xyz[0], xyz[1], xyz[2])));
+                }
+            }
+        }
+    }
+}
+
+Bounds worldBounds(const QVector<ObjectState> &states)
+{
+    Bounds bounds;
+    for (const ObjectState &state : states) {
+        PaintEntity scene;
+        addWorldBounds(*scene.insertPaintObject(0, state), bounds);
+    }
+    return bounds;
+}
+
+bool isGltf(const QString &suffix)
+{
+    return suffix == QLatin1String("glb") || suffix == QLatin1String("gltf");
+}
+
+// A scene point where the file keeps it: millimetres on the print bed, or glTF's metres, Y up.
+QVector3D inFileUnits(const QVector3D &p, const QString &suffix)
+{
+    const QVector3D onBed(p.x(), p.y(), p.z() - plateTop);
+    if (isGltf(suffix))
+        return QVector3D(onBed.x(), onBed.z(), -onBed.y()) * float(mmPerUnit / 1000);
+    return onBed * float(mmPerUnit);
+}
+
+float srgbFromLinear(float value)
+{
+    return value <= 0.0031308f ? value * 12.92f : 1.055f * std::pow(value, 1 / 2.4f) - 0.055f;
+}
+
+// The colour as the user picked it: glTF stores base colours in linear light.
+QColor shownColor(const QColor &stored, const QString &suffix)
+{
+    if (!isGltf(suffix))
+        return stored;
+    return QColor::fromRgbF(srgbFromLinear(float(stored.redF())),
+                            srgbFromLinear(float(stored.greenF())),
+                            srgbFromLinear(float(stored.blueF())));
+}
+
+bool sameColor(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
+            && std::abs(a.blue() - b.blue()) <= 1;
+}
+
+QString formatted(const QVector3D &v)
+{
+    return QStringLiteral("(%1, %2, %3)")
+            .arg(v.x(), 0, 'g', 9)
+            .arg(v.y(), 0, 'g', 9)
+            .arg(v.z(), 0, 'g', 9);
+}
+
+struct AdmeshReport
+{
+    QString output;
+    int value(const QString &label) const
+    {
+        for (const QString &line : output.split(QLatin1Char('\n'))) {
+            if (!line.startsWith(label))
+                continue;
+            const QStringList words =
+                    line.mid(label.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            // "Facets with 1 disconnected edge : 0   0" has the original count first.
+            for (const QString &word : words) {
+                bool ok = false;
+                const int number = word.toInt(&ok);
+                if (ok)
+                    return number;
+            }
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ObjectState)
+
+// Every kind to every format, read back by readers that share no code with the writers.
+class tst_Export : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void readersFindWhatWasExported_data();
+    void readersFindWhatWasExported();
+    void everySolidIsClosed_data();
+    void everySolidIsClosed();
+    void gltfValidatorReportsNoError();
+    void onlyTheChosenObject();
+    void failedExportLeavesTheOldFile();
+    void refusals_data();
+    void refusals();
+
+private:
+    QString exportTo(const QVector<ObjectState> &states, const QString &name,
+                     double factor = mmPerUnit);
+    QTemporaryDir m_dir;
+};
+
+void tst_Export::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // For looking at the files after a failure.
+    if (qEnvironmentVariableIsSet("BLOCKWERK_KEEP_EXPORTS")) {
+        m_dir.setAutoRemove(false);
+        qInfo() << "exports kept in" << m_dir.path();
+    }
+}
+
+QString tst_Export::exportTo(const QVector<ObjectState> &states, const QString &name, double factor)
+{
+    const QString path = m_dir.filePath(name);
+    QString error;
+    if (!SceneExporter::write(MeshCollector::collect(states), path, factor, &error)) {
+        qWarning() << error;
+        return QString();
+    }
+    return path;
+}
+
+void tst_Export::readersFindWhatWasExported_data()
+{
+    QTest::addColumn<QVector<ObjectState>>("states");
+    QTest::addColumn<QString>("suffix");
+    const QVector<QPair<const char *, QVector<ObjectState>>> scenes = {
+        { "cuboid", { ExportFixtures::cuboid() } }, { "sphere", { ExportFixtures::sphere() } },
+        { "cone", { ExportFixtures::cone() } },     { "cylinder", { ExportFixtures::cylinder() } },
+        { "torus", { ExportFixtures::torus() } },   { "text", { ExportFixtures::text() } },
+        { "curve", { ExportFixtures::curve() } },   { "every kind", ExportFixtures::everyKind() },
+    };
+    for (const auto &scene : scenes) {
+        for (const QString &suffix : SceneExporter::suffixes())
+            QTest::addRow("%s.%s", scene.first, qPrintable(suffix)) << scene.second << suffix;
+    }
+}
+
+void tst_Export::readersFindWhatWasExported()
+{
+    QFETCH(QVector<ObjectState>, states);
+    QFETCH(QString, suffix);
+
+    // GIVEN a scene and the triangles the view shows of it
+    const QVector<ExportMesh> meshes = MeshCollector::collect(states);
+    QCOMPARE(meshes.size(), states.size());
+    int triangles = 0;
+    for (const ExportMesh &mesh : meshes)
+        triangles += mesh.triangleCount();
+
+    // WHEN it is exported and read back
+    const QString path = exportTo(states, QStringLiteral("scene.") + suffix);
+    QVERIFY(!path.isEmpty());
+    // Assimp 5.2 reads a 3MF model part only under the name "3D/3DModel.model", and lib3mf
+    // writes "3D/3dmodel.model" (the package's relationship names it, as the format asks):
+    // lib3mf's own reader reads those back.
+    const bool threeMf = suffix == QLatin1String("3mf");
+    const ReadScene read =
+            threeMf ? ExportReaders::readWithLib3mf(path) : ExportReaders::readWithAssimp(path);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+
+    // THEN every triangle arrived, inside the objects' world bounds
+    QCOMPARE(read.triangles, triangles);
+    const Bounds expected = worldBounds(states);
+    const float tolerance =
+            float(boundsTolerance * (isGltf(suffix) ? mmPerUnit / 1000 : mmPerUnit));
+    const QVector3D corners[2] = { inFileUnits(expected.low, suffix),
+                                   inFileUnits(expected.high, suffix) };
+    const QVector3D low(std::min(corners[0].x(), corners[1].x()),
+                        std::min(corners[0].y(), corners[1].y()),
+                        std::min(corners[0].z(), corners[1].z()));
+    const QVector3D high(std::max(corners[0].x(), corners[1].x()),
+                         std::max(corners[0].y(), corners[1].y()),
+                         std::max(corners[0].z(), corners[1].z()));
+    for (int axis = 0; axis < 3; ++axis) {
+        QVERIFY2(std::abs(read.low[axis] - low[axis]) <= tolerance,
+                 qPrintable(formatted(read.low) + " != " + formatted(low)));
+        QVERIFY2(std::abs(read.high[axis] - high[axis]) <= tolerance,
+                 qPrintable(formatted(read.high) + " != " + formatted(high)));
+    }
+
+    // AND each object is its own named, coloured part, except in STL's one solid
+    if (suffix == QLatin1String("stl")) {
+        QCOMPARE(read.parts.size(), 1);
+        return;
+    }
+    QCOMPARE(read.parts.size(), states.size());
+    for (int i = 0; i < states.size(); ++i) {
+        const ReadPart &part = read.parts.at(i);
+        QCOMPARE(part.name, MeshCollector::partName(states.at(i).type, i + 1));
+        QCOMPARE(part.triangles, meshes.at(i).triangleCount());
+        QVERIFY2(sameColor(shownColor(part.color, suffix), QColor(states.at(i).color)),
+                 qPrintable(part.name + ": " + shownColor(part.color, suffix).name() + " for "
+                            + states.at(i).color));
+    }
+}
+
+void tst_Export::everySolidIsClosed_data()
+{
+    QTest::addColumn<ObjectState>("state");
+    QTest::newRow("cuboid") << ExportFixtures::cuboid();
+    QTest::newRow("sphere") << ExportFixtures::sphere();
+    QTest::newRow("cone") << ExportFixtures::cone();
+    QTest::newRow("cylinder") << ExportFixtures::cylinder();
+    QTest::newRow("torus") << ExportFixtures::torus();
+    QTest::newRow("text") << ExportFixtures::text();
+    QTest::newRow("curve") << ExportFixtures::curve();
+    ObjectState pointedCone = ExportFixtures::cone();
+    pointedCone.shapeValues[2] = 0;
+    QTest::newRow("cone with a point") << pointedCone;
+}
+
+void tst_Export::everySolidIsClosed()
+{
+    QFETCH(ObjectState, state);
+
+    // GIVEN one solid exported as STL
+    const QString path = exportTo({ state }, QStringLiteral("solid.stl"));
+    QVERIFY(!path.isEmpty());
+
+    // WHEN admesh checks it without changing anything
+    QProcess admesh;
+    admesh.start(QStringLiteral("admesh"), { path });
+    QVERIFY2(admesh.waitForFinished(120000), "admesh did not finish");
+    QCOMPARE(admesh.exitCode(), 0);
+    const AdmeshReport report { QString::fromLocal8Bit(admesh.readAllStandardOutput()) };
+
+    // THEN every edge has its neighbour and nothing had to be mended
+    QVERIFY2(report.value(QStringLiteral("Number of facets")) > 0, qPrintable(report.output));
+    for (const char *label :
+         { "Facets with 1 disconnected edge", "Facets with 2 disconnected edges",
+           "Facets with 3 disconnected edges", "Total disconnected facets", "Degenerate facets",
+           "Edges fixed", "Facets removed", "Facets added", "Facets reversed", "Backwards edges",
+           "Normals fixed" }) {
+        QVERIFY2(report.value(QLatin1String(label)) == 0,
+                 qPrintable(QLatin1String(label) + QLatin1String(" in\n") + report.output));
+    }
+}
+
+void tst_Export::gltfValidatorReportsNoError()
+{
+    // GIVEN every kind and each kind alone, in both glTF forms
+    QStringList files;
+    const QVector<ObjectState> states = ExportFixtures::everyKind();
+    for (const QString &suffix : { QStringLiteral("glb"), QStringLiteral("gltf") }) {
+        files << exportTo(states, QStringLiteral("all.") + suffix);
+        for (int i = 0; i < states.size(); ++i)
+            files << exportTo({ states.at(i) }, QStringLiteral("kind%1.").arg(i) + suffix);
+    }
+    QVERIFY(!files.contains(QString()));
+
+    // WHEN the Khronos validator reads them
+    QProcess node;
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    node.start(QStringLiteral("node"),
+               QStringList { QStringLiteral(BLOCKWERK_GLTF_VALIDATOR_SCRIPT) } + files);
+    QVERIFY2(node.waitForStarted(), "node is not installed: run scripts/install-deps.sh");
+    QVERIFY2(node.waitForFinished(120000), "the validator did not finish");
+    const QString report = QString::fromLocal8Bit(node.readAll());
+
+    // THEN none has an error
+    QVERIFY2(node.exitCode() == 0, qPrintable(report));
+    QCOMPARE(report.count(QStringLiteral(": 0 errors")), files.size());
+}
+
+void tst_Export::onlyTheChosenObject()
+{
+    // GIVEN every kind, of which the fourth is chosen
+    const QVector<ObjectState> states = ExportFixtures::everyKind();
+    const QVector<ExportMesh> meshes = MeshCollector::collect(states, 3);
+    QCOMPARE(meshes.size(), 1);
+
+    // WHEN only it is exported
+    const QString path = m_dir.filePath(QStringLiteral("chosen.glb"));
+    QString error;
+    QVERIFY2(SceneExporter::write(meshes, path, mmPerUnit, &error), qPrintable(error));
+
+    // THEN the file holds it alone, under its place in the scene
+    const ReadScene read = ExportReaders::readWithAssimp(path);
+    QCOMPARE(read.parts.size(), 1);
+    QCOMPARE(read.parts.first().name, QStringLiteral("Cylinder 4"));
+}
+
+void tst_Export::failedExportLeavesTheOldFile()
+{
+    // GIVEN an earlier OBJ export, whose material file has since been replaced by a folder
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("old.obj"));
+    QString error;
+    const QVector<ExportMesh> meshes = MeshCollector::collect({ ExportFixtures::cuboid() });
+    QVERIFY2(SceneExporter::write(meshes, path, mmPerUnit, &error), qPrintable(error));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("old.mtl"))));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("old.mtl")));
+
+    // WHEN a larger scene is exported over it
+    const bool written = SceneExporter::write(MeshCollector::collect(ExportFixtures::everyKind()),
+                                              path, mmPerUnit, &error);
+
+    // THEN it fails with one line naming the file it could not write, and the OBJ is whole
+    QVERIFY(!written);
+    QVERIFY2(error.contains(QLatin1String("old.mtl")), qPrintable(error));
+    QVERIFY(!error.contains(QLatin1Char('\n')));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), before);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList { QStringLiteral("old.obj") });
+}
+
+void tst_Export::refusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QVector<ObjectState>>("states");
+    QTest::addColumn<QString>("message");
+    const QVector<ObjectState> one = { ExportFixtures::cuboid() };
+    ObjectState flat = ExportFixtures::cuboid();
+    flat.shapeValues = { 2, 0, 1 };
+    QTest::newRow("unknown suffix") << "scene.dae" << 10.0 << one << "unknown file type";
+    QTest::newRow("no suffix") << "scene" << 10.0 << one << "unknown file type";
+    QTest::newRow("zero factor") << "scene.stl" << 0.0 << one << "millimetres per unit";
+    QTest::newRow("negative factor") << "scene.stl" << -1.0 << one << "millimetres per unit";
+    QTest::newRow("huge factor") << "scene.stl" << 1e9 << one << "millimetres per unit";
+    QTest::newRow("not a number") << "scene.stl" << qQNaN() << one << "millimetres per unit";
+    QTest::newRow("empty scene") << "scene.3mf" << 10.0 << QVector<ObjectState>()
+                                 << "nothing to export";
+    QTest::newRow("only flat objects")
+            << "scene.glb" << 10.0 << QVector<ObjectState> { flat } << "nothing to export";
+    QTest::newRow("missing folder") << "no/such/folder/scene.gltf" << 10.0 << one << "cannot write";
+}
+
+void tst_Export::refusals()
+{
+    QFETCH(QString, name);
+    QFETCH(double, factor);
+    QFETCH(QVector<ObjectState>, states);
+    QFETCH(QString, message);
+
+    const QString path = m_dir.filePath(QStringLiteral("refused-") + name);
+    QString error;
+    QVERIFY(!SceneExporter::write(MeshCollector::collect(states), path, factor, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(!error.contains(QLatin1Char('\n')));
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(tst_Export)
+#include "tst_export.moc"

@@ -1,0 +1,242 @@
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+
+#include "document/scenefile.h"
+#include "export/meshcollector.h"
+#include "export/sceneexporter.h"
+#include "exportreaders.h"
+
+namespace {
+
+QString examplePath(const QString &name)
+{
+    return QStringLiteral(BLOCKWERK_EXAMPLES_DIR "/") + name;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QString errors;
+};
+
+// The program as a user starts it from a shell with no display at all.
+Run runProgram(const QStringList &arguments)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(BLOCKWERK_PROGRAM), arguments);
+    Run run;
+    if (!program.waitForFinished(120000)) {
+        program.kill();
+        program.waitForFinished();
+        run.errors = QStringLiteral("did not finish");
+        return run;
+    }
+    run.exitCode = program.exitCode();
+    run.status = program.exitStatus();
+    run.errors = QString::fromLocal8Bit(program.readAllStandardError());
+    return run;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// `blockwerk --export` as a whole process: no window, no display, exit 0 or one line and 1.
+class tst_ExportCommand : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void convertsEveryExample_data();
+    void convertsEveryExample();
+    void refusesWithOneLine_data();
+    void refusesWithOneLine();
+    void refusalKeepsTheExistingFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_ExportCommand::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    writeFile(m_dir.filePath(QStringLiteral("garbage.blockwerk")), "\x01\x02not json at all");
+    writeFile(m_dir.filePath(QStringLiteral("other.blockwerk")),
+              R"({"format": "some-other-program", "version": 1, "objects": []})");
+    writeFile(m_dir.filePath(QStringLiteral("empty.blockwerk")),
+              R"({"format": "blockwerk-scene", "version": 1, "objects": []})");
+    const QByteArray tower = readFile(examplePath(QStringLiteral("tower.blockwerk")));
+    QVERIFY(!tower.isEmpty());
+    writeFile(m_dir.filePath(QStringLiteral("cut.blockwerk")), tower.left(tower.size() / 2));
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.blockwerk")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("refused/taken.stl")));
+}
+
+void tst_ExportCommand::convertsEveryExample_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("suffix");
+    const QStringList examples =
+            QDir(QStringLiteral(BLOCKWERK_EXAMPLES_DIR))
+                    .entryList({ QStringLiteral("*.blockwerk") }, QDir::Files, QDir::Name);
+    QVERIFY(!examples.isEmpty());
+    for (const QString &example : examples) {
+        for (const QString &suffix : SceneExporter::suffixes())
+            QTest::addRow("%s.%s", qPrintable(example), qPrintable(suffix)) << example << suffix;
+    }
+}
+
+void tst_ExportCommand::convertsEveryExample()
+{
+    QFETCH(QString, example);
+    QFETCH(QString, suffix);
+
+    // GIVEN an example scene and the parts it has
+    const SceneFileResult scene = SceneFile::read(examplePath(example));
+    QVERIFY2(scene.ok(), qPrintable(scene.error));
+    const QVector<ExportMesh> meshes = MeshCollector::collect(scene.objects);
+
+    // WHEN the program converts it without a display
+    const QString output =
+            m_dir.filePath(QFileInfo(example).baseName() + QLatin1Char('.') + suffix);
+    const Run run = runProgram({ QStringLiteral("--export"), output, examplePath(example) });
+
+    // THEN it ends well and quietly, and a reader finds every part
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QCOMPARE(run.errors, QString());
+    const ReadScene read = suffix == QLatin1String("3mf") ? ExportReaders::readWithLib3mf(output)
+                                                          : ExportReaders::readWithAssimp(output);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(read.parts.size(), suffix == QLatin1String("stl") ? 1 : meshes.size());
+    int triangles = 0;
+    for (const ExportMesh &mesh : meshes)
+        triangles += mesh.triangleCount();
+    QCOMPARE(read.triangles, triangles);
+}
+
+void tst_ExportCommand::refusesWithOneLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+    const QString dir = m_dir.path() + QLatin1Char('/');
+    const QString refused = dir + QStringLiteral("refused/");
+    const QString tower = examplePath(QStringLiteral("tower.blockwerk"));
+    const QString out = refused + QStringLiteral("out.stl");
+    QTest::newRow("missing scene") << QStringList { "--export", out, dir + "missing.blockwerk" }
+                                   << out << "missing.blockwerk";
+    QTest::newRow("scene is a folder")
+            << QStringList { "--export", out, dir + "folder.blockwerk" } << out << "folder";
+    QTest::newRow("not json") << QStringList { "--export", out, dir + "garbage.blockwerk" } << out
+                              << "garbage.blockwerk";
+    QTest::newRow("another format")
+            << QStringList { "--export", out, dir + "other.blockwerk" } << out << "format";
+    QTest::newRow("cut short") << QStringList { "--export", out, dir + "cut.blockwerk" } << out
+                               << "cut.blockwerk";
+    QTest::newRow("nothing in it") << QStringList { "--export", out, dir + "empty.blockwerk" }
+                                   << out << "nothing to export";
+    QTest::newRow("unknown suffix")
+            << QStringList { "--export", refused + "out.dae", tower } << refused + "out.dae"
+            << "unknown file type";
+    QTest::newRow("no suffix") << QStringList { "--export", refused + "out", tower }
+                               << refused + "out"
+                               << "unknown file type";
+    QTest::newRow("missing folder")
+            << QStringList { "--export", refused + "no/such/out.glb", tower }
+            << refused + "no/such/out.glb"
+            << "cannot write";
+    QTest::newRow("output is a folder")
+            << QStringList { "--export", refused + "taken.stl", tower } << QString() << "taken.stl";
+    QTest::newRow("factor not a number")
+            << QStringList { "--export", out, "--mm-per-unit", "ten", tower } << out << "ten";
+    QTest::newRow("factor zero") << QStringList { "--export", out, "--mm-per-unit", "0", tower }
+                                 << out << "millimetres per unit";
+    QTest::newRow("factor negative")
+            << QStringList { "--export", out, "--mm-per-unit", "-2", tower } << out
+            << "millimetres per unit";
+    QTest::newRow("factor too large")
+            << QStringList { "--export", out, "--mm-per-unit", "1e12", tower } << out
+            << "millimetres per unit";
+    QTest::newRow("selected only, and no selection")
+            << QStringList { "--export", out, "--selected-only", "yes", tower } << out
+            << "no selection";
+    QTest::newRow("selected only, neither yes nor no")
+            << QStringList { "--export", out, "--selected-only", "maybe", tower } << out << "maybe";
+    QTest::newRow("no scene") << QStringList { "--export", out } << out << "scene file";
+    QTest::newRow("two scenes") << QStringList { "--export", out, tower, tower } << out << "one";
+    QTest::newRow("no output") << QStringList { tower, "--export" } << QString() << "export";
+    QTest::newRow("unknown option")
+            << QStringList { "--export", out, "--colour", "red", tower } << out << "colour";
+}
+
+void tst_ExportCommand::refusesWithOneLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+
+    const Run run = runProgram(arguments);
+
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.endsWith(QLatin1Char('\n')) && run.errors.count(QLatin1Char('\n')) == 1,
+             qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+    if (!output.isEmpty())
+        QVERIFY(!QFileInfo::exists(output));
+    // Nothing at all is left behind, not even a temporary file.
+    QCOMPARE(QDir(m_dir.filePath(QStringLiteral("refused"))).entryList(QDir::Files), QStringList());
+}
+
+void tst_ExportCommand::refusalKeepsTheExistingFile()
+{
+    // GIVEN an earlier export
+    const QString output = m_dir.filePath(QStringLiteral("kept.3mf"));
+    const Run first = runProgram({ QStringLiteral("--export"), output,
+                                   examplePath(QStringLiteral("shapes.blockwerk")) });
+    QVERIFY2(first.exitCode == 0, qPrintable(first.errors));
+    const QByteArray before = readFile(output);
+
+    // WHEN a scene that cannot be read is exported over it
+    const Run second = runProgram({ QStringLiteral("--export"), output,
+                                    m_dir.filePath(QStringLiteral("cut.blockwerk")) });
+
+    // THEN the earlier file is as it was
+    QCOMPARE(second.exitCode, 1);
+    QCOMPARE(readFile(output), before);
+}
+
+// The expected parts are built in this process the way the program builds them: on the offscreen
+// platform and without QTEST_MAIN's fixed 96 dpi, because the text's outlines are flattened at
+// the font's pixel size.
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    tst_ExportCommand test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_exportcommand.moc"

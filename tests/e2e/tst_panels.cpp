@@ -354,10 +354,14 @@ void tst_Panels::textThatIsNoNumberChangesNothing()
 
 void tst_Panels::theColumnScrollsToTheLastSlider()
 {
-    openWindowSized(QSize(800, 500));
+    // Painted where a pixel is finer than the painting's tolerance, then seen at 800 x 500.
+    openWindowSized(QSize(1280, 800));
     QVERIFY(!QTest::currentTestFailed());
     PaintObject *cuboid = paintAndSelect(ToolType::Cuboid);
     QVERIFY(cuboid);
+    m_window->resize(QSize(800, 500));
+    QTRY_COMPARE(m_window->size(), QSize(800, 500));
+    waitFrames(2);
     QQuickItem *scroll = panel("objectScroll");
     const QList<QQuickItem *> sliders = itemsOfClass(panel("commonObjectPanel"), "QQuickSlider");
     QCOMPARE(sliders.size(), 3);

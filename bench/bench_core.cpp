@@ -1,6 +1,7 @@
 // Cost of the core operations that run while the user paints and edits: drag updates, inspector
-// updates, creation and removal, tool changes and presses in a full scene, and saving and opening
-// scene files beside painting the same scene. The scene has no
+// updates, creation and removal, tool changes and presses in a full scene, saving and opening
+// scene files beside painting the same scene, and undoing and redoing one step in a full scene
+// with the memory a long history holds. The scene has no
 // aspect engine, so these figures are the GUI-thread share only; the window benchmark measures
 // what Qt 3D does with the changes.
 
@@ -15,6 +16,8 @@
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QNode>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "document/scenefile.h"
+#include "document/scenehistory.h"
 #include "objectcounter.h"
 #include "paintobjects/extrudedtext.h"
 #include "paintobjects/paintobject.h"
@@ -267,6 +271,139 @@ void paintScene(benchmark::State &state, bool curves)
     }
 }
 
+// The steps the undo figures take back and forth, each made on object `sceneObjects / 2` of a
+// full scene the way the documents make it.
+enum class Step { Move, Reshape, EditText, Paint, Delete };
+
+void makeStep(Scene &scene, SceneHistory &history, Step step)
+{
+    PaintEntity &entity = *scene.paintEntity;
+    const int middle = int(entity.paintObjects().size()) / 2;
+    // The mix repeats every six objects; the text is the sixth.
+    PaintObject *object = entity.paintObjects().at(middle);
+    switch (step) {
+    case Step::Move:
+        history.moveObject(object, object->position() + QVector3D(1, 0, 0));
+        break;
+    case Step::Reshape: {
+        QVector<qreal> values = object->parameters();
+        values[0] *= 1.5;
+        history.reshapeObject(object, values);
+        break;
+    }
+    case Step::EditText:
+        history.editText(entity.paintObjects().at(middle - middle % 6 + 5),
+                         QStringLiteral("Blockwerk"));
+        break;
+    case Step::Paint:
+        scene.press(Tool::Cylinder, QVector3D(2, 2, plateTop));
+        entity.onBasePlaneMouseMoved(QVector3D(3, 3, plateTop));
+        entity.finishPaint();
+        break;
+    case Step::Delete:
+        entity.setActiveTool(Tool::Delete);
+        entity.deletePaintObjectAt(middle);
+        entity.finishDeletions();
+        break;
+    }
+}
+
+// One undo (`undo` true) or one redo of a step in a scene of `range(0)` objects; the other
+// direction runs untimed between the timed ones.
+void undoRedoStep(benchmark::State &state, Step step, bool undo)
+{
+    Scene scene;
+    scene.populate(int(state.range(0)));
+    SceneHistory history;
+    history.setScene(scene.paintEntity);
+    makeStep(scene, history, step);
+    if (history.index() != 1)
+        state.SkipWithError("the edit made no step");
+    if (!undo)
+        history.undo();
+    for (auto _ : state) {
+        if (undo)
+            history.undo();
+        else
+            history.redo();
+        state.PauseTiming();
+        if (undo)
+            history.redo();
+        else
+            history.undo();
+        // Removed objects are destroyed when the event loop comes back.
+        QCoreApplication::sendPostedEvents(scene.paintEntity, QEvent::MetaCall);
+        state.ResumeTiming();
+    }
+}
+
+// The heap a history of `range(0)` steps holds: what clearing it gives back. The steps cycle
+// through moves, turns, reshapes, recolours, text edits, paints and deletes in a full scene, each
+// a step of its own.
+void historyMemory(benchmark::State &state)
+{
+    const int steps = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene;
+        scene.populate(sceneObjects);
+        SceneHistory history;
+        history.setScene(scene.paintEntity);
+        PaintEntity &entity = *scene.paintEntity;
+        for (int i = 0; i < steps; ++i) {
+            const auto objects = entity.paintObjects();
+            PaintObject *object = objects.at(i % objects.size());
+            history.endBurst();
+            switch (i % 7) {
+            case 0:
+                history.moveObject(object, object->position() + QVector3D(0.5f, 0, 0));
+                break;
+            case 1:
+                history.turnObject(object, QVector3D(0, 0, 10));
+                break;
+            case 2: {
+                QVector<qreal> values = object->parameters();
+                values[0] += 0.25;
+                history.reshapeObject(object, values);
+                break;
+            }
+            case 3:
+                entity.setActiveTool(Tool::Select);
+                entity.setActivePaintObject(object);
+                history.setActiveColor(i % 2 ? QStringLiteral("#3cb371")
+                                             : QStringLiteral("#4682b4"));
+                break;
+            case 4:
+                // Every sixth object of the mix is a text.
+                history.editText(objects.at(i / 7 % (sceneObjects / 6) * 6 + 5),
+                                 QString::number(i));
+                break;
+            case 5:
+                scene.press(Tool::Sphere, QVector3D(1, 1, plateTop));
+                entity.onBasePlaneMouseMoved(QVector3D(2, 1, plateTop));
+                entity.finishPaint();
+                break;
+            case 6:
+                entity.setActiveTool(Tool::Delete);
+                entity.deletePaintObjectAt(int(objects.size()) - 1);
+                entity.finishDeletions();
+                break;
+            }
+        }
+        QCoreApplication::sendPostedEvents(scene.paintEntity, QEvent::MetaCall);
+        const int made = history.index();
+        const size_t held = mallinfo2().uordblks;
+        state.ResumeTiming();
+        history.clear();
+        state.PauseTiming();
+        const double freed = double(held) - double(mallinfo2().uordblks);
+        state.counters["steps"] = made;
+        state.counters["history_KiB"] = freed / 1024;
+        state.counters["bytes_per_step"] = freed / std::max(1, made);
+        state.ResumeTiming();
+    }
+}
+
 void registerBenchmarks()
 {
     for (const Kind &kind : kinds()) {
@@ -297,6 +434,29 @@ void registerBenchmarks()
     benchmark::RegisterBenchmark("PressInFullScene/Curve", pressInFullScene, Tool::Curve)
             ->Arg(sceneObjects)
             ->Unit(benchmark::kMicrosecond);
+    const struct
+    {
+        const char *name;
+        Step step;
+    } steps[] = { { "Move", Step::Move },
+                  { "Reshape", Step::Reshape },
+                  { "EditText", Step::EditText },
+                  { "Paint", Step::Paint },
+                  { "Delete", Step::Delete } };
+    for (const auto &step : steps) {
+        benchmark::RegisterBenchmark((std::string("Undo/") + step.name).c_str(), undoRedoStep,
+                                     step.step, true)
+                ->Arg(sceneObjects)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Redo/") + step.name).c_str(), undoRedoStep,
+                                     step.step, false)
+                ->Arg(sceneObjects)
+                ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("HistoryMemory", historyMemory)
+            ->Arg(sceneObjects)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     const int curves = std::max(1, sceneObjects / 10);
     const struct
     {

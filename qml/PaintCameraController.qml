@@ -10,7 +10,7 @@ Entity {
     property Camera camera
     property real linearSpeed: 15
     property real lookSpeed: 1000
-    // Distance to the view centre at or below which zooming in is refused.
+    // The closest the camera comes to the view centre: the last step in is shortened to end here.
     property real zoomLimit: 1
     // Nothing measures time: every motion is simply scaled by this constant.
     property real dt: 0.001
@@ -24,16 +24,27 @@ Entity {
 
         property point previousPosition: Qt.point(0, 0)
         readonly property vector3d upVector: Qt.vector3d(0.0, 0.0, 1.0)
-        // The camera turns in the change handlers, so a move that repeats the previous move's
-        // angle turns nothing: a steady sideways drag orbits once, not once per event.
-        property real pan: 0
-        property real tilt: 0
 
-        // Moves the camera value units toward the view centre, which stays put.
+        // Moves the camera value units toward the view centre, which stays put. A step in ends
+        // at zoomLimit at the nearest, so the camera never reaches the centre or passes it.
         function zoom(value) {
-            const distance = rootEntity.camera.viewCenter.minus(rootEntity.camera.position).length()
-            if (value <= 0 || distance > rootEntity.zoomLimit)
-                rootEntity.camera.translate(Qt.vector3d(0, 0, value), Camera.DontTranslateViewCenter)
+            if (value > 0) {
+                const distance = rootEntity.camera.viewCenter.minus(rootEntity.camera.position).length()
+                const room = distance - rootEntity.zoomLimit
+                if (room <= 0)
+                    return
+                value = Math.min(value, room)
+            }
+            rootEntity.camera.translate(Qt.vector3d(0, 0, value), Camera.DontTranslateViewCenter)
+        }
+
+        // Every move turns by its own delta: two moves of the same size turn twice.
+        function orbit(deltaX, deltaY) {
+            const degreesPerPixel = rootEntity.lookSpeed * rootEntity.dt
+            if (deltaX !== 0)
+                rootEntity.camera.panAboutViewCenter(-deltaX * degreesPerPixel, upVector)
+            if (deltaY !== 0)
+                rootEntity.camera.tiltAboutViewCenter(deltaY * degreesPerPixel)
         }
 
         sourceDevice: mouseDevice
@@ -45,8 +56,7 @@ Entity {
             const deltaX = mouse.x - previousPosition.x
             const deltaY = mouse.y - previousPosition.y
             if (mouse.buttons === Qt.RightButton) {
-                pan = -deltaX * rootEntity.lookSpeed * rootEntity.dt
-                tilt = deltaY * rootEntity.lookSpeed * rootEntity.dt
+                orbit(deltaX, deltaY)
             } else if (mouse.buttons === (Qt.LeftButton | Qt.RightButton)) {
                 // Opposite to the pointer, so the scene follows it.
                 const dx = -deltaX * rootEntity.linearSpeed * rootEntity.dt
@@ -58,7 +68,5 @@ Entity {
         onWheel: (wheel) => {
             zoom(wheel.angleDelta.y * rootEntity.linearSpeed * rootEntity.dt)
         }
-        onPanChanged: rootEntity.camera.panAboutViewCenter(pan, upVector)
-        onTiltChanged: rootEntity.camera.tiltAboutViewCenter(tilt)
     }
 }

@@ -327,6 +327,13 @@ ApplicationWindow {
                             to: Qt.vector3d(0.0, 1.0, 0.0)
                             duration: 675
                         }
+                        // Back to the plate's centre too, which a pan may have moved away.
+                        PropertyAnimation {
+                            target: camera
+                            property: "viewCenter"
+                            to: Qt.vector3d(0.0, 0.0, 0.0)
+                            duration: 675
+                        }
                     }
                 }
 
@@ -354,6 +361,13 @@ ApplicationWindow {
                             target: camera
                             property: "upVector"
                             to: Qt.vector3d(0.0, 0.0, 1.0)
+                            duration: 675
+                        }
+                        // Back to the plate's centre too, which a pan may have moved away.
+                        PropertyAnimation {
+                            target: camera
+                            property: "viewCenter"
+                            to: Qt.vector3d(0.0, 0.0, 0.0)
                             duration: 675
                         }
                     }
@@ -491,10 +505,18 @@ ApplicationWindow {
 
                             function beginPaint(coordinate, buttons) {
                                 pressPoint = coordinate;
-                                if (paintEnabled && buttons === Qt.LeftButton) {
+                                if (isAddingPaintObject && (buttons & Qt.RightButton))
+                                    abandonPaint();
+                                else if (paintEnabled && buttons === Qt.LeftButton) {
                                     isAddingPaintObject = true;
                                     paintEntity.onBasePlaneMousePressed(coordinate);
                                 }
+                            }
+                            // The right button joined the paint drag: the gesture is a pan,
+                            // which paints nothing.
+                            function abandonPaint() {
+                                isAddingPaintObject = false;
+                                paintEntity.cancelPaint();
                             }
                             function endPaint() {
                                 if (isAddingPaintObject) {
@@ -523,6 +545,10 @@ ApplicationWindow {
                                 // button means the drag is over.
                                 if ((pick.buttons & Qt.LeftButton) === 0) {
                                     endPaint();
+                                    return;
+                                }
+                                if (pick.buttons & Qt.RightButton) {
+                                    abandonPaint();
                                     return;
                                 }
                                 paintEntity.onBasePlaneMouseMoved(pick.worldIntersection);

@@ -1,8 +1,9 @@
 #include <QtCore/QUrl>
-#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 #include <QtQml/QQmlApplicationEngine>
 
 #include "app/commandline.h"
+#include "app/platformcheck.h"
 #include "export/exportcommand.h"
 #include "scene/startup.h"
 
@@ -12,11 +13,15 @@ int main(int argc, char *argv[])
         return ExportCommand::main(argc, argv);
 
     Blockwerk::setUpGraphics();
+    if (!Blockwerk::displayReachable(argc, argv))
+        return 1;
 
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     Blockwerk::setUpIdentity();
     CommandLine commandLine;
     commandLine.process(app);
+    if (!Blockwerk::openGLUsable())
+        return 1;
 
     QQmlApplicationEngine engine;
     Blockwerk::setUpEngine(engine, commandLine.sceneFile());

@@ -249,14 +249,16 @@ void SceneHistory::recordEdit(PaintObject *object, int control, const std::funct
             && m_burstControl == control && m_burstStackIndex == m_stack.index()
             && m_burstClock.isValid() && m_burstClock.elapsed() <= m_mergeInterval;
     command->setContinuesBurst(continues);
+    const int commandId = command->id();
     const int indexBefore = m_stack.index();
+    // A command that merges is deleted inside push(): nothing may touch it after this.
     m_stack.push(command);
     // A burst that came back to where it started leaves no step: the next edit starts anew.
     if (m_stack.index() < indexBefore) {
         endBurst();
         return;
     }
-    m_burstCommandId = command->id();
+    m_burstCommandId = commandId;
     m_burstIndex = index;
     m_burstControl = control;
     m_burstStackIndex = m_stack.index();

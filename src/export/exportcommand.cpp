@@ -46,8 +46,8 @@ bool ExportCommand::isRequested(int argc, char **argv)
 int ExportCommand::main(int argc, char **argv)
 {
     // Qt 3D's geometry and the text's font outlines want an application object with a
-    // platform; the offscreen one needs no display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // platform, one that needs no display.
+    qputenv("QT_QPA_PLATFORM", headlessPlatform);
     qInstallMessageHandler(keepOnlyCriticalMessages);
     QGuiApplication application(argc, argv);
     Blockwerk::setUpIdentity();

@@ -18,6 +18,11 @@ public:
         bool selectedOnly = false;
     };
 
+    // The platform an export runs on: no display, but the system's fonts for the text's outlines.
+    // (The offscreen platform would do as well, but never frees its screen, which the leak
+    // checker of the sanitizer build reports.)
+    static constexpr const char *headlessPlatform = "minimal:enable_fonts";
+
     // Whether the command line asks for an export: the one question answered before the
     // application object exists, because an export runs on the offscreen platform.
     static bool isRequested(int argc, char **argv);

@@ -8,51 +8,48 @@ namespace {
 
 constexpr float relativeTolerance = 1e-5f;
 constexpr float smallestTolerance = 1e-7f;
+// Cells several tolerances wide: a match then lies in a neighbouring cell only along the axes
+// where the point is closer than a tolerance to its cell's side, so most searches look at one
+// or two cells instead of 27.
+constexpr float cellsPerTolerance = 8;
+constexpr qint64 cellRange = 1 << 20;
 
-struct Cell
-{
-    qint64 x, y, z;
-    bool operator==(const Cell &other) const
-    {
-        return x == other.x && y == other.y && z == other.z;
-    }
-};
-
-uint qHash(const Cell &cell, uint seed = 0)
-{
-    return ::qHash(cell.x, seed) ^ (::qHash(cell.y, seed) * 31u) ^ (::qHash(cell.z, seed) * 131u);
-}
-
-Cell cellOf(const QVector3D &point, float size)
-{
-    return { qint64(std::floor(point.x() / size)), qint64(std::floor(point.y() / size)),
-             qint64(std::floor(point.z() / size)) };
-}
-
-// Spatial hash of the vertices kept so far, in cells one tolerance wide: a match lies in the
-// vertex's own cell or one of its neighbours.
+// Spatial hash of the vertices kept so far: the first kept vertex of each cell, and for each
+// kept vertex the next one in its cell.
 class WeldGrid
 {
 public:
-    WeldGrid(const QVector<QVector3D> &kept, float tolerance)
+    WeldGrid(const QVector<QVector3D> &kept, float tolerance, int expected)
         : m_kept(kept)
         , m_tolerance(tolerance)
+        , m_cellSize(tolerance * cellsPerTolerance)
     {
+        m_heads.reserve(expected);
+        m_next.reserve(expected);
     }
 
     int find(const QVector3D &point) const
     {
-        const Cell centre = cellOf(point, m_tolerance);
-        for (qint64 dx = -1; dx <= 1; ++dx) {
-            for (qint64 dy = -1; dy <= 1; ++dy) {
-                for (qint64 dz = -1; dz <= 1; ++dz) {
+        qint64 cell[3];
+        int low[3];
+        int high[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            const float scaled = point[axis] / m_cellSize;
+            cell[axis] = qint64(std::floor(scaled));
+            const float offset = (scaled - float(cell[axis])) * m_cellSize;
+            low[axis] = offset < m_tolerance ? -1 : 0;
+            high[axis] = offset > m_cellSize - m_tolerance ? 1 : 0;
+        }
+        for (int dx = low[0]; dx <= high[0]; ++dx) {
+            for (int dy = low[1]; dy <= high[1]; ++dy) {
+                for (int dz = low[2]; dz <= high[2]; ++dz) {
                     const auto it =
-                            m_cells.constFind({ centre.x + dx, centre.y + dy, centre.z + dz });
-                    if (it == m_cells.constEnd())
+                            m_heads.constFind(key(cell[0] + dx, cell[1] + dy, cell[2] + dz));
+                    if (it == m_heads.constEnd())
                         continue;
-                    for (const quint32 index : it.value()) {
-                        if ((m_kept.at(int(index)) - point).length() <= m_tolerance)
-                            return int(index);
+                    for (qint32 index = it.value(); index >= 0; index = m_next.at(index)) {
+                        if ((m_kept.at(index) - point).length() <= m_tolerance)
+                            return index;
                     }
                 }
             }
@@ -60,15 +57,38 @@ public:
         return -1;
     }
 
-    void add(const QVector3D &point, quint32 index)
+    // Files the vertex just appended to the kept ones.
+    void add(const QVector3D &point)
     {
-        m_cells[cellOf(point, m_tolerance)].append(index);
+        const qint32 index = qint32(m_next.size());
+        const quint64 cell = key(qint64(std::floor(point.x() / m_cellSize)),
+                                 qint64(std::floor(point.y() / m_cellSize)),
+                                 qint64(std::floor(point.z() / m_cellSize)));
+        const auto it = m_heads.find(cell);
+        if (it == m_heads.end()) {
+            m_next.append(-1);
+            m_heads.insert(cell, index);
+        } else {
+            m_next.append(it.value());
+            it.value() = index;
+        }
     }
 
 private:
+    // The mesh is welded in its own space, so its cells stay well within 21 bits an axis.
+    static quint64 key(qint64 x, qint64 y, qint64 z)
+    {
+        const auto part = [](qint64 v) {
+            return quint64(qBound(-cellRange, v, cellRange - 1) + cellRange) & 0x1fffff;
+        };
+        return part(x) | (part(y) << 21) | (part(z) << 42);
+    }
+
     const QVector<QVector3D> &m_kept;
     float m_tolerance;
-    QHash<Cell, QVector<quint32>> m_cells;
+    float m_cellSize;
+    QHash<quint64, qint32> m_heads;
+    QVector<qint32> m_next;
 };
 
 } // namespace
@@ -78,14 +98,14 @@ void MeshWelder::weld(QVector<QVector3D> &vertices, QVector<quint32> &indices, f
     QVector<QVector3D> kept;
     kept.reserve(vertices.size());
     QVector<quint32> remap(vertices.size());
-    WeldGrid grid(kept, tolerance);
+    WeldGrid grid(kept, tolerance, vertices.size());
     for (int i = 0; i < vertices.size(); ++i) {
         const QVector3D &point = vertices.at(i);
         int match = grid.find(point);
         if (match < 0) {
             match = kept.size();
             kept.append(point);
-            grid.add(point, quint32(match));
+            grid.add(point);
         }
         remap[i] = quint32(match);
     }

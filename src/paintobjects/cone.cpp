@@ -11,6 +11,7 @@ constexpr float initialLength = 5.0f;
 constexpr float standingCentreZ = 2.55f;
 constexpr float topToBottomRatio = 0.1f;
 constexpr int slices = 50;
+constexpr float defaultBottomRadius = 1.0f;
 } // namespace
 
 Cone::Cone(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
@@ -72,4 +73,14 @@ void Cone::meshExtent(QVector3D *min, QVector3D *max) const
     const float halfLength = mesh ? mesh->length() * 0.5f : 0.0f;
     *min = QVector3D(-radius, -halfLength, -radius);
     *max = QVector3D(radius, halfLength, radius);
+}
+
+bool Cone::placeAtDefaultSize()
+{
+    auto *mesh = component<Qt3DExtras::QConeMesh>();
+    if (!mesh)
+        return false;
+    mesh->setBottomRadius(defaultBottomRadius);
+    mesh->setTopRadius(mesh->bottomRadius() * topToBottomRatio);
+    return true;
 }

@@ -13,6 +13,7 @@ public:
     void update(QVector<qreal> parameters) override;
     QVector<qreal> parameters() const override;
     void extendTo(QVector3D coordinate) override;
+    bool placeAtDefaultSize() override;
 
 protected:
     void meshExtent(QVector3D *min, QVector3D *max) const override;

@@ -6,6 +6,7 @@
 namespace {
 constexpr float dragHeight = 1.0f;
 constexpr float dragCentreZ = 0.6f;
+constexpr float defaultFootprint = 2.0f;
 } // namespace
 
 Cuboid::Cuboid(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
@@ -66,4 +67,18 @@ void Cuboid::meshExtent(QVector3D *min, QVector3D *max) const
             : QVector3D();
     *min = -half;
     *max = half;
+}
+
+// Centred on the pressed point, standing where a dragged cuboid stands.
+bool Cuboid::placeAtDefaultSize()
+{
+    auto *mesh = component<Qt3DExtras::QCuboidMesh>();
+    auto *t = transform();
+    if (!mesh || !t)
+        return false;
+    mesh->setXExtent(defaultFootprint);
+    mesh->setYExtent(defaultFootprint);
+    mesh->setZExtent(dragHeight);
+    t->setTranslation(QVector3D(startPoint().x(), startPoint().y(), dragCentreZ));
+    return true;
 }

@@ -8,6 +8,7 @@ constexpr float initialLength = 5.0f;
 // The plate's top face plus half the initial length: the cylinder stands on the plate.
 constexpr float standingCentreZ = 2.55f;
 constexpr int slices = 50;
+constexpr float defaultRadius = 1.0f;
 } // namespace
 
 Cylinder::Cylinder(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
@@ -61,4 +62,12 @@ void Cylinder::meshExtent(QVector3D *min, QVector3D *max) const
     const float halfLength = mesh ? mesh->length() * 0.5f : 0.0f;
     *min = QVector3D(-radius, -halfLength, -radius);
     *max = QVector3D(radius, halfLength, radius);
+}
+
+bool Cylinder::placeAtDefaultSize()
+{
+    auto *mesh = component<Qt3DExtras::QCylinderMesh>();
+    if (mesh)
+        mesh->setRadius(defaultRadius);
+    return mesh != nullptr;
 }

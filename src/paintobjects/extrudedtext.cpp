@@ -11,6 +11,7 @@ constexpr float depth = 0.25f;
 constexpr float tilt = 45.0f;
 // Drag distance along x that makes the text one unit of scale.
 constexpr float dragPerScale = 2.5f;
+constexpr float defaultScale = 1.0f;
 } // namespace
 
 ExtrudedText::ExtrudedText(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
@@ -77,4 +78,12 @@ void ExtrudedText::meshExtent(QVector3D *min, QVector3D *max) const
     const qreal unit = mesh->font().pointSizeF();
     *min = QVector3D(outline.left() / unit, -outline.bottom() / unit, 0);
     *max = QVector3D(outline.right() / unit, -outline.top() / unit, mesh->depth());
+}
+
+bool ExtrudedText::placeAtDefaultSize()
+{
+    auto *t = transform();
+    if (t)
+        t->setScale(defaultScale);
+    return t != nullptr;
 }

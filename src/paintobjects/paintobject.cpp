@@ -139,6 +139,11 @@ void PaintObject::setColor(QString name)
         m->setAmbient(QColor(name));
 }
 
+bool PaintObject::placeAtDefaultSize()
+{
+    return false;
+}
+
 Qt3DCore::QTransform *PaintObject::transform() const
 {
     return component<Qt3DCore::QTransform>();

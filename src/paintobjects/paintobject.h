@@ -53,6 +53,9 @@ public:
     virtual void setColor(QString name);
     virtual QVector<qreal> parameters() const = 0;
     virtual void extendTo(QVector3D coordinate) = 0;
+    // Gives an object that was placed without being sized its kind's default size. False for a
+    // kind that has no size without a drag: the scene drops such an object.
+    virtual bool placeAtDefaultSize();
     virtual Qt3DCore::QTransform *transform() const;
     // The entities whose meshes make up the object's body, each placed by the transforms from it
     // up to the object's own entity: what an export writes. Editing handles are not among them.

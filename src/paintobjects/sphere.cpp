@@ -5,6 +5,7 @@
 
 namespace {
 constexpr int slices = 50;
+constexpr float defaultRadius = 1.0f;
 } // namespace
 
 Sphere::Sphere(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
@@ -49,4 +50,12 @@ void Sphere::meshExtent(QVector3D *min, QVector3D *max) const
     const float radius = mesh ? mesh->radius() : 0.0f;
     *min = QVector3D(-radius, -radius, -radius);
     *max = QVector3D(radius, radius, radius);
+}
+
+bool Sphere::placeAtDefaultSize()
+{
+    auto *mesh = component<Qt3DExtras::QSphereMesh>();
+    if (mesh)
+        mesh->setRadius(defaultRadius);
+    return mesh != nullptr;
 }

@@ -8,6 +8,7 @@ constexpr float initialMinorRadius = 0.5f;
 // The plate's top face plus the minor radius: the ring lies on the plate.
 constexpr float lyingCentreZ = 0.55f;
 constexpr int rings = 50;
+constexpr float defaultRadius = 1.5f;
 } // namespace
 
 Torus::Torus(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
@@ -58,4 +59,12 @@ void Torus::meshExtent(QVector3D *min, QVector3D *max) const
     const float outer = mesh ? mesh->radius() + minor : 0.0f;
     *min = QVector3D(-outer, -outer, -minor);
     *max = QVector3D(outer, outer, minor);
+}
+
+bool Torus::placeAtDefaultSize()
+{
+    auto *mesh = component<Qt3DExtras::QTorusMesh>();
+    if (mesh)
+        mesh->setRadius(defaultRadius);
+    return mesh != nullptr;
 }

@@ -1,5 +1,6 @@
 #include "scene/paintentity.h"
 
+#include <cmath>
 #include <utility>
 
 #include <QtCore/QMetaObject>
@@ -43,6 +44,15 @@ PaintObject::Type paintedType(PaintEntity::ToolType tool)
 bool picksObjects(PaintEntity::ToolType tool)
 {
     return uint(tool) <= uint(PaintEntity::ToolType::Delete);
+}
+
+// A drag that ends nearer to its press than this has not sized the object: the jitter of a
+// click, or a drag back to where it began. It is the smallest size the shape sliders offer.
+constexpr float smallestPaintedSize = 0.1f;
+
+bool sizesObject(const QVector3D &press, const QVector3D &move)
+{
+    return std::hypot(move.x() - press.x(), move.y() - press.y()) >= smallestPaintedSize;
 }
 
 } // namespace
@@ -95,13 +105,21 @@ void PaintEntity::onBasePlaneMousePressed(const QVector3D &coordinate)
     object->setColor(m_activeColor);
     adopt(m_objects.size(), object);
     m_paintedObject = object.data();
+    m_paintStart = coordinate;
+    m_paintSized = false;
 }
 
 void PaintEntity::finishPaint()
 {
     PaintObject *object = std::exchange(m_paintedObject, nullptr);
-    if (object)
-        emit paintFinished(object);
+    if (!object)
+        return;
+    // A zero-size object could be neither seen nor picked, yet would be saved and exported.
+    if (!m_paintSized && !object->placeAtDefaultSize()) {
+        removePaintObjectAt(int(object->id()));
+        return;
+    }
+    emit paintFinished(object);
 }
 
 void PaintEntity::cancelPaint()
@@ -113,8 +131,12 @@ void PaintEntity::cancelPaint()
 
 void PaintEntity::onBasePlaneMouseMoved(const QVector3D &coordinate)
 {
-    if (!m_objects.isEmpty())
-        m_objects.last()->extendTo(coordinate);
+    if (m_objects.isEmpty())
+        return;
+    PaintObject *object = m_objects.last().data();
+    object->extendTo(coordinate);
+    if (object == m_paintedObject)
+        m_paintSized = sizesObject(m_paintStart, coordinate);
 }
 
 void PaintEntity::setActiveColor(const QString &color)

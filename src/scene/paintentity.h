@@ -45,7 +45,8 @@ public:
 
     Q_INVOKABLE void onBasePlaneMousePressed(const QVector3D &coordinate);
     Q_INVOKABLE void onBasePlaneMouseMoved(const QVector3D &coordinate);
-    // The end of a paint gesture (the button released): announces the object it painted.
+    // The end of a paint gesture (the button released): an object the drag never sized takes
+    // its kind's default size, or is dropped if its kind has none; one that stays is announced.
     Q_INVOKABLE void finishPaint();
     // A paint gesture that turned into something else: the object being painted goes.
     Q_INVOKABLE void cancelPaint();
@@ -79,7 +80,7 @@ signals:
     void activePaintObjectChanged();
     // An object was added to or removed from the list, so ids may have changed.
     void paintObjectsChanged();
-    // A paint gesture ended with this object in the scene.
+    // A paint gesture ended with this object in the scene, at its final size.
     void paintFinished(PaintObject *object);
     // The delete tool hit this object: its shrink starts now, and it leaves the list when the
     // shrink ends.
@@ -109,5 +110,8 @@ private:
     PaintObject *m_activePaintObject = nullptr;
     // The object of the paint gesture under way, or null.
     PaintObject *m_paintedObject = nullptr;
+    // Where the gesture's press hit the plate, and whether its last move sized the object.
+    QVector3D m_paintStart;
+    bool m_paintSized = false;
     QString m_activeColor = QStringLiteral("#b22222");
 };

@@ -36,6 +36,7 @@ private Q_SLOTS:
 
     void savedSceneOpensLookingTheSame();
     void closeWithChangesAsksAndCancelKeepsTheWindow();
+    void fileShortcutsSaveAndAsk();
     void restoresTheRecoveryCopyAfterAKill();
     void recoveryChild();
 
@@ -180,6 +181,33 @@ void tst_Document::closeWithChangesAsksAndCancelKeepsTheWindow()
     QVERIFY(!m_window->isVisible());
     closeWindowCleanly();
     QVERIFY(!QFileInfo::exists(copy));
+}
+
+void tst_Document::fileShortcutsSaveAndAsk()
+{
+    // GIVEN a saved scene edited since, in the active window
+    openWindow();
+    QTemporaryDir folder;
+    QVERIFY(document()->saveAs(folder.filePath(QStringLiteral("keys.blockwerk"))));
+    paintTwoObjects();
+    QVERIFY(document()->isModified());
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
+
+    // WHEN the platform's Save key is pressed, THEN the file is written and the mark goes
+    QTest::keySequence(m_window, QKeySequence::Save);
+    QTRY_VERIFY(!document()->isModified());
+    QCOMPARE(SceneFile::read(document()->filePath()).objects, SceneFile::capture(*m_paintEntity));
+
+    // WHEN a new scene is asked for with changes, THEN the question comes first and Cancel keeps
+    // the scene
+    chooseTool(ToolType::Sphere);
+    paint(onPlate(0, -6), onPlate(1, -6));
+    QTest::keySequence(m_window, QKeySequence::New);
+    QTRY_VERIFY(isOpen("unsavedDialog"));
+    answer("unsavedDialog", QStringLiteral("Cancel"));
+    QTRY_VERIFY(!isOpen("unsavedDialog"));
+    QCOMPARE(m_paintEntity->paintObjects().size(), 3);
 }
 
 void tst_Document::restoresTheRecoveryCopyAfterAKill()

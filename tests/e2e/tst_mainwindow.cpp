@@ -1,4 +1,5 @@
 #include <QtCore/QPointer>
+#include <QtGui/QWheelEvent>
 #include <QtQml/QQmlProperty>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -33,13 +34,24 @@ private Q_SLOTS:
     void selectToolSelectsAndShowsPanels();
     void colourFollowsPanelAndSelection();
     void deleteToolRemovesAndRenumbers();
+    void rightDragOrbitsByEveryMove_data();
+    void rightDragOrbitsByEveryMove();
+    void wheelZoomStopsAtTheLimit();
+    void viewButtonsFlyTheCamera_data();
     void viewButtonsFlyTheCamera();
     void pressAfterDragFromObjectStillPaints();
     void releaseOverObjectEndsPaintDrag();
+    void clickPlacesAtDefaultSize_data();
+    void clickPlacesAtDefaultSize();
+    void rightButtonJoiningAPaintDragPans_data();
+    void rightButtonJoiningAPaintDragPans();
 
 private:
     QVector3D markerPosition() const;
     void dragTo(const QVector3D &from, const QVector3D &to, int steps);
+    // Drags across the view with the right button, the left one joining after the press when
+    // `pan`, and waits until the camera has moved.
+    void moveCamera(bool pan, const QPoint &delta);
     void compareCuboid(PaintObject *object, const QVector3D &from, const QVector3D &to);
 };
 
@@ -270,28 +282,147 @@ void tst_MainWindow::deleteToolRemovesAndRenumbers()
     QVERIFY(!panel("commonObjectPanel")->isVisible());
 }
 
+void tst_MainWindow::moveCamera(bool pan, const QPoint &delta)
+{
+    const QVector3D position = m_camera->position();
+    const QPoint from = centreOf(m_scene3D);
+    constexpr int steps = 4;
+    QTest::mousePress(m_window, Qt::RightButton, Qt::NoModifier, from);
+    if (pan)
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(m_window, from + delta * i / steps);
+        waitFrames(1);
+    }
+    if (pan)
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, from + delta);
+    QTest::mouseRelease(m_window, Qt::RightButton, Qt::NoModifier, from + delta);
+    QTRY_VERIFY2(!fuzzyNear(m_camera->position(), position, 0.1f), describe(position));
+}
+
+void tst_MainWindow::rightDragOrbitsByEveryMove_data()
+{
+    QTest::addColumn<QVector<int>>("steps");
+
+    // Sideways offsets from the press, 60 pixels in all.
+    QTest::newRow("even") << QVector<int> { 15, 30, 45, 60 };
+    QTest::newRow("uneven") << QVector<int> { 2, 30, 41, 60 };
+}
+
+void tst_MainWindow::rightDragOrbitsByEveryMove()
+{
+    QFETCH(QVector<int>, steps);
+    // The window's controller turns 35 × 0.001 degrees per pixel.
+    constexpr float degreesPerPixel = 0.035f;
+    Qt3DRender::QCamera reference;
+    reference.setPosition(m_camera->position());
+    reference.setUpVector(m_camera->upVector());
+    reference.setViewCenter(m_camera->viewCenter());
+    reference.panAboutViewCenter(-steps.constLast() * degreesPerPixel, QVector3D(0, 0, 1));
+
+    // WHEN the right button drags sideways across the view
+    const QPoint from = centreOf(m_scene3D);
+    QTest::mousePress(m_window, Qt::RightButton, Qt::NoModifier, from);
+    for (int x : steps) {
+        QTest::mouseMove(m_window, from + QPoint(x, 0));
+        waitFrames(1);
+    }
+    QTest::mouseRelease(m_window, Qt::RightButton, Qt::NoModifier, from + QPoint(steps.last(), 0));
+
+    // THEN the camera turned by the whole distance, however the moves were spaced
+    QTRY_VERIFY2(fuzzyNear(m_camera->position(), reference.position(), 1e-3f),
+                 describe(m_camera->position()) + " instead of " + describe(reference.position()));
+    QVERIFY(fuzzyNear(m_camera->viewCenter(), reference.viewCenter(), 1e-4f));
+    QVERIFY(m_paintEntity->paintObjects().isEmpty());
+}
+
+void tst_MainWindow::wheelZoomStopsAtTheLimit()
+{
+    const auto distance = [this] {
+        return (m_camera->viewCenter() - m_camera->position()).length();
+    };
+    const QVector3D sight = (m_camera->position() - m_camera->viewCenter()).normalized();
+    float nearest = distance();
+    connect(m_camera, &Qt3DRender::QCamera::positionChanged, this,
+            [&] { nearest = qMin(nearest, distance()); });
+    const auto wheel = [this](int notches) {
+        const QPointF at = centreOf(m_scene3D);
+        QWheelEvent event(at, QPointF(m_window->mapToGlobal(at.toPoint())), QPoint(),
+                          QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(m_window, &event);
+    };
+
+    // WHEN the wheel turns 40 notches in, each notch 1.8 units
+    for (int i = 0; i < 40; ++i) {
+        wheel(1);
+        waitFrames(1);
+    }
+
+    // THEN the camera stops 1 unit from the view centre, on its line of sight, never nearer
+    QTRY_VERIFY2(qAbs(distance() - 1) < 1e-3f, QByteArray::number(distance()));
+    waitFrames(3);
+    QVERIFY2(nearest >= 1 - 1e-4f, QByteArray::number(nearest));
+    QVERIFY(fuzzyNear((m_camera->position() - m_camera->viewCenter()).normalized(), sight, 1e-4f));
+    disconnect(m_camera, &Qt3DRender::QCamera::positionChanged, this, nullptr);
+}
+
+void tst_MainWindow::viewButtonsFlyTheCamera_data()
+{
+    QTest::addColumn<bool>("orbit");
+    QTest::addColumn<bool>("pan");
+
+    QTest::newRow("from the start pose") << false << false;
+    QTest::newRow("after a pan") << false << true;
+    QTest::newRow("after an orbit and a pan") << true << true;
+}
+
 void tst_MainWindow::viewButtonsFlyTheCamera()
 {
+    QFETCH(bool, orbit);
+    QFETCH(bool, pan);
     const auto clickButton = [this](const char *name) {
         QQuickItem *button = panel(name);
         QVERIFY(button);
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
     };
-    const QVector3D centre = m_camera->viewCenter();
+    const auto flewTo = [this](const QVector3D &position, const QVector3D &up) {
+        return fuzzyNear(m_camera->position(), position, 1e-4f)
+                && fuzzyNear(m_camera->upVector(), up, 1e-4f)
+                && fuzzyNear(m_camera->viewCenter(), QVector3D(0, 0, 0), 1e-4f);
+    };
+    const auto pose = [this] {
+        return "at " + describe(m_camera->position()) + " looking at "
+                + describe(m_camera->viewCenter()) + ", up " + describe(m_camera->upVector());
+    };
 
+    // GIVEN a camera that may have been turned and slid away from the plate's centre
+    if (orbit)
+        moveCamera(false, QPoint(-60, 25));
+    if (pan) {
+        moveCamera(true, QPoint(90, -70));
+        QVERIFY2(!fuzzyNear(m_camera->viewCenter(), QVector3D(0, 0, 0), 0.5f), pose());
+    }
+
+    // WHEN Top View is clicked
     clickButton("topViewButton");
-    QTRY_VERIFY2(fuzzyNear(m_camera->position(), QVector3D(0, 0, 35), 1e-4f),
-                 describe(m_camera->position()));
-    QTRY_VERIFY2(fuzzyNear(m_camera->upVector(), QVector3D(0, 1, 0), 1e-4f),
-                 describe(m_camera->upVector()));
-    QCOMPARE(m_camera->viewCenter(), centre);
 
+    // THEN the camera looks straight down on the plate's centre
+    QTRY_VERIFY2(flewTo(QVector3D(0, 0, 35), QVector3D(0, 1, 0)), pose());
+    // The plate's centre is in the middle of the view.
+    QVERIFY(fuzzyNear(QVector3D(toWindow(QVector3D(0, 0, 0))), QVector3D(centreOf(m_scene3D)),
+                      1.5f));
+
+    // GIVEN a pan away from the top view
+    if (pan)
+        moveCamera(true, QPoint(-50, 40));
+
+    // WHEN Front View is clicked
     clickButton("frontViewButton");
-    QTRY_VERIFY2(fuzzyNear(m_camera->position(), QVector3D(0, -25, 25), 1e-4f),
-                 describe(m_camera->position()));
-    QTRY_VERIFY2(fuzzyNear(m_camera->upVector(), QVector3D(0, 0, 1), 1e-4f),
-                 describe(m_camera->upVector()));
-    QCOMPARE(m_camera->viewCenter(), centre);
+
+    // THEN the camera is back in its start pose
+    QTRY_VERIFY2(flewTo(QVector3D(0, -25, 25), QVector3D(0, 0, 1)), pose());
+    QVERIFY(m_paintEntity->paintObjects().isEmpty());
 }
 
 void tst_MainWindow::pressAfterDragFromObjectStillPaints()
@@ -375,6 +506,138 @@ void tst_MainWindow::releaseOverObjectEndsPaintDrag()
     QCOMPARE(second->parameters(), extents);
     QCOMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
     QCOMPARE(m_paintEntity->paintObjects().size(), 2);
+}
+
+void tst_MainWindow::clickPlacesAtDefaultSize_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QVector<qreal>>("parameters");
+    // Where a click picks the object, from its position; none for a kind not picked here.
+    QTest::addColumn<QVector3D>("pickOffset");
+    QTest::addColumn<bool>("pickable");
+
+    QTest::newRow("cuboid") << int(ToolType::Cuboid) << QVector<qreal> { 2, 2, 1 }
+                            << QVector3D(0, 0, 0.5f) << true;
+    QTest::newRow("sphere") << int(ToolType::Sphere) << QVector<qreal> { 1 } << QVector3D() << true;
+    QTest::newRow("cone") << int(ToolType::Cone) << QVector<qreal> { 5, 1, 0.1 } << QVector3D()
+                          << true;
+    QTest::newRow("cylinder") << int(ToolType::Cylinder) << QVector<qreal> { 5, 1, 0 }
+                              << QVector3D() << true;
+    QTest::newRow("torus") << int(ToolType::Torus) << QVector<qreal> { 0.5, 1.5, 0 }
+                           << QVector3D(0, -1.5f, 0) << true;
+    QTest::newRow("text") << int(ToolType::ExtrudedText) << QVector<qreal> { 1 } << QVector3D()
+                          << false;
+    // A curve has no size without a drag: it is dropped.
+    QTest::newRow("curve") << int(ToolType::Curve) << QVector<qreal>() << QVector3D() << false;
+}
+
+void tst_MainWindow::clickPlacesAtDefaultSize()
+{
+    QFETCH(int, tool);
+    QFETCH(QVector<qreal>, parameters);
+    QFETCH(QVector3D, pickOffset);
+    QFETCH(bool, pickable);
+    if (ToolType(tool) != m_paintEntity->activeTool())
+        chooseTool(ToolType(tool));
+    QSignalSpy finished(m_paintEntity.data(), &PaintEntity::paintFinished);
+    QSignalSpy listChanges(m_paintEntity.data(), &PaintEntity::paintObjectsChanged);
+    const QVector3D point = onPlate(-3, 2);
+
+    // WHEN the plate is clicked without a drag
+    hoverTo(point);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(point));
+
+    // THEN a curve comes and goes again, unannounced
+    if (ToolType(tool) == ToolType::Curve) {
+        QTRY_COMPARE(listChanges.count(), 2);
+        QVERIFY(m_paintEntity->paintObjects().isEmpty());
+        hoverTo(onPlate(3, 3));
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(listChanges.count(), 2);
+        return;
+    }
+
+    // THEN an object of the kind's default size stands on the clicked point, announced once
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(m_paintEntity->paintObjects().size(), 1);
+    PaintObject *object = m_paintEntity->paintObjects().constFirst();
+    QCOMPARE(finished.at(0).at(0).value<PaintObject *>(), object);
+    const QVector<qreal> size = object->parameters();
+    QCOMPARE(size.size(), parameters.size());
+    for (int i = 0; i < size.size(); ++i)
+        QVERIFY2(qAbs(size.at(i) - parameters.at(i)) < 1e-5, QByteArray::number(size.at(i)));
+    const QVector3D position = object->position();
+    QVERIFY2(fuzzyNear(QVector3D(position.x(), position.y(), point.z()), point, pixelTolerance),
+             describe(position));
+    QCOMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
+
+    // THEN it can be seen and picked: the Select tool selects it where it stands
+    if (!pickable)
+        return;
+    chooseTool(ToolType::Select);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(position + pickOffset));
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), object);
+    QCOMPARE(finished.count(), 1);
+}
+
+void tst_MainWindow::rightButtonJoiningAPaintDragPans_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<bool>("dragFirst");
+
+    QTest::newRow("cuboid, at the press") << int(ToolType::Cuboid) << false;
+    QTest::newRow("cuboid, after a drag") << int(ToolType::Cuboid) << true;
+    QTest::newRow("sphere, after a drag") << int(ToolType::Sphere) << true;
+    QTest::newRow("text, at the press") << int(ToolType::ExtrudedText) << false;
+    QTest::newRow("curve, after a drag") << int(ToolType::Curve) << true;
+}
+
+void tst_MainWindow::rightButtonJoiningAPaintDragPans()
+{
+    QFETCH(int, tool);
+    QFETCH(bool, dragFirst);
+    if (ToolType(tool) != m_paintEntity->activeTool())
+        chooseTool(ToolType(tool));
+    QSignalSpy finished(m_paintEntity.data(), &PaintEntity::paintFinished);
+    const QVector3D from = onPlate(-4, -2);
+    const QVector3D paintedTo = onPlate(-1, 1);
+
+    // GIVEN a left press on the plate with a paint tool, maybe dragged on
+    hoverTo(from);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
+    QTRY_COMPARE(m_paintEntity->paintObjects().size(), 1);
+    QPoint at = toWindow(from);
+    if (dragFirst) {
+        dragTo(from, paintedTo, 3);
+        at = toWindow(paintedTo);
+    }
+    const QVector3D viewCentre = m_camera->viewCenter();
+
+    // WHEN the right button joins, the pointer moves on and both are released
+    QTest::mousePress(m_window, Qt::RightButton, Qt::NoModifier, at);
+    const QPoint panBy(80, -40);
+    for (int i = 1; i <= 4; ++i) {
+        QTest::mouseMove(m_window, at + panBy * i / 4);
+        waitFrames(1);
+    }
+    QTest::mouseRelease(m_window, Qt::RightButton, Qt::NoModifier, at + panBy);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, at + panBy);
+
+    // THEN the camera has panned and the object being painted is gone, unannounced
+    QTRY_VERIFY2(!fuzzyNear(m_camera->viewCenter(), viewCentre, 0.5f),
+                 describe(m_camera->viewCenter()));
+    QTRY_VERIFY(m_paintEntity->paintObjects().isEmpty());
+    QCOMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
+    hoverTo(onPlate(3, 3));
+    QVERIFY(m_paintEntity->paintObjects().isEmpty());
+    QCOMPARE(finished.count(), 0);
+
+    // WHEN the plate is painted on again
+    paint(onPlate(2, -2), onPlate(5, 1));
+
+    // THEN that paints as usual
+    QCOMPARE(m_paintEntity->paintObjects().size(), 1);
+    QTRY_COMPARE(finished.count(), 1);
 }
 
 QTEST_MAIN(tst_MainWindow)

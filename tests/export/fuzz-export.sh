@@ -21,8 +21,11 @@ trap 'rm -rf "$work"' EXIT
 # A sanitizer's own exit code must not pass for the program's refusal.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}exitcode=86"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}exitcode=87"
-unset DISPLAY WAYLAND_DISPLAY
-export program work failures
+# In the sanitizer build the runtime is preloaded for the program alone (the test passes it in
+# BLOCKWERK_PROGRAM_PRELOAD): the shell, zzuf and the other tools are not ours to check.
+preload=${BLOCKWERK_PROGRAM_PRELOAD:-}
+unset LD_PRELOAD DISPLAY WAYLAND_DISPLAY
+export program work failures preload
 
 run_one() {
   local example=$1 seed=$2
@@ -38,7 +41,11 @@ run_one() {
     2) mode=(-r 0.001:0.02 -P '{}[]":, \n' -R '\x00-\x1f\x22\x2c\x5b\x5d\x7b\x7d\x7f-\xff') ;;
   esac
   zzuf -s "$seed" "${mode[@]}" <"$example" >"$input"
-  timeout 60 "$program" --export "$output" "$input" 2>"$errors" >/dev/null
+  if [ -n "$preload" ]; then
+    timeout 60 env LD_PRELOAD="$preload" "$program" --export "$output" "$input" 2>"$errors" >/dev/null
+  else
+    timeout 60 "$program" --export "$output" "$input" 2>"$errors" >/dev/null
+  fi
   rc=$?
   local lines
   lines=$(wc -l <"$errors")

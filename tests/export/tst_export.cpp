@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMatrix4x4>
@@ -15,6 +16,7 @@
 #include <Qt3DRender/QGeometryRenderer>
 
 #include "document/objectstate.h"
+#include "document/scenefile.h"
 #include "export/meshcollector.h"
 #include "export/sceneexporter.h"
 #include "exportfixtures.h"
@@ -136,6 +138,16 @@ QString formatted(const QVector3D &v)
             .arg(v.x(), 0, 'g', 9)
             .arg(v.y(), 0, 'g', 9)
             .arg(v.z(), 0, 'g', 9);
+}
+
+// The checking tools are not ours: in the sanitizer build they must not start under the
+// sanitizer runtime this test was given.
+QProcessEnvironment toolEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS" })
+        environment.remove(QLatin1String(name));
+    return environment;
 }
 
 struct AdmeshReport
@@ -308,6 +320,7 @@ void tst_Export::everySolidIsClosed()
 
     // WHEN admesh checks it without changing anything
     QProcess admesh;
+    admesh.setProcessEnvironment(toolEnvironment());
     admesh.start(QStringLiteral("admesh"), { path });
     QVERIFY2(admesh.waitForFinished(120000), "admesh did not finish");
     QCOMPARE(admesh.exitCode(), 0);
@@ -327,7 +340,7 @@ void tst_Export::everySolidIsClosed()
 
 void tst_Export::gltfValidatorReportsNoError()
 {
-    // GIVEN every kind and each kind alone, in both glTF forms
+    // GIVEN every kind together and each kind alone, in both glTF forms
     QStringList files;
     const QVector<ObjectState> states = ExportFixtures::everyKind();
     for (const QString &suffix : { QStringLiteral("glb"), QStringLiteral("gltf") }) {
@@ -335,10 +348,24 @@ void tst_Export::gltfValidatorReportsNoError()
         for (int i = 0; i < states.size(); ++i)
             files << exportTo({ states.at(i) }, QStringLiteral("kind%1.").arg(i) + suffix);
     }
+    // AND the example scenes
+    const QStringList examples =
+            QDir(QStringLiteral(BLOCKWERK_EXAMPLES_DIR))
+                    .entryList({ QStringLiteral("*.blockwerk") }, QDir::Files, QDir::Name);
+    QVERIFY(!examples.isEmpty());
+    for (const QString &example : examples) {
+        const SceneFileResult scene =
+                SceneFile::read(QStringLiteral(BLOCKWERK_EXAMPLES_DIR "/") + example);
+        QVERIFY2(scene.ok(), qPrintable(scene.error));
+        for (const QString &suffix : { QStringLiteral("glb"), QStringLiteral("gltf") })
+            files << exportTo(scene.objects,
+                              QFileInfo(example).baseName() + QLatin1Char('.') + suffix);
+    }
     QVERIFY(!files.contains(QString()));
 
     // WHEN the Khronos validator reads them
     QProcess node;
+    node.setProcessEnvironment(toolEnvironment());
     node.setProcessChannelMode(QProcess::MergedChannels);
     node.start(QStringLiteral("node"),
                QStringList { QStringLiteral(BLOCKWERK_GLTF_VALIDATOR_SCRIPT) } + files);

@@ -6,6 +6,7 @@
 #include <QtTest/QTest>
 
 #include "document/scenefile.h"
+#include "export/exportcommand.h"
 #include "export/meshcollector.h"
 #include "export/sceneexporter.h"
 #include "exportreaders.h"
@@ -229,12 +230,12 @@ void tst_ExportCommand::refusalKeepsTheExistingFile()
     QCOMPARE(readFile(output), before);
 }
 
-// The expected parts are built in this process the way the program builds them: on the offscreen
+// The expected parts are built in this process the way the program builds them: on its headless
 // platform and without QTEST_MAIN's fixed 96 dpi, because the text's outlines are flattened at
 // the font's pixel size.
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", ExportCommand::headlessPlatform);
     QGuiApplication application(argc, argv);
     tst_ExportCommand test;
     return QTest::qExec(&test, argc, argv);

@@ -79,12 +79,6 @@ TestCase {
     }
 
     function init() {
-        // pan and tilt outlive a drag; back to zero, a turn by nothing, so no test depends on
-        // the steps of the one before.
-        const handler = mouseHandler()
-        verify(handler)
-        handler.pan = 0
-        handler.tilt = 0
         for (const c of [camera, reference]) {
             c.position = startPosition
             c.upVector = startUp
@@ -121,25 +115,42 @@ TestCase {
         mouseWheel(scene3D, 200, 200, 0, notches * 120)
     }
 
-    function test_rightDragOrbitsOncePerDistinctStep() {
-        // Sideways by 10 pixels per event: only the first event changes pan; then 20 pixels.
-        drag(Qt.RightButton, Qt.RightButton, 100, 200, [[10, 0], [20, 0], [30, 0], [50, 0]])
-        reference.panAboutViewCenter(-10 * degreesPerPixel, worldZ)
-        reference.panAboutViewCenter(-20 * degreesPerPixel, worldZ)
-        waitForReference()
-        // Pointer right turns the camera clockwise seen from above: it moves towards -x.
-        verify(camera.position.x < -0.1)
-        fuzzyCompare(mouseHandler().pan, -20 * degreesPerPixel, 1e-9)
-        compare(mouseHandler().tilt, 0)
+    // Moves of the same size and moves of different sizes over the same distance.
+    function test_rightDragOrbitsByEveryMove_data() {
+        return [
+            { tag: "sideways, even", steps: [[10, 0], [20, 0], [30, 0], [40, 0]], total: [40, 0] },
+            { tag: "sideways, uneven", steps: [[3, 0], [20, 0], [27, 0], [40, 0]], total: [40, 0] },
+            { tag: "sideways, back and forth", steps: [[15, 0], [30, 0], [15, 0], [30, 0]],
+              total: [30, 0] },
+            { tag: "down, even", steps: [[0, 12], [0, 24], [0, 36]], total: [0, 36] },
+            { tag: "down, uneven", steps: [[0, 1], [0, 30], [0, 36]], total: [0, 36] }
+        ]
     }
 
-    function test_rightDragTilts() {
-        drag(Qt.RightButton, Qt.RightButton, 200, 100, [[0, 12], [0, 24], [0, 31]])
-        reference.tiltAboutViewCenter(12 * degreesPerPixel)
-        reference.tiltAboutViewCenter(7 * degreesPerPixel)
+    function test_rightDragOrbitsByEveryMove(data) {
+        drag(Qt.RightButton, Qt.RightButton, 100, 100, data.steps)
+        // Turns about the world Z axis add up, and so do tilts about the camera's own
+        // horizontal axis, which a tilt leaves where it is.
+        if (data.total[0] !== 0)
+            reference.panAboutViewCenter(-data.total[0] * degreesPerPixel, worldZ)
+        if (data.total[1] !== 0)
+            reference.tiltAboutViewCenter(data.total[1] * degreesPerPixel)
         waitForReference()
+        // Pointer right turns the camera clockwise seen from above: it moves towards -x.
+        if (data.total[0] > 0)
+            verify(camera.position.x < -0.1)
         // Pointer down tilts the camera up, over the plate.
-        verify(camera.position.z > startPosition.z)
+        if (data.total[1] > 0)
+            verify(camera.position.z > startPosition.z)
+    }
+
+    function test_diagonalDragTurnsAndTiltsEveryMove() {
+        drag(Qt.RightButton, Qt.RightButton, 100, 100, [[8, 8], [16, 16], [24, 24]])
+        for (let i = 0; i < 3; ++i) {
+            reference.panAboutViewCenter(-8 * degreesPerPixel, worldZ)
+            reference.tiltAboutViewCenter(8 * degreesPerPixel)
+        }
+        waitForReference()
     }
 
     function test_aNewDragStartsAtItsPress() {
@@ -188,49 +199,53 @@ TestCase {
                   "no zoom from a distance of " + before)
     }
 
-    function test_wheelZoomsUntilWithinTheLimit() {
+    function test_aNotchIsAStepEitherWay() {
         const start = distance()
         fuzzyCompare(start, 25 * Math.SQRT2, 1e-4)
-        // Out and back in: a standard notch is 1.8 units either way.
         wheelStep(-1)
         fuzzyCompare(distance(), start + 1.8, 1e-3)
         wheelStep(1)
         fuzzyCompare(distance(), start, 1e-3)
-
-        for (let i = 0; i < 19; ++i)
-            wheelStep(1)
-        fuzzyCompare(distance(), start - 19 * 1.8, 1e-3)
-        // About 1.16 away: the twentieth notch is still taken, whole, and carries the camera
-        // past the centre, which it then looks back at.
-        wheelStep(1)
-        fuzzyCompare(distance(), 20 * 1.8 - start, 1e-3)
-        verify(camera.position.z < 0)
-
-        // Now within the limit: in is refused, out still allowed. Had the step in been taken,
-        // the camera would have crossed the centre again and end 1.16 + 1.8 away.
-        wheel(1)
-        wheelStep(-1)
-        fuzzyCompare(distance(), 20 * 1.8 - start + 1.8, 1e-3)
-        verify(camera.position.z < 0)
     }
 
-    function test_zoomingInAtExactlyTheLimitIsRefused() {
-        camera.position = Qt.vector3d(0, 0, 1)
-        camera.upVector = Qt.vector3d(0, 1, 0)
-        compare(distance(), controller.zoomLimit)
-        wheel(1)
-        // Barrier: zooming out. Had the step in been taken, the camera would stand behind the
-        // centre and end 2.6 away instead of 2.8.
-        wheel(-1)
-        tryVerify(() => Math.abs(camera.position.z - 2.8) < 1e-3, 5000,
-                  "the camera does not end 2.8 above the centre")
+    // Distances from the view centre along the start pose's line of sight, and notches in.
+    function test_zoomingInStopsAtTheLimit_data() {
+        return [
+            { tag: "40 notches from the start pose", from: 25 * Math.SQRT2, notches: 40 },
+            { tag: "a notch just outside the limit", from: 1.01, notches: 1 },
+            { tag: "a notch and a half outside the limit", from: 1 + 2.7, notches: 2 },
+            { tag: "at the limit", from: 1, notches: 1 },
+            { tag: "already inside the limit", from: 0.5, notches: 3 }
+        ]
     }
 
-    function test_zoomingInJustOutsideTheLimitIsTaken() {
-        camera.position = Qt.vector3d(0, 0, 1.01)
-        camera.upVector = Qt.vector3d(0, 1, 0)
-        wheel(1)
-        tryVerify(() => Math.abs(camera.position.z - (1.01 - 1.8)) < 1e-3, 5000,
-                  "the camera does not take the whole step past the centre")
+    function test_zoomingInStopsAtTheLimit(data) {
+        const sight = startPosition.normalized()
+        camera.position = sight.times(data.from)
+        const limit = controller.zoomLimit
+        const expected = Math.min(data.from, limit)
+        let nearest = distance()
+        let crossed = false
+        const watch = () => {
+            nearest = Math.min(nearest, distance())
+            crossed = crossed || camera.position.dotProduct(sight) <= 0
+        }
+        camera.positionChanged.connect(watch)
+        try {
+            for (let i = 0; i < data.notches; ++i)
+                wheel(1)
+            // Barrier: one notch out, taken whole.
+            wheel(-1)
+            tryVerify(() => Math.abs(distance() - (expected + 1.8)) < 1e-3, 5000,
+                      "the camera does not end a notch out from " + expected + ", but at "
+                      + distance())
+        } finally {
+            camera.positionChanged.disconnect(watch)
+        }
+        verify(nearest >= expected - 1e-4, "the camera came within " + nearest)
+        verify(!crossed, "the camera passed the view centre")
+        // Still looking along the same line at the same centre.
+        verify(sameVector(camera.position.normalized(), sight))
+        verify(sameVector(camera.viewCenter, Qt.vector3d(0, 0, 0)))
     }
 }

@@ -4,13 +4,42 @@
 #                                           with status 255 (-1) and maps no window
 #   startup.sh close <xwindowprobe> <app>   the window closes like a window manager closes it:
 #                                           the process ends with 0 and the QML engine said nothing
+#   startup.sh commandline <xwindowprobe> <app>
+#                                           --version, --help and a usage error print and end
+#                                           the process before any window, Qt's own options still
+#                                           taken
+#   startup.sh nodisplay <app>              no X display, unset or unreachable: the process ends
+#                                           with 1 and says why in one line, without aborting
+#   startup.sh oldgl <xwindowprobe> <app>   OpenGL older than 4.1: a dialog says what was asked
+#                                           and found; once closed, the process ends with 1
 set -uo pipefail
-mode=$1 probe=$2 app=$3
+mode=$1
+if [ "$mode" = nodisplay ]; then app=$2; else probe=$2 app=$3; fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Settings and recovery copies of this run only.
+export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
 fail() { echo "FAIL: $*"; echo "--- stderr of the application:"; cat "$work/stderr"; exit 1; }
 
 case "$mode" in
+commandline)
+  : >"$work/stderr"
+  out=$(timeout 30 "$app" -platform offscreen --version 2>>"$work/stderr") \
+    || fail "--version ended with status $?"
+  [ "$out" = "Blockwerk 0.1.0" ] || fail "--version printed '$out'"
+  out=$(timeout 30 "$app" --help 2>>"$work/stderr") || fail "--help ended with status $?"
+  for expected in "[options] [file]" "--version" "--help-all" "A scene file"; do
+    grep -qF -- "$expected" <<<"$out" || fail "--help does not mention $expected: $out"
+  done
+  timeout 30 "$app" one.blockwerk two.blockwerk >"$work/stdout" 2>>"$work/stderr"
+  status=$?
+  [ "$status" -eq 1 ] || fail "two files: exit status $status, expected 1"
+  grep -q "one scene file at most" "$work/stderr" || fail "two files: no usage message"
+  timeout 30 "$app" --no-such-option >/dev/null 2>>"$work/stderr"
+  status=$?
+  [ "$status" -eq 1 ] || fail "an unknown option: exit status $status, expected 1"
+  echo "command line: --version, --help and usage errors end before any window"
+  ;;
 broken)
   timeout 60 "$probe" run "$app" >"$work/stdout" 2>"$work/stderr"
   status=$?
@@ -42,6 +71,47 @@ close)
       "$work/stderr"; then
     fail "the QML engine reported problems"
   fi
+  ;;
+nodisplay)
+  # Each case: how the display is (not) given, then the arguments.
+  cases=("unset|" "unreachable :987|" "unreachable option|-display :988")
+  for case in "${cases[@]}"; do
+    how=${case%%|*} args=${case#*|}
+    case "$how" in
+      unset) env -u DISPLAY "$app" $args >"$work/stdout" 2>"$work/stderr" ;;
+      unreachable*) DISPLAY=${how#unreachable } "$app" $args >"$work/stdout" 2>"$work/stderr" ;;
+    esac
+    status=$?
+    [ "$status" -eq 1 ] || fail "$how: exit status $status, expected 1"
+    [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "$how: not one line on stderr"
+    grep -q 'display' "$work/stderr" || fail "$how: the line does not name the display"
+    [ -s "$work/stdout" ] && fail "$how: output on stdout"
+    echo "$how: $(cat "$work/stderr")"
+  done
+  ;;
+oldgl)
+  MESA_GL_VERSION_OVERRIDE=3.3 "$app" 2>"$work/stderr" &
+  pid=$!
+  # The dialog is the only window: closing it ends the process.
+  if ! "$probe" close "$pid" 60 500; then
+    kill "$pid" 2>/dev/null
+    fail "no dialog appeared"
+  fi
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    fail "the process did not end after its dialog was closed"
+  fi
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+  grep -q 'needs OpenGL 4.1 core profile.*gives OpenGL 3.3' "$work/stderr" \
+    || fail "no line saying what was asked and what was found"
+  grep -Ei 'qml|qrc:' "$work/stderr" && fail "the main document was loaded"
+  cat "$work/stderr"
   ;;
 *)
   echo "unknown mode $mode"

@@ -36,6 +36,15 @@ private Q_SLOTS:
     void activeColorRulesPerTool_data();
     void activeColorRulesPerTool();
     void removedObjectIsDestroyedOnlyOnceTheEventLoopIsBack();
+    void unsizedObjectTakesItsKindsDefaultSize_data();
+    void unsizedObjectTakesItsKindsDefaultSize();
+    void unsizedCurveIsDroppedUnannounced_data();
+    void unsizedCurveIsDroppedUnannounced();
+    void sizedObjectKeepsItsDraggedSize_data();
+    void sizedObjectKeepsItsDraggedSize();
+    void cancelledPaintLeavesNothing();
+    void removedObjectNoLongerReachesTheScene_data();
+    void removedObjectNoLongerReachesTheScene();
     void destructionReleasesEveryObject();
 
 private:
@@ -435,6 +444,231 @@ void tst_PaintEntity::removedObjectIsDestroyedOnlyOnceTheEventLoopIsBack()
     QVERIFY(aliveInNotification);
     QVERIFY(entity.isNull());
     QCOMPARE(PaintObject::liveCount(), 1);
+}
+
+void tst_PaintEntity::unsizedObjectTakesItsKindsDefaultSize_data()
+{
+    QTest::addColumn<ToolType>("tool");
+    // Plate points the pointer moved through after the press at (1, 2), if any.
+    QTest::addColumn<QVector<QVector3D>>("moves");
+    QTest::addColumn<QVector<qreal>>("parameters");
+    QTest::addColumn<QVector3D>("position");
+
+    const QVector<QVector3D> click;
+    QTest::newRow("cuboid, click")
+            << ToolType::Cuboid << click << QVector<qreal> { 2, 2, 1 } << QVector3D(1, 2, 0.6f);
+    QTest::newRow("sphere, click")
+            << ToolType::Sphere << click << QVector<qreal> { 1 } << QVector3D(1, 2, 0.05f);
+    QTest::newRow("cone, click") << ToolType::Cone << click << QVector<qreal> { 5, 1, 0.1 }
+                                 << QVector3D(1, 2, 2.55f);
+    QTest::newRow("cylinder, click")
+            << ToolType::Cylinder << click << QVector<qreal> { 5, 1, 0 } << QVector3D(1, 2, 2.55f);
+    QTest::newRow("torus, click") << ToolType::Torus << click << QVector<qreal> { 0.5, 1.5, 0 }
+                                  << QVector3D(1, 2, 0.55f);
+    QTest::newRow("text, click") << ToolType::ExtrudedText << click << QVector<qreal> { 1 }
+                                 << QVector3D(1, 2, 0.05f);
+    QTest::newRow("cuboid, jitter of a click")
+            << ToolType::Cuboid
+            << QVector<QVector3D> { QVector3D(1.03f, 2.02f, 0.05f), QVector3D(1.05f, 1.96f, 0.05f) }
+            << QVector<qreal> { 2, 2, 1 } << QVector3D(1, 2, 0.6f);
+    QTest::newRow("sphere, dragged back to its press")
+            << ToolType::Sphere
+            << QVector<QVector3D> { QVector3D(4, 5, 0.05f), QVector3D(1, 2, 0.05f) }
+            << QVector<qreal> { 1 } << QVector3D(1, 2, 0.05f);
+}
+
+void tst_PaintEntity::unsizedObjectTakesItsKindsDefaultSize()
+{
+    QFETCH(ToolType, tool);
+    QFETCH(QVector<QVector3D>, moves);
+    QFETCH(QVector<qreal>, parameters);
+    QFETCH(QVector3D, position);
+
+    // GIVEN a press that has not sized its object
+    PaintEntity scene;
+    QSignalSpy finishedSpy(&scene, &PaintEntity::paintFinished);
+    scene.setActiveTool(tool);
+    scene.onBasePlaneMousePressed(QVector3D(1, 2, 0.05f));
+    for (const QVector3D &move : moves)
+        scene.onBasePlaneMouseMoved(move);
+    QCOMPARE(finishedSpy.count(), 0);
+
+    // WHEN the button is released
+    scene.finishPaint();
+
+    // THEN the object stands at its kind's default size on the pressed point, and is announced
+    QCOMPARE(scene.paintObjects().size(), 1);
+    PaintObject *object = scene.paintObjects().constFirst();
+    COMPARE_NEAR(object->parameters(), parameters);
+    COMPARE_NEAR(object->position(), position);
+    QCOMPARE(finishedSpy.count(), 1);
+    QCOMPARE(finishedSpy.at(0).at(0).value<PaintObject *>(), object);
+
+    // WHEN the gesture's end arrives twice, as a release and a click do
+    scene.finishPaint();
+
+    // THEN it is announced once
+    QCOMPARE(finishedSpy.count(), 1);
+}
+
+void tst_PaintEntity::unsizedCurveIsDroppedUnannounced_data()
+{
+    QTest::addColumn<QVector<QVector3D>>("moves");
+
+    QTest::newRow("click") << QVector<QVector3D>();
+    QTest::newRow("jitter of a click") << QVector<QVector3D> { QVector3D(1.04f, 2.03f, 0.05f) };
+    QTest::newRow("dragged back to its press")
+            << QVector<QVector3D> { QVector3D(5, 2, 0.05f), QVector3D(1, 2, 0.05f) };
+}
+
+void tst_PaintEntity::unsizedCurveIsDroppedUnannounced()
+{
+    QFETCH(QVector<QVector3D>, moves);
+
+    // GIVEN a sphere already painted, and a curve pressed and not drawn out
+    PaintEntity scene;
+    press(scene, ToolType::Sphere);
+    scene.finishPaint();
+    PaintObject *sphere = scene.paintObjects().constFirst();
+    QSignalSpy finishedSpy(&scene, &PaintEntity::paintFinished);
+    QSignalSpy listSpy(&scene, &PaintEntity::paintObjectsChanged);
+    scene.setActiveTool(ToolType::Curve);
+    scene.onBasePlaneMousePressed(QVector3D(1, 2, 0.05f));
+    for (const QVector3D &move : moves)
+        scene.onBasePlaneMouseMoved(move);
+    QPointer<PaintObject> curve = scene.paintObjects().constLast();
+
+    // WHEN the button is released
+    scene.finishPaint();
+
+    // THEN the curve goes, unannounced, and the sphere stays as it was
+    QCOMPARE(scene.paintObjects(), QVector<PaintObject *> { sphere });
+    QCOMPARE(finishedSpy.count(), 0);
+    QCOMPARE(listSpy.count(), 2);
+    QCOMPARE(sphere->parameters(), QVector<qreal> { 1 });
+    QTRY_VERIFY(curve.isNull());
+}
+
+void tst_PaintEntity::sizedObjectKeepsItsDraggedSize_data()
+{
+    QTest::addColumn<ToolType>("tool");
+    QTest::addColumn<QVector<qreal>>("parameters");
+
+    QTest::newRow("cuboid") << ToolType::Cuboid << QVector<qreal> { 3, 4, 1 };
+    QTest::newRow("sphere") << ToolType::Sphere << QVector<qreal> { 5 };
+    QTest::newRow("torus") << ToolType::Torus << QVector<qreal> { 0.5, 5, 0 };
+    QTest::newRow("curve") << ToolType::Curve << QVector<qreal>();
+}
+
+void tst_PaintEntity::sizedObjectKeepsItsDraggedSize()
+{
+    QFETCH(ToolType, tool);
+    QFETCH(QVector<qreal>, parameters);
+
+    // GIVEN a drag from (1, 1) out to (4, 5)
+    PaintEntity scene;
+    QSignalSpy finishedSpy(&scene, &PaintEntity::paintFinished);
+    scene.setActiveTool(tool);
+    scene.onBasePlaneMousePressed(QVector3D(1, 1, 0.05f));
+    scene.onBasePlaneMouseMoved(QVector3D(2, 2, 0.05f));
+    scene.onBasePlaneMouseMoved(QVector3D(4, 5, 0.05f));
+
+    // WHEN the button is released
+    scene.finishPaint();
+
+    // THEN the object keeps the dragged size and is announced
+    QCOMPARE(scene.paintObjects().size(), 1);
+    COMPARE_NEAR(scene.paintObjects().constFirst()->parameters(), parameters);
+    QCOMPARE(finishedSpy.count(), 1);
+}
+
+void tst_PaintEntity::cancelledPaintLeavesNothing()
+{
+    // GIVEN a painted cuboid, and a cuboid being dragged out
+    PaintEntity scene;
+    press(scene, ToolType::Cuboid);
+    scene.onBasePlaneMouseMoved(QVector3D(3, 3, 0.05f));
+    scene.finishPaint();
+    PaintObject *first = scene.paintObjects().constFirst();
+    const QVector<qreal> firstSize = first->parameters();
+    QSignalSpy finishedSpy(&scene, &PaintEntity::paintFinished);
+    scene.onBasePlaneMousePressed(QVector3D(-4, -4, 0.05f));
+    scene.onBasePlaneMouseMoved(QVector3D(-2, -1, 0.05f));
+    QPointer<PaintObject> second = scene.paintObjects().constLast();
+
+    // WHEN the gesture turns into a pan, and its buttons are released
+    scene.cancelPaint();
+    scene.finishPaint();
+
+    // THEN only the first cuboid is left, untouched, and nothing was announced
+    QCOMPARE(scene.paintObjects(), QVector<PaintObject *> { first });
+    QCOMPARE(first->parameters(), firstSize);
+    QCOMPARE(finishedSpy.count(), 0);
+    QTRY_VERIFY(second.isNull());
+
+    // WHEN a cancel comes with no gesture under way
+    scene.cancelPaint();
+
+    // THEN it removes nothing
+    QCOMPARE(scene.paintObjects(), QVector<PaintObject *> { first });
+}
+
+void tst_PaintEntity::removedObjectNoLongerReachesTheScene_data()
+{
+    QTest::addColumn<QString>("removal");
+
+    QTest::newRow("deletion by click") << QStringLiteral("click");
+    QTest::newRow("removal at an index") << QStringLiteral("index");
+    QTest::newRow("cancelled paint") << QStringLiteral("cancel");
+    QTest::newRow("clearing the scene") << QStringLiteral("clear");
+}
+
+void tst_PaintEntity::removedObjectNoLongerReachesTheScene()
+{
+    QFETCH(QString, removal);
+
+    // GIVEN the first of two objects removed, and waiting for its deferred release
+    PaintEntity scene;
+    press(scene, ToolType::Sphere, 2);
+    QPointer<PaintObject> removed = scene.paintObjects().at(0);
+    if (removal == QLatin1String("cancel")) {
+        // The object being painted is the newest: let the other one be it.
+        removed = scene.paintObjects().at(1);
+        scene.cancelPaint();
+    } else if (removal == QLatin1String("click")) {
+        // Back from the wait as the shrink ends, before the event loop releases the object.
+        QSignalSpy shrunk(removed.data(), &PaintObject::readyForDeletion);
+        deleteByClick(scene, 0);
+        QVERIFY(shrunk.wait());
+    } else if (removal == QLatin1String("index")) {
+        scene.removePaintObjectAt(0);
+    } else {
+        scene.clear();
+    }
+    QVERIFY(removed);
+    QVERIFY(!scene.paintObjects().contains(removed.data()));
+    const QVector<PaintObject *> remaining = scene.paintObjects();
+    QSignalSpy selectionSpy(&scene, &PaintEntity::activePaintObjectChanged);
+    QSignalSpy strayPressSpy(&scene, &PaintEntity::strayPress);
+    QSignalSpy listSpy(&scene, &PaintEntity::paintObjectsChanged);
+
+    // WHEN the removed object still signals with the id that now belongs to another object
+    for (ToolType tool : { ToolType::Select, ToolType::Delete }) {
+        scene.setActiveTool(tool);
+        emit removed->picked(0);
+        emit removed->readyForDeletion(0);
+    }
+    emit removed->strayPressed(QVector3D(1, 1, 0.05f), Qt::LeftButton);
+
+    // THEN the scene hears none of it
+    QCOMPARE(scene.paintObjects(), remaining);
+    QCOMPARE(scene.activePaintObject(), nullptr);
+    QCOMPARE(selectionSpy.count(), 0);
+    QCOMPARE(strayPressSpy.count(), 0);
+    QCOMPARE(listSpy.count(), 0);
+    for (PaintObject *object : remaining)
+        QCOMPARE(object->transform()->scale3D(), QVector3D(1, 1, 1));
+    QTRY_VERIFY(removed.isNull());
 }
 
 void tst_PaintEntity::destructionReleasesEveryObject()

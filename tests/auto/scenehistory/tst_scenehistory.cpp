@@ -623,8 +623,9 @@ void tst_SceneHistory::randomSession(quint32 seed, int operations)
             // Clicked on its selected control point, a curve keeps the point selected: choosing
             // another is a selection, which no step records.
             click(target, Qt3DRender::QPickEvent::LeftButton, target->position());
+            // The object is destroyed once the event loop comes back after its shrink.
             if (random.bounded(2))
-                QTRY_VERIFY(!target->isBeingDeleted());
+                QTRY_VERIFY(!m_scene->paintObjects().contains(target));
             last = LastEdit();
             if (deletes)
                 recordStep(false);

@@ -45,7 +45,10 @@ set(BLOCKWERK_QML_RUNTIME_PACKAGES
     qml-module-qt3d
     qml-module-qtquick-scene3d
     qml-module-qtquick-dialogs
-    qml-module-qtquick-controls)
+    qml-module-qt-labs-settings
+    qml-module-qtquick-controls
+    # the panels' icons
+    libqt5svg5)
 string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${BLOCKWERK_QML_RUNTIME_PACKAGES}")
 # Without a GPU driver the window renders through Mesa's software rasteriser.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, fonts-dejavu-core")

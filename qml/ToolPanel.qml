@@ -10,15 +10,24 @@ Rectangle {
     // An int on purpose: re-checking the tool that is already active must not notify.
     property int selectedTool: PaintEntity.ToolType.Cuboid
     property var buttonsModel: [
-        { name: qsTr("select"), type: PaintEntity.ToolType.Select },
-        { name: qsTr("delete"), type: PaintEntity.ToolType.Delete },
-        { name: qsTr("cuboid"), type: PaintEntity.ToolType.Cuboid },
-        { name: qsTr("sphere"), type: PaintEntity.ToolType.Sphere },
-        { name: qsTr("cone"), type: PaintEntity.ToolType.Cone },
-        { name: qsTr("cylinder"), type: PaintEntity.ToolType.Cylinder },
-        { name: qsTr("torus"), type: PaintEntity.ToolType.Torus },
-        { name: qsTr("text"), type: PaintEntity.ToolType.ExtrudedText },
-        { name: qsTr("curve"), type: PaintEntity.ToolType.Curve }
+        { name: qsTr("select"), type: PaintEntity.ToolType.Select, icon: "icons/select.svg",
+          tip: qsTr("Select: click an object to edit it") },
+        { name: qsTr("delete"), type: PaintEntity.ToolType.Delete, icon: "icons/delete.svg",
+          tip: qsTr("Delete: click an object to remove it") },
+        { name: qsTr("cuboid"), type: PaintEntity.ToolType.Cuboid, icon: "icons/cuboid.svg",
+          tip: qsTr("Cuboid: press on the plate and drag to size it") },
+        { name: qsTr("sphere"), type: PaintEntity.ToolType.Sphere, icon: "icons/sphere.svg",
+          tip: qsTr("Sphere: press on the plate and drag to size it") },
+        { name: qsTr("cone"), type: PaintEntity.ToolType.Cone, icon: "icons/cone.svg",
+          tip: qsTr("Cone: press on the plate and drag to size it") },
+        { name: qsTr("cylinder"), type: PaintEntity.ToolType.Cylinder, icon: "icons/cylinder.svg",
+          tip: qsTr("Cylinder: press on the plate and drag to size it") },
+        { name: qsTr("torus"), type: PaintEntity.ToolType.Torus, icon: "icons/torus.svg",
+          tip: qsTr("Torus: press on the plate and drag to size it") },
+        { name: qsTr("text"), type: PaintEntity.ToolType.ExtrudedText, icon: "icons/text.svg",
+          tip: qsTr("Text: press on the plate and drag to size it") },
+        { name: qsTr("curve"), type: PaintEntity.ToolType.Curve, icon: "icons/curve.svg",
+          tip: qsTr("Curve: press on the plate and drag to draw a tube") }
     ]
 
     color: "transparent"
@@ -42,27 +51,19 @@ Rectangle {
 
             model: rootRectangle.buttonsModel
 
-            delegate: Button {
+            delegate: IconButton {
                 id: toolButton
 
                 property int type: modelData.type
-                property color normalColor: "#a0a080"
-                property color hoveredColor: "#a0a0a0"
-                property color checkedColor: "#505050"
 
-                checkable: true
                 text: modelData.name
+                iconSource: modelData.icon
+                toolTipText: modelData.tip
                 width: (rootRectangle.width - (buttonsGrid.columns - 1) * buttonsGrid.spacing)
                        / buttonsGrid.columns
                 height: width
                 ButtonGroup.group: buttonGroup
                 checked: type === PaintEntity.ToolType.Cuboid
-
-                background: Rectangle {
-                    color: toolButton.checked ? toolButton.checkedColor
-                                              : toolButton.hovered ? toolButton.hoveredColor
-                                                                   : toolButton.normalColor
-                }
 
                 onCheckedChanged: {
                     if (checked)

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQml.Models 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Shapes 1.15
+import "."
 
 // Moves the selected object along one world axis with a slider, or turns it about one axis with
 // a dial; the controls are drawn in perspective to hint at their axis.
@@ -27,12 +28,18 @@ Rectangle {
     // Full travel of each axis; every component must be non-zero.
     property var positionLimits: Qt.vector3d(0.0, 0.0, 0.0)
     property var buttonsModel: [
-        { name: qsTr("x_move"), mode: TransformPanel.Mode.XMove },
-        { name: qsTr("y_move"), mode: TransformPanel.Mode.YMove },
-        { name: qsTr("z_move"), mode: TransformPanel.Mode.ZMove },
-        { name: qsTr("x_rotate"), mode: TransformPanel.Mode.XRotate },
-        { name: qsTr("y_rotate"), mode: TransformPanel.Mode.YRotate },
-        { name: qsTr("z_rotate"), mode: TransformPanel.Mode.ZRotate }
+        { name: qsTr("x_move"), mode: TransformPanel.Mode.XMove, icon: "icons/x_move.svg",
+          tip: qsTr("Move along X") },
+        { name: qsTr("y_move"), mode: TransformPanel.Mode.YMove, icon: "icons/y_move.svg",
+          tip: qsTr("Move along Y") },
+        { name: qsTr("z_move"), mode: TransformPanel.Mode.ZMove, icon: "icons/z_move.svg",
+          tip: qsTr("Move along Z (up and down)") },
+        { name: qsTr("x_rotate"), mode: TransformPanel.Mode.XRotate, icon: "icons/x_rotate.svg",
+          tip: qsTr("Turn about X") },
+        { name: qsTr("y_rotate"), mode: TransformPanel.Mode.YRotate, icon: "icons/y_rotate.svg",
+          tip: qsTr("Turn about Y") },
+        { name: qsTr("z_rotate"), mode: TransformPanel.Mode.ZRotate, icon: "icons/z_rotate.svg",
+          tip: qsTr("Turn about Z") }
     ]
     property var rotationEnabled: true
 
@@ -76,8 +83,44 @@ Rectangle {
         }
     }
 
+    // The current move mode's coordinate of `position`, or the angle turned in a rotate mode.
+    function shownValue() {
+        switch (activeMode) {
+        case TransformPanel.Mode.XMove:
+            return position.x
+        case TransformPanel.Mode.YMove:
+            return position.y
+        case TransformPanel.Mode.ZMove:
+            return position.z
+        default:
+            return mouseArea.turned
+        }
+    }
+
+    // A typed value: a coordinate on the move axis, or the angle to have turned by.
+    function applyTypedValue(value) {
+        const p = position
+        switch (activeMode) {
+        case TransformPanel.Mode.XMove:
+            setMoveControlInitial(value, positionLimits.x)
+            position = Qt.vector3d(value, p.y, p.z)
+            break
+        case TransformPanel.Mode.YMove:
+            setMoveControlInitial(value, positionLimits.y)
+            position = Qt.vector3d(p.x, value, p.z)
+            break
+        case TransformPanel.Mode.ZMove:
+            setMoveControlInitial(value, positionLimits.z)
+            position = Qt.vector3d(p.x, p.y, value)
+            break
+        default:
+            turnBy(value - mouseArea.turned)
+            break
+        }
+    }
+
     color: "transparent"
-    height: buttonsGrid.height + controlsArea.height + column.spacing
+    height: buttonsGrid.height + controlsArea.height + valueRow.height + 2 * column.spacing
 
     onRotationEnabledChanged: {
         const buttons = buttonsGroup.buttons
@@ -166,27 +209,19 @@ Rectangle {
 
                 model: rootRectangle.buttonsModel
 
-                delegate: Button {
+                delegate: IconButton {
                     id: modeButton
 
                     property var transformMode: modelData.mode
-                    property color normalColor: "#a0a080"
-                    property color hoveredColor: "#a0a0a0"
-                    property color checkedColor: "#505050"
 
-                    checkable: true
                     text: modelData.name
+                    iconSource: modelData.icon
+                    toolTipText: modelData.tip
                     width: (rootRectangle.width - (buttonsGrid.columns - 1) * buttonsGrid.spacing)
                            / buttonsGrid.columns
                     height: width
                     ButtonGroup.group: buttonsGroup
                     checked: transformMode === TransformPanel.Mode.XMove
-
-                    background: Rectangle {
-                        color: modeButton.checked ? modeButton.checkedColor
-                                                  : modeButton.hovered ? modeButton.hoveredColor
-                                                                       : modeButton.normalColor
-                    }
                 }
             }
         }
@@ -442,6 +477,56 @@ Rectangle {
                         }
                     }
                 }
+            }
+        }
+
+        Row {
+            id: valueRow
+
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 6
+
+            Label {
+                id: valueLabel
+
+                anchors.verticalCenter: parent.verticalCenter
+                text: {
+                    switch (rootRectangle.activeMode) {
+                    case TransformPanel.Mode.XMove:
+                        return qsTr("X position")
+                    case TransformPanel.Mode.YMove:
+                        return qsTr("Y position")
+                    case TransformPanel.Mode.ZMove:
+                        return qsTr("Z position")
+                    case TransformPanel.Mode.XRotate:
+                        return qsTr("Turned about X (°)")
+                    case TransformPanel.Mode.YRotate:
+                        return qsTr("Turned about Y (°)")
+                    default:
+                        return qsTr("Turned about Z (°)")
+                    }
+                }
+                color: "white"
+                font.pointSize: 9
+                // Shrinks rather than being cut in a narrow column.
+                width: Math.min(implicitWidth, rootRectangle.width - valueField.width - parent.spacing)
+                fontSizeMode: Text.HorizontalFit
+                minimumPointSize: 6
+            }
+
+            NumberField {
+                id: valueField
+
+                objectName: "transformValueField"
+                width: 64
+                decimals: rootRectangle.activeMode >= TransformPanel.Mode.XRotate ? 1 : 2
+                // Follows drags, typed values and every new selection.
+                value: rootRectangle.shownValue()
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: qsTr("Type a value and press Enter")
+
+                onValueEdited: (typed) => rootRectangle.applyTypedValue(typed)
             }
         }
     }

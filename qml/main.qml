@@ -168,93 +168,119 @@ ApplicationWindow {
             Layout.column: 0
             Layout.rowSpan: 12
             Layout.columnSpan: 1
+            // A sixth of the window, but never so narrow that the panels' names must be cut.
+            Layout.fillWidth: false
+            Layout.preferredWidth: Math.max(216, (window.width - mainLayout.columnSpacing) / 6)
 
             ScrollView {
+                id: objectScroll
+
+                objectName: "objectScroll"
                 anchors.fill: parent
                 clip: true
-                // Hidden panels keep their place, so the range always includes them; the text
-                // panel's margin is already inside the children rectangle and counts twice.
-                contentHeight: toolPanel.height + colorPanel.height + colorPanel.anchors.topMargin
-                               + transformPanel.height + transformPanel.anchors.topMargin
-                               + objectsPanels.childrenRect.height
-                               + extrudedTextPanel.anchors.topMargin
+                contentWidth: availableWidth
+                // Only what shows counts: hidden panels lie below the shown ones.
+                contentHeight: Math.max(
+                                   colorPanel.y + colorPanel.height,
+                                   transformPanel.visible ? transformPanel.y + transformPanel.height : 0,
+                                   commonObjectPanel.visible
+                                   ? objectsPanels.y + commonObjectPanel.y + commonObjectPanel.height : 0,
+                                   extrudedTextPanel.visible
+                                   ? objectsPanels.y + extrudedTextPanel.y + extrudedTextPanel.height : 0)
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                // Shown whenever the panels are taller than the window, not only while scrolling.
+                ScrollBar.vertical.policy: contentHeight > height ? ScrollBar.AlwaysOn
+                                                                  : ScrollBar.AsNeeded
 
-                ToolPanel {
-                    id: toolPanel
-
-                    objectName: "toolPanel"
-                    anchors.top: parent.top
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-
-                    onSelectedToolChanged: {
-                        baseCuboidPicker.paintEnabled = !(selectedTool === PaintEntity.ToolType.Select
-                                                          || selectedTool === PaintEntity.ToolType.Delete);
-                        paintEntity.activeTool = selectedTool;
-                    }
-                }
-
-                ColorPanel {
-                    id: colorPanel
-
-                    objectName: "colorPanel"
-                    anchors.top: toolPanel.bottom
-                    anchors.topMargin: 10
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    visible: true
-
-                    onSelectedColorChanged: sceneHistory.setActiveColor(selectedColor)
-                }
-
-                TransformPanel {
-                    id: transformPanel
-
-                    objectName: "transformPanel"
-                    anchors.top: colorPanel.bottom
-                    anchors.topMargin: 10
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    visible: false
-                    positionLimits: Qt.vector3d(baseCuboid.xExtent, baseCuboid.yExtent, 20)
-
-                    onAngleChanged: sceneHistory.turnObject(paintEntity.activePaintObject, angle)
-                    onPositionChanged: sceneHistory.moveObject(paintEntity.activePaintObject,
-                                                               position)
-                }
-
+                // Anchored rather than laid out: a panel shown by a selection is in its place at
+                // once, before the next frame, for the very next click.
                 Item {
-                    id: objectsPanels
+                    id: panelArea
 
-                    anchors.top: transformPanel.bottom
-                    anchors.left: parent.left
-                    anchors.right: parent.right
+                    // The scroll bar has its own strip beside the panels, also while it is hidden:
+                    // a width that followed the bar would change the panels' heights, and with
+                    // them whether the bar shows.
+                    width: objectScroll.availableWidth - objectScroll.ScrollBar.vertical.width
+                    height: objectScroll.contentHeight
 
-                    CommonObjectPanel {
-                        id: commonObjectPanel
+                    ToolPanel {
+                        id: toolPanel
 
-                        objectName: "commonObjectPanel"
+                        objectName: "toolPanel"
+                        anchors.top: parent.top
                         anchors.left: parent.left
                         anchors.right: parent.right
-                        visible: false
 
-                        onParametersChanged: sceneHistory.reshapeObject(
-                                                 paintEntity.activePaintObject, parameters)
+                        onSelectedToolChanged: {
+                            baseCuboidPicker.paintEnabled = !(selectedTool === PaintEntity.ToolType.Select
+                                                              || selectedTool === PaintEntity.ToolType.Delete);
+                            paintEntity.activeTool = selectedTool;
+                        }
                     }
 
-                    ExtrudedTextPanel {
-                        id: extrudedTextPanel
+                    ColorPanel {
+                        id: colorPanel
 
-                        objectName: "extrudedTextPanel"
-                        anchors.top: commonObjectPanel.bottom
-                        anchors.topMargin: 20
+                        objectName: "colorPanel"
+                        anchors.top: toolPanel.bottom
+                        anchors.topMargin: 10
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        visible: true
+
+                        onSelectedColorChanged: sceneHistory.setActiveColor(selectedColor)
+                    }
+
+                    TransformPanel {
+                        id: transformPanel
+
+                        objectName: "transformPanel"
+                        anchors.top: colorPanel.bottom
+                        anchors.topMargin: 10
                         anchors.left: parent.left
                         anchors.right: parent.right
                         visible: false
+                        positionLimits: Qt.vector3d(baseCuboid.xExtent, baseCuboid.yExtent, 20)
 
-                        // The history edits text objects only.
-                        onTextInputChanged: sceneHistory.editText(paintEntity.activePaintObject,
-                                                                  textInput)
+                        onAngleChanged: sceneHistory.turnObject(paintEntity.activePaintObject, angle)
+                        onPositionChanged: sceneHistory.moveObject(paintEntity.activePaintObject,
+                                                                   position)
+                    }
+
+                    Item {
+                        id: objectsPanels
+
+                        anchors.top: transformPanel.bottom
+                        anchors.topMargin: 10
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+
+                        CommonObjectPanel {
+                            id: commonObjectPanel
+
+                            objectName: "commonObjectPanel"
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            visible: false
+
+                            onParametersChanged: sceneHistory.reshapeObject(
+                                                     paintEntity.activePaintObject, parameters)
+                        }
+
+                        ExtrudedTextPanel {
+                            id: extrudedTextPanel
+
+                            objectName: "extrudedTextPanel"
+                            anchors.top: commonObjectPanel.bottom
+                            anchors.topMargin: 20
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            visible: false
+
+                            // The history edits text objects only.
+                            onTextInputChanged: sceneHistory.editText(paintEntity.activePaintObject,
+                                                                      textInput)
+                        }
                     }
                 }
             }
@@ -357,6 +383,18 @@ ApplicationWindow {
             Layout.rowSpan: 11
             Layout.columnSpan: 5
 
+            GestureHints {
+                id: gestureHints
+
+                objectName: "gestureHints"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                tool: toolPanel.selectedTool
+                pointerOnPlate: baseCuboidPicker.containsMouse
+                painting: baseCuboidPicker.isAddingPaintObject
+            }
+
             // Scene3D asks for a frame after every frame; at rest it gets none.
             FramePacer {
                 objectName: "framePacer"
@@ -367,7 +405,10 @@ ApplicationWindow {
                 id: scene3D
 
                 objectName: "scene3D"
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: gestureHints.top
                 focus: true
                 aspects: ["input", "logic"]
                 Accessible.role: Accessible.Canvas
@@ -670,7 +711,7 @@ ApplicationWindow {
                 objectName: "objectListPanel"
                 anchors.top: parent.top
                 anchors.right: parent.right
-                anchors.bottom: parent.bottom
+                anchors.bottom: gestureHints.top
                 anchors.margins: 8
                 width: 180
                 visible: viewMenu.objectListShown

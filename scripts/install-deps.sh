@@ -14,6 +14,8 @@ packages=(
   # the file dialogs: without a desktop's own dialogs they fall back to Qt Quick Controls 1
   qml-module-qtquick-dialogs qml-module-qtquick-controls qml-module-qt-labs-folderlistmodel
   qml-module-qt-labs-settings qml-module-qtquick-privatewidgets
+  # the panels' icons are SVG
+  libqt5svg5
   # OpenGL in software when there is no GPU
   libgl1-mesa-dri libglx-mesa0
   # headless runs, screenshots and the lint gates

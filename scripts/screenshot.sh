@@ -34,13 +34,30 @@ xdotool windowmove --sync "$window" 0 0
 eval "$(xdotool getwindowgeometry --shell "$window")" # sets WIDTH and HEIGHT
 sleep 3 # the first frames of the software renderer
 
-# The window is a 6 x 12 grid with 5 px gaps: the panel column takes one sixth of the width, the
-# view-button strip one twelfth of the height, and the 3D view the rest.
+# Reads the colour of one window pixel as #RRGGBB.
+pixel() {
+  import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+
+# Under the menu bar the window is a 6 x 12 grid with 5 px gaps: the panel column takes one sixth
+# of the width (never less than 216 px), the view-button strip one twelfth of the height, and the
+# 3D view the rest, above the gesture hint line. The menu bar ends where the first tool button
+# (in its plain colour) begins; the hint line is the dark strip at the bottom of the view.
+menuHeight=0
+while [ "$(pixel 3 "$menuHeight")" != "#A0A080" ] && [ "$menuHeight" -lt 200 ]; do
+  menuHeight=$((menuHeight + 1))
+done
+gridHeight=$((HEIGHT - menuHeight))
 panelWidth=$(((WIDTH - 5) / 6))
+[ "$panelWidth" -lt 216 ] && panelWidth=216
 viewX=$((panelWidth + 5))
-viewY=$(((HEIGHT - 5) / 12 + 5))
+viewY=$((menuHeight + (gridHeight - 5) / 12 + 5))
 viewWidth=$((WIDTH - viewX))
-viewHeight=$((HEIGHT - viewY))
+hintTop=$((HEIGHT - 3))
+while [ "$(pixel $((WIDTH - 3)) "$hintTop")" = "#505050" ] && [ "$hintTop" -gt "$viewY" ]; do
+  hintTop=$((hintTop - 1))
+done
+viewHeight=$((hintTop + 1 - viewY))
 button=$(((panelWidth - 4) / 3))
 
 # Window coordinates of a world point in the front view: the camera at (0, -25, 25) looks at the
@@ -62,12 +79,12 @@ click() {
 # The tool grid reads select, delete, cuboid / sphere, cone, cylinder / torus, text, curve.
 tool() {
   local index=$1
-  click $((index % 3 * (button + 2) + button / 2)) $((index / 3 * (button + 2) + button / 2))
+  click $((index % 3 * (button + 2) + button / 2)) $((menuHeight + index / 3 * (button + 2) + button / 2))
 }
 
 # The colour box sits 10 px below the square tool grid; its list opens below it, 35 px a row.
 colour() {
-  local index=$1 top=$((panelWidth + 4 + 10))
+  local index=$1 top=$((menuHeight + 3 * button + 4 + 10))
   click $((panelWidth / 2)) $((top + 20))
   click $((panelWidth / 2)) $((top + 40 + index * 35 + 17))
 }

@@ -3,8 +3,10 @@ import QtQuick.Controls 2.15
 import QtQml.Models 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Shapes 1.15
+import ".."
 
-// One labelled slider per shape value of the selected object.
+// One labelled slider per shape value of the selected object, each with a field that shows the
+// value and takes a typed one.
 Rectangle {
     id: rootRectangle
 
@@ -13,6 +15,15 @@ Rectangle {
     property var parameters: [0, 0, 0]
     // One { text, sliderMin, sliderMax, sliderCurrent } per slider, in parameter order.
     property var controlsModel
+
+    // Shows values that changed elsewhere (an undo, say) without sending them back.
+    function showParameters(values) {
+        for (let i = 0; i < controlsRepeater.count; ++i) {
+            const control = controlsRepeater.itemAt(i)
+            if (control !== null && i < values.length)
+                control.show(values[i])
+        }
+    }
 
     color: "#a0a080"
     height: controlsColumn.height + 30
@@ -31,6 +42,25 @@ Rectangle {
             delegate: Column {
                 id: controlColumn
 
+                // The range reaches out to every value the object had while shown, so that
+                // nothing is clamped: untouched values go back unchanged.
+                property real low: Math.min(modelData.sliderMin, modelData.sliderCurrent)
+                property real high: Math.max(modelData.sliderMax, modelData.sliderCurrent)
+
+                function show(value) {
+                    low = Math.min(low, value)
+                    high = Math.max(high, value)
+                    slider.value = value
+                    valueField.value = value
+                }
+
+                // A value that did not come from the slider itself.
+                function send(value) {
+                    show(value)
+                    rootRectangle.parameters[index] = value
+                    rootRectangle.parametersChanged()
+                }
+
                 Label {
                     width: controlColumn.width
                     text: modelData.text
@@ -39,29 +69,46 @@ Rectangle {
                     font.pointSize: 10
                 }
 
-                Slider {
-                    id: slider
+                Row {
+                    spacing: 4
 
-                    property int sliderIndex: index
+                    Slider {
+                        id: slider
 
-                    // The object column is narrower than a slider's default width.
-                    width: rootRectangle.width - 10
-                    // The range reaches out to the object's value, so that showing it clamps
-                    // nothing.
-                    from: Math.min(modelData.sliderMin, modelData.sliderCurrent)
-                    to: Math.max(modelData.sliderMax, modelData.sliderCurrent)
-                    value: modelData.sliderCurrent
+                        property int sliderIndex: index
 
-                    // Takes over the object's value silently: merely showing the sliders must not
-                    // edit the object.
-                    onVisibleChanged: {
-                        if (visible)
-                            rootRectangle.parameters[sliderIndex] = modelData.sliderCurrent
+                        // The object column is narrower than a slider's default width.
+                        width: rootRectangle.width - 10 - valueField.width - parent.spacing
+                        from: controlColumn.low
+                        to: controlColumn.high
+                        value: modelData.sliderCurrent
+
+                        // Takes over the object's value silently: merely showing the sliders must
+                        // not edit the object.
+                        onVisibleChanged: {
+                            if (visible)
+                                rootRectangle.parameters[sliderIndex] = modelData.sliderCurrent
+                        }
+                        // Writing into the array does not notify, so the change is announced by
+                        // hand.
+                        onMoved: {
+                            valueField.value = value
+                            rootRectangle.parameters[sliderIndex] = value
+                            rootRectangle.parametersChanged()
+                        }
                     }
-                    // Writing into the array does not notify, so the change is announced by hand.
-                    onMoved: {
-                        rootRectangle.parameters[sliderIndex] = value
-                        rootRectangle.parametersChanged()
+
+                    NumberField {
+                        id: valueField
+
+                        anchors.verticalCenter: slider.verticalCenter
+                        width: 58
+                        value: modelData.sliderCurrent
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 600
+                        ToolTip.text: qsTr("Type a value and press Enter")
+
+                        onValueEdited: (typed) => controlColumn.send(typed)
                     }
                 }
             }

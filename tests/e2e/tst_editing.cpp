@@ -160,6 +160,7 @@ QQuickItem *tst_Editing::focusTextField()
     m_window->requestActivate();
     if (!QTest::qWaitForWindowActive(m_window, m_patienceMs))
         return nullptr;
+    scrollIntoView(field);
     clickItem(field);
     if (!QTest::qWaitFor([field] { return field->hasActiveFocus(); }, m_patienceMs))
         return nullptr;
@@ -469,6 +470,7 @@ void tst_Editing::textFieldEditsText()
     // WHEN the user types at its end
     m_window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
+    scrollIntoView(field);
     QTest::mouseMove(m_window, centreOf(field) - QPoint(1, 0));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(field));
     QTRY_VERIFY(field->hasActiveFocus());
@@ -630,13 +632,13 @@ void tst_Editing::dialPressWithoutATurnTurnsNothing()
     waitFrames(2);
     QCOMPARE(ObjectState::capture(*cuboid).rotation, before);
 
-    // WHEN it is pressed there again and moved by a pixel, THEN it turns by about a degree
+    // WHEN it is pressed there again and moved a little, THEN it turns by a few degrees
     QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, onDial(-60, 0));
-    QTest::mouseMove(m_window, onDial(-60, 1));
-    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, onDial(-60, 1));
+    QTest::mouseMove(m_window, onDial(-60, 4));
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, onDial(-60, 4));
     QTRY_VERIFY(ObjectState::capture(*cuboid).rotation != before);
     const float nudged = ObjectState::capture(*cuboid).rotation.z() - before.z();
-    QVERIFY2(qAbs(nudged) < 5, QByteArray::number(nudged));
+    QVERIFY2(qAbs(nudged) < 8, QByteArray::number(nudged));
     const QVector3D afterNudge = ObjectState::capture(*cuboid).rotation;
 
     // WHEN it is pressed at 3 o'clock and dragged a little upwards

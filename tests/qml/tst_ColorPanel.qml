@@ -35,6 +35,10 @@ TestCase {
         const spy = createTemporaryObject(spyComponent, testCase, { target: panel })
         const comboBox = Helpers.findItem(panel, (item) => item.highlightedIndex !== undefined)
         verify(comboBox)
+        // Custom colours of earlier tests are kept: every test starts from none.
+        panel.customColors = []
+        comboBox.currentIndex = 0
+        spy.clear()
         return { panel: panel, spy: spy, comboBox: comboBox }
     }
 
@@ -54,7 +58,7 @@ TestCase {
     function test_startsWithTheFirstColourAsAFullSwatch() {
         const f = createPanel()
         compare(f.panel.selectedColor, "#b22222")
-        compare(f.comboBox.model, ["#b22222", "#3cb371", "#4682b4"])
+        compare(f.comboBox.model, ["#b22222", "#3cb371", "#4682b4", "Custom…"])
         compare(f.panel.height, f.comboBox.height)
         verify(f.panel.height > 0)
         const swatch = f.comboBox.contentItem
@@ -104,9 +108,12 @@ TestCase {
         const list = f.comboBox.popup.contentItem
         const rows = Helpers.findItems(list.contentItem, (item) => item.highlighted !== undefined
                                                                     && item.text !== undefined)
-        compare(rows.length, 3)
+        compare(rows.length, 4)
         rows.sort((a, b) => a.y - b.y)
-        for (let i = 0; i < rows.length; ++i) {
+        const customLabel = Helpers.findItem(rows[3].contentItem, (item) => item.text !== undefined)
+        verify(customLabel.visible)
+        compare(customLabel.text, "Custom…")
+        for (let i = 0; i < 3; ++i) {
             compare(rows[i].height, 35)
             compare(rows[i].width, f.comboBox.width)
             verify(Qt.colorEqual(rows[i].contentItem.color, f.comboBox.model[i]))
@@ -122,6 +129,74 @@ TestCase {
         verify(Qt.colorEqual(rows[0].background.color, "#a0a080"))
         keyClick(Qt.Key_Escape)
         tryVerify(() => !f.comboBox.popup.visible)
+        compare(f.spy.count, 0)
+    }
+
+    function test_theBoxIsLabelled() {
+        const f = createPanel()
+        const label = Helpers.findItem(f.panel, (item) => item.text === "Colour")
+        verify(label && label.visible)
+        verify(label.x + label.width <= f.comboBox.x)
+        verify(!label.truncated)
+    }
+
+    function test_customOpensTheDialogAndChangesNothing() {
+        const f = createPanel()
+        chooseRow(f.comboBox, 1)
+        compare(f.spy.count, 1)
+        chooseRow(f.comboBox, 3)
+        const loader = Helpers.findItem(f.panel, (item) => item.sourceComponent !== undefined)
+        verify(loader.item)
+        tryVerify(() => loader.item.visible)
+        compare(f.panel.selectedColor, "#3cb371")
+        compare(f.comboBox.currentIndex, 1)
+        compare(f.spy.count, 1)
+        verify(Qt.colorEqual(loader.item.color, "#3cb371"))
+
+        // The user picks a colour and accepts it.
+        loader.item.color = "#123456"
+        loader.item.accepted()
+        loader.item.close()
+        compare(f.panel.selectedColor, "#123456")
+        compare(f.spy.count, 2)
+        compare(f.comboBox.model, ["#b22222", "#3cb371", "#4682b4", "#123456", "Custom…"])
+        compare(f.comboBox.currentIndex, 3)
+        verify(Qt.colorEqual(f.comboBox.contentItem.color, "#123456"))
+    }
+
+    function test_customColoursAreTheLastEightNewestFirst() {
+        const f = createPanel()
+        for (let i = 1; i <= 10; ++i)
+            f.panel.addCustomColor("#0000" + (i < 10 ? "0" : "") + i)
+        compare(f.panel.customColors.length, 8)
+        compare(f.panel.customColors[0], "#000010")
+        compare(f.panel.customColors[7], "#000003")
+        compare(f.spy.count, 10)
+        compare(f.panel.selectedColor, "#000010")
+        // Choosing one again moves it to the front, once.
+        f.panel.addCustomColor("#000005")
+        compare(f.panel.customColors.slice(0, 3), ["#000005", "#000010", "#000009"])
+        compare(f.panel.customColors.length, 8)
+        // A palette colour is chosen, not added.
+        f.panel.addCustomColor("#3CB371")
+        compare(f.panel.selectedColor, "#3cb371")
+        compare(f.panel.customColors.length, 8)
+        // An object's custom colour is shown by the selection.
+        f.panel.setCurrentItem("#000009")
+        compare(f.panel.selectedColor, "#000009")
+        // A panel made later, as at the next start, offers the same colours.
+        const kept = Array.from(f.panel.customColors)
+        f.panel.destroy()
+        wait(0)
+        const later = createTemporaryObject(panelComponent, testCase)
+        compare(Array.from(later.customColors), kept)
+        compare(later.selectedColor, "#b22222")
+    }
+
+    function test_theCustomEntryIsNoColour() {
+        const f = createPanel()
+        f.panel.setCurrentItem("Custom…")
+        compare(f.panel.selectedColor, "#b22222")
         compare(f.spy.count, 0)
     }
 }

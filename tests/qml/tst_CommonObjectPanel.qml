@@ -118,18 +118,22 @@ TestCase {
         compare(all.length, 3)
         const labels = Helpers.findItems(f.panel, (item) => item.font !== undefined
                                                             && item.horizontalAlignment
-                                                               !== undefined)
+                                                               !== undefined
+                                                            && item.selectByMouse === undefined
+                                                            && item.parent.selectByMouse
+                                                               === undefined)
         compare(labels.map((label) => label.text), ["X extent", "Y extent", "Z extent"])
         for (let i = 0; i < 3; ++i) {
             compare(all[i].from, cuboidModel[i].sliderMin)
             compare(all[i].to, cuboidModel[i].sliderMax)
             compare(all[i].value, cuboidModel[i].sliderCurrent)
-            compare(labels[i].width, all[i].width)
+            // Over the slider and its value field.
+            compare(labels[i].width, all[i].parent.width)
             compare(labels[i].horizontalAlignment, Text.AlignHCenter)
             compare(labels[i].font.pointSize, 10)
             verify(Qt.colorEqual(labels[i].color, "white"))
         }
-        const column = all[0].parent.parent
+        const column = all[0].parent.parent.parent
         compare(f.panel.height, column.height + 30)
         compare(column.y, 15)
         compare(column.x, (f.panel.width - column.width) / 2)
@@ -176,6 +180,75 @@ TestCase {
         select(f, [{ text: "Radius", sliderMin: 0.1, sliderMax: 10, sliderCurrent: 3 }])
         compare(f.panel.parameters, [3, sentRadius, 6])
         verify(f.panel.parameters === f.array)
+        compare(f.spy.count, 1)
+    }
+
+    function fields(panel) {
+        return sliders(panel).map((slider) => slider.parent.children[1])
+    }
+
+    function typeInto(field, text) {
+        field.forceActiveFocus()
+        field.selectAll()
+        for (const c of text)
+            keyClick(c)
+        keyClick(Qt.Key_Return)
+    }
+
+    function test_aTypedValueIsSentWithTheOthers_data() {
+        return [
+            { tag: "inside the range", index: 1, typed: "7.5", value: 7.5, to: 25, from: 0.1 },
+            { tag: "above the range", index: 2, typed: "14", value: 14, to: 14, from: 0.1 },
+            { tag: "below the range", index: 0, typed: "-2", value: -2, to: 35, from: -2 }
+        ]
+    }
+
+    function test_aTypedValueIsSentWithTheOthers(data) {
+        const f = createPanel()
+        select(f, cuboidModel)
+        const field = fields(f.panel)[data.index]
+        const slider = sliders(f.panel)[data.index]
+        compare(field.text, Number(cuboidModel[data.index].sliderCurrent).toLocaleString(
+                    field.numberLocale, "f", 2))
+        typeInto(field, data.typed)
+        compare(f.spy.count, 1)
+        const expected = [4, 5, 6]
+        expected[data.index] = data.value
+        compare(f.panel.parameters, expected)
+        verify(f.panel.parameters === f.array)
+        // The range widens to show the value.
+        compare(slider.to, data.to)
+        compare(slider.from, data.from)
+        compare(slider.value, data.value)
+    }
+
+    function test_textThatIsNoNumberSendsNothing() {
+        const f = createPanel()
+        select(f, cuboidModel)
+        const field = fields(f.panel)[0]
+        typeInto(field, "wide")
+        compare(f.spy.count, 0)
+        verify(field.refused)
+        compare(f.panel.parameters, [4, 5, 6])
+        compare(sliders(f.panel)[0].value, 4)
+    }
+
+    function test_theFieldsFollowTheSliderAndOutsideChanges() {
+        const f = createPanel()
+        select(f, cuboidModel)
+        const slider = sliders(f.panel)[0]
+        mousePress(slider, slider.width * 3 / 4, slider.height / 2)
+        mouseRelease(slider, slider.width * 3 / 4, slider.height / 2)
+        compare(f.spy.count, 1)
+        const field = fields(f.panel)[0]
+        compare(field.value, slider.value)
+        compare(field.text, Number(slider.value).toLocaleString(field.numberLocale, "f", 2))
+
+        // An undo, say, changed the object: shown, not sent back.
+        f.panel.showParameters([40, 5, 6])
+        compare(fields(f.panel)[0].value, 40)
+        compare(slider.value, 40)
+        compare(slider.to, 40)
         compare(f.spy.count, 1)
     }
 }

@@ -123,4 +123,38 @@ TestCase {
         tryVerify(() => cuboid.hovered)
         verify(Qt.colorEqual(cuboid.background.color, "#505050"))
     }
+
+    function test_buttonsExplainThemselves() {
+        const f = createPanel()
+        const tips = f.buttons.map((b) => b.toolTipText)
+        compare(tips[5], "Cylinder: press on the plate and drag to size it")
+        compare(tips[0], "Select: click an object to edit it")
+        for (let i = 0; i < f.buttons.length; ++i) {
+            verify(tips[i].length > 0)
+            verify(String(f.buttons[i].iconSource).endsWith("icons/" + f.buttons[i].text
+                                                            + ".svg"))
+        }
+    }
+
+    // The names shrink rather than being cut, down to a narrow column.
+    function test_namesFitTheirButtons_data() {
+        return [{ tag: "narrow", width: 150 }, { tag: "usual", width: 216 },
+                { tag: "wide", width: 320 }]
+    }
+
+    function test_namesFitTheirButtons(data) {
+        const panel = createTemporaryObject(panelComponent, testCase, { width: data.width })
+        const names = Helpers.findItems(panel, (item) => item.fontSizeMode !== undefined
+                                                         && item.text !== "")
+        compare(names.length, 9)
+        for (const name of names) {
+            verify(!name.truncated, name.text)
+            verify(name.contentWidth <= name.width + 0.5, name.text)
+            verify(name.font.pixelSize >= 7 || name.font.pointSize >= 5, name.text)
+        }
+        const icons = Helpers.findItems(panel, (item) => item.sourceSize !== undefined)
+        compare(icons.length, 9)
+        for (const icon of icons)
+            tryCompare(icon, "status", Image.Ready)
+    }
 }

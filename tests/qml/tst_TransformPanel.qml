@@ -67,11 +67,17 @@ TestCase {
             sliderArea: sliderArea,
             moveLine: moveLine,
             rotationArc: rotationArc,
+            valueField: Helpers.findItem(panel, (item) => item.objectName === "transformValueField"),
             positionSpy: createTemporaryObject(spyComponent, testCase,
                                                { target: panel, signalName: "positionChanged" }),
             angleSpy: createTemporaryObject(spyComponent, testCase,
                                             { target: panel, signalName: "angleChanged" })
         }
+    }
+
+    function valueRowHeight(f) {
+        verify(f.valueField.parent.height > 0)
+        return f.valueField.parent.height
     }
 
     function findIn(list, predicate) {
@@ -144,8 +150,8 @@ TestCase {
         verify(!f.rotationControl.visible)
         compare(f.moveControl.width, side)
         compare(f.moveControl.height, side)
-        // Two rows of buttons with one gap, then the square control area.
-        compare(f.panel.height, 202 + side)
+        // Two rows of buttons with one gap, the square control area, then the value's row.
+        compare(f.panel.height, 202 + side + valueRowHeight(f))
         compare(f.moveControl.parent.mapToItem(f.panel, 0, 0).y, 202)
     }
 
@@ -434,7 +440,7 @@ TestCase {
         compare(f.buttons.filter((b) => b.visible).map((b) => b.text),
                 ["x_move", "y_move", "z_move"])
         // The grid lays out again on its next polish.
-        tryCompare(f.panel, "height", 100 + side)
+        tryCompare(f.panel, "height", 100 + side + valueRowHeight(f))
 
         f.panel.reset()
         compare(f.panel.activeMode, TransformPanel.Mode.XMove)
@@ -445,7 +451,7 @@ TestCase {
 
         f.panel.rotationEnabled = true
         compare(f.buttons.filter((b) => b.visible).length, 6)
-        tryCompare(f.panel, "height", 202 + side)
+        tryCompare(f.panel, "height", 202 + side + valueRowHeight(f))
     }
 
     function test_resetReturnsToXMove_data() {
@@ -468,5 +474,98 @@ TestCase {
         verify(!f.rotationControl.visible)
         compare(f.moveControl.transformAngle, 45)
         fuzzyCompare(f.moveLine.currentX, centre - lineLength / 4, 1e-6)
+    }
+
+    function typeValue(f, text) {
+        f.valueField.forceActiveFocus()
+        f.valueField.selectAll()
+        for (const c of text)
+            keyClick(c)
+        keyClick(Qt.Key_Return)
+    }
+
+    function test_theValueFieldShowsWhatTheControlsDo() {
+        const f = createPanel()
+        compare(f.valueField.value, 1)
+        dragSlider(f, [lineEnd])
+        compare(f.valueField.value, 17.5)
+        mouseClick(button(f, TransformPanel.Mode.YMove))
+        compare(f.valueField.value, 2)
+        mouseClick(button(f, TransformPanel.Mode.ZRotate))
+        compare(f.valueField.value, 0)
+        pressDial(f, [100, 0])
+        moveDial(f, [0, -100])
+        releaseDial(f, [0, -100])
+        fuzzyCompare(f.valueField.value, 90, 1e-4)
+        compare(f.valueField.decimals, 1)
+    }
+
+    function test_aTypedValueMovesOrTurns_data() {
+        const M = TransformPanel.Mode
+        return [
+            { tag: "x inside", mode: M.XMove, typed: "8.75", position: Qt.vector3d(8.75, 2, 3),
+              bar: centre + lineLength / 4 },
+            { tag: "y beyond the bar", mode: M.YMove, typed: "-40",
+              position: Qt.vector3d(1, -40, 3), bar: lineStart },
+            { tag: "z", mode: M.ZMove, typed: "5", position: Qt.vector3d(1, 2, 5),
+              bar: centre + lineLength / 4 },
+            { tag: "about x", mode: M.XRotate, typed: "30", angle: Qt.vector3d(30, 0, 0),
+              sweep: 330 },
+            { tag: "about z, negative", mode: M.ZRotate, typed: "-45",
+              angle: Qt.vector3d(0, 0, -45), sweep: 45 }
+        ]
+    }
+
+    function test_aTypedValueMovesOrTurns(data) {
+        const f = createPanel()
+        mouseClick(button(f, data.mode))
+        const positions = f.positionSpy.count
+        const angles = f.angleSpy.count
+        typeValue(f, data.typed)
+        if (data.position !== undefined) {
+            compare(f.positionSpy.count, positions + 1)
+            compare(f.angleSpy.count, angles)
+            compareVector(f.panel.position, data.position)
+            fuzzyCompare(f.moveLine.currentX, data.bar, 1e-6)
+        } else {
+            compare(f.angleSpy.count, angles + 1)
+            compare(f.positionSpy.count, positions)
+            compareVector(f.panel.angle, data.angle)
+            fuzzyCompare(f.rotationArc.sweepAngle, data.sweep, 1e-6)
+            // Typing the angle again turns by the difference only: none.
+            typeValue(f, "1")
+            typeValue(f, data.typed)
+            compare(f.angleSpy.count, angles + 3)
+            fuzzyCompare(f.dialArea.turned, Number(data.typed), 1e-9)
+        }
+        compare(f.valueField.value, Number(data.typed))
+    }
+
+    function test_textThatIsNoNumberMovesNothing_data() {
+        return [
+            { tag: "move", mode: TransformPanel.Mode.XMove },
+            { tag: "turn", mode: TransformPanel.Mode.YRotate }
+        ]
+    }
+
+    function test_textThatIsNoNumberMovesNothing(data) {
+        const f = createPanel()
+        mouseClick(button(f, data.mode))
+        const positions = f.positionSpy.count
+        const angles = f.angleSpy.count
+        typeValue(f, "far")
+        f.valueField.focus = false
+        verify(f.valueField.refused)
+        compare(f.positionSpy.count, positions)
+        compare(f.angleSpy.count, angles)
+    }
+
+    function test_buttonsExplainThemselves() {
+        const f = createPanel()
+        compare(f.buttons.map((b) => b.toolTipText),
+                ["Move along X", "Move along Y", "Move along Z (up and down)", "Turn about X",
+                 "Turn about Y", "Turn about Z"])
+        for (const b of f.buttons)
+            verify(String(b.iconSource).endsWith("icons/" + b.text + ".svg"))
     }
 }

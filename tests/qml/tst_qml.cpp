@@ -1,3 +1,6 @@
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlEngine>
 #include <QtQuickTest/quicktest.h>
 
@@ -15,6 +18,12 @@ public Q_SLOTS:
         // Every test file gets a new engine, but the types are process-wide.
         static const bool registered = [] {
             Blockwerk::registerQmlTypes();
+            // The panels keep settings; the tests keep theirs apart and start from none.
+            QCoreApplication::setOrganizationName(QStringLiteral("Ferrowind"));
+            QCoreApplication::setOrganizationDomain(QStringLiteral("ferrowind.example"));
+            QCoreApplication::setApplicationName(QStringLiteral("tst_qml"));
+            static QTemporaryDir settingsDir;
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
             return true;
         }();
         Q_UNUSED(registered)

@@ -19,6 +19,10 @@
 void MainWindowTest::setUpProcess()
 {
     Blockwerk::setUpGraphics();
+    // The window keeps settings (the custom colours), which need an organisation; the
+    // application keeps the test's name.
+    QCoreApplication::setOrganizationName(QStringLiteral("Ferrowind"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("ferrowind.example"));
     // Recent files, settings and recovery copies of this process only: a copy that an earlier,
     // killed test left behind would otherwise be offered in a dialog over the window.
     static QTemporaryDir home;
@@ -186,6 +190,25 @@ void MainWindowTest::chooseTool(PaintEntity::ToolType tool)
     QVERIFY2(button, "the tool panel has no button for this tool");
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
     QTRY_COMPARE_WITH_TIMEOUT(m_paintEntity->activeTool(), tool, m_patienceMs);
+}
+
+void MainWindowTest::scrollIntoView(QQuickItem *item)
+{
+    QQuickItem *scroll = panel("objectScroll");
+    QVERIFY(scroll);
+    QQuickItem *flickable = scroll->property("contentItem").value<QQuickItem *>();
+    QVERIFY(flickable);
+    const QRectF inScroll =
+            item->mapRectToItem(scroll, QRectF(0, 0, item->width(), item->height()));
+    qreal contentY = flickable->property("contentY").toReal();
+    if (inScroll.bottom() > scroll->height())
+        contentY += inScroll.bottom() - scroll->height() + 4;
+    else if (inScroll.top() < 0)
+        contentY += inScroll.top() - 4;
+    else
+        return;
+    flickable->setProperty("contentY", contentY);
+    waitFrames(2);
 }
 
 QQuickItem *MainWindowTest::panel(const char *objectName) const

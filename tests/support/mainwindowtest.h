@@ -64,6 +64,8 @@ protected:
     // Clicks the tool panel's button for the tool.
     void chooseTool(PaintEntity::ToolType tool);
     QQuickItem *panel(const char *objectName) const;
+    // Scrolls the object column until the item lies wholly inside it.
+    void scrollIntoView(QQuickItem *item);
     // The items below `root` of the given Qt Quick class, in tree order.
     static QList<QQuickItem *> itemsOfClass(QQuickItem *root, const char *className);
     static QPoint centreOf(QQuickItem *item);

@@ -1,0 +1,83 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// A field that shows a number in the user's locale and takes a typed one: Enter or leaving the
+// field applies it, Escape restores the shown value, and text that is no number is refused.
+TextField {
+    id: field
+
+    // The value shown; the owner writes it whenever the value changes elsewhere.
+    property real value: 0
+    property int decimals: 2
+    property var numberLocale: Qt.locale()
+    // The typed text was no number: the field is marked and nothing was sent.
+    property bool refused: false
+
+    // A typed number, never emitted for text that is no number.
+    signal valueEdited(real value)
+
+    function format(number) {
+        return Number(number).toLocaleString(numberLocale, "f", decimals)
+    }
+
+    // The number the text stands for, or NaN.
+    function parse(input) {
+        const trimmed = input.trim()
+        if (trimmed === "")
+            return NaN
+        try {
+            return Number.fromLocaleString(numberLocale, trimmed)
+        } catch (error) {
+            return NaN
+        }
+    }
+
+    function restore() {
+        refused = false
+        text = format(value)
+    }
+
+    function apply() {
+        const number = parse(text)
+        if (!isFinite(number)) {
+            refused = true
+            return
+        }
+        refused = false
+        // The text it already shows stands for the value itself, not for its rounded form.
+        if (text !== format(value))
+            valueEdited(number)
+        text = format(value)
+    }
+
+    implicitWidth: 64
+    selectByMouse: true
+    horizontalAlignment: TextInput.AlignRight
+    text: format(value)
+    color: refused ? "#b00000" : "black"
+
+    background: Rectangle {
+        implicitHeight: 28
+        color: field.refused ? "#ffe0e0" : "white"
+        border.width: field.activeFocus || field.refused ? 2 : 1
+        border.color: field.refused ? "#c00000" : field.activeFocus ? "#4682b4" : "#606060"
+    }
+
+    // While the user types, the value that follows the object must not overwrite the text.
+    onValueChanged: {
+        if (!activeFocus)
+            restore()
+    }
+    onNumberLocaleChanged: restore()
+    onAccepted: apply()
+    onActiveFocusChanged: {
+        if (!activeFocus)
+            apply()
+    }
+    // A refused text stays marked until it is typed over.
+    onTextEdited: refused = false
+    Keys.onEscapePressed: (event) => {
+        restore()
+        event.accepted = true
+    }
+}

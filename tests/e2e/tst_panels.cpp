@@ -1,0 +1,408 @@
+#include <QtCore/QLocale>
+#include <QtGui/QWheelEvent>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+#include <Qt3DRender/QCamera>
+
+#include "document/objectstate.h"
+#include "mainwindowtest.h"
+#include "paintobjects/paintobject.h"
+#include "scene/paintentity.h"
+
+using ToolType = PaintEntity::ToolType;
+
+namespace {
+// The transform panel's modes, in the order of its buttons.
+constexpr int xMove = 0;
+constexpr int zMove = 2;
+constexpr int zRotate = 5;
+
+// Where an object of each kind can be clicked to select it, and with which button.
+struct Grip
+{
+    QVector3D point;
+    Qt::MouseButton button = Qt::LeftButton;
+};
+} // namespace
+
+// The panels beside the view in the real window: every name readable at every size, values
+// typed into the number fields reach the object in the user's locale, and the column scrolls to
+// what lies below the window's edge.
+class tst_Panels : public MainWindowTest
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { setUpProcess(); }
+
+private Q_SLOTS:
+    void cleanup();
+
+    void noTextInThePanelsIsCut_data();
+    void noTextInThePanelsIsCut();
+    void typedValuesReachTheObject_data();
+    void typedValuesReachTheObject();
+    void textThatIsNoNumberChangesNothing();
+    void theColumnScrollsToTheLastSlider();
+
+private:
+    void openWindowSized(const QSize &size);
+    PaintObject *paintAndSelect(ToolType tool);
+    Grip gripOf(PaintObject *object) const;
+    QQuickItem *scrollFlickable() const;
+    void clickItem(QQuickItem *item);
+    void chooseMode(int mode);
+    // Types the text into the field and presses Enter, one key at a time as a user does.
+    void typeInto(QQuickItem *field, const QString &text);
+    QList<QQuickItem *> shapeFields() const;
+    QQuickItem *transformField() const;
+    // Every visible text item in the panels and the hint line that is cut or sticks out.
+    QStringList cutTexts() const;
+};
+
+void tst_Panels::cleanup()
+{
+    closeWindowCleanly();
+    QLocale::setDefault(QLocale::c());
+}
+
+void tst_Panels::openWindowSized(const QSize &size)
+{
+    openWindow();
+    if (QTest::currentTestFailed())
+        return;
+    m_window->resize(size);
+    QTRY_COMPARE(m_window->size(), size);
+    QTRY_COMPARE(m_camera->aspectRatio(), float(m_scene3D->width() / m_scene3D->height()));
+    waitFrames(3);
+}
+
+Grip tst_Panels::gripOf(PaintObject *object) const
+{
+    const QVector<qreal> values = object->parameters();
+    switch (object->type()) {
+    case PaintObject::Type::Cuboid:
+        return { object->position() + QVector3D(0, 0, float(values.at(2)) / 2) };
+    case PaintObject::Type::Torus:
+        // The ring lies flat around its centre.
+        return { object->position() + QVector3D(float(values.at(1)), 0, 0) };
+    case PaintObject::Type::Curve: {
+        // Taken by its middle control point, with the right button.
+        const ObjectState state = ObjectState::capture(*object);
+        return { state.controlPoints.at(1), Qt::RightButton };
+    }
+    default:
+        return { object->position() };
+    }
+}
+
+PaintObject *tst_Panels::paintAndSelect(ToolType tool)
+{
+    chooseTool(tool);
+    paint(onPlate(-4, -2), onPlate(-1, 1));
+    if (QTest::currentTestFailed() || m_paintEntity->paintObjects().isEmpty())
+        return nullptr;
+    PaintObject *object = m_paintEntity->paintObjects().constLast();
+    chooseTool(ToolType::Select);
+    if (object->type() == PaintObject::Type::ExtrudedText) {
+        // The glyphs stand on the anchor and run along x, tilted back: click along them until
+        // one is hit, as where the strokes lie depends on the font.
+        for (int step = 1; step <= 40 && m_paintEntity->activePaintObject() != object; ++step) {
+            const float scale = float(object->parameters().constFirst());
+            const QVector3D at = object->position() + QVector3D(0.04f * step, 0.25f, 0.25f) * scale;
+            QTest::mouseMove(m_window, toWindow(at) - QPoint(1, 0));
+            waitFrames(1);
+            QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(at));
+            waitFrames(3);
+        }
+    } else {
+        const Grip grip = gripOf(object);
+        QTest::mouseMove(m_window, toWindow(grip.point) - QPoint(1, 0));
+        waitFrames(2);
+        QTest::mouseClick(m_window, grip.button, Qt::NoModifier, toWindow(grip.point));
+    }
+    if (!QTest::qWaitFor([&] { return m_paintEntity->activePaintObject() == object; },
+                         m_patienceMs))
+        return nullptr;
+    // The rebuilt sliders are placed on the next polish.
+    waitFrames(2);
+    return object;
+}
+
+QQuickItem *tst_Panels::scrollFlickable() const
+{
+    QQuickItem *scroll = panel("objectScroll");
+    return scroll ? scroll->property("contentItem").value<QQuickItem *>() : nullptr;
+}
+
+void tst_Panels::clickItem(QQuickItem *item)
+{
+    scrollIntoView(item);
+    QTest::mouseMove(m_window, centreOf(item) - QPoint(1, 0));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(item));
+}
+
+void tst_Panels::chooseMode(int mode)
+{
+    QQuickItem *transformPanel = panel("transformPanel");
+    for (QQuickItem *button : itemsOfClass(transformPanel, "QQuickAbstractButton")) {
+        if (button->property("transformMode").toInt() == mode && button->isVisible()) {
+            clickItem(button);
+            QTRY_COMPARE(transformPanel->property("activeMode").toInt(), mode);
+            return;
+        }
+    }
+    QFAIL("no button for the mode");
+}
+
+void tst_Panels::typeInto(QQuickItem *field, const QString &text)
+{
+    clickItem(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : text)
+        QTest::keyClick(m_window, c.toLatin1());
+    QTest::keyClick(m_window, Qt::Key_Return);
+    waitFrames(1);
+}
+
+QList<QQuickItem *> tst_Panels::shapeFields() const
+{
+    QList<QQuickItem *> fields;
+    for (QQuickItem *field : itemsOfClass(panel("commonObjectPanel"), "QQuickTextField")) {
+        if (field->isVisible())
+            fields.append(field);
+    }
+    return fields;
+}
+
+QQuickItem *tst_Panels::transformField() const
+{
+    return m_window->findChild<QQuickItem *>(QStringLiteral("transformValueField"));
+}
+
+QStringList tst_Panels::cutTexts() const
+{
+    QStringList cut;
+    QQuickItem *column = panel("objectScroll");
+    if (!column)
+        return { QStringLiteral("no object column") };
+    QList<QQuickItem *> texts = itemsOfClass(column, "QQuickText");
+    texts += itemsOfClass(panel("gestureHints"), "QQuickText");
+    for (QQuickItem *text : texts) {
+        if (!text->isVisible() || text->property("text").toString().isEmpty()
+            || text->opacity() == 0)
+            continue;
+        // Tooltips and the popup's rows are not the panels' own.
+        QQuickItem *area = column->isAncestorOf(text) ? column : panel("gestureHints");
+        if (!area->isAncestorOf(text))
+            continue;
+        const QString name = text->property("text").toString();
+        const qreal painted = text->property("contentWidth").toReal();
+        const QQuickItem *owner = text->parentItem();
+        const QRectF inOwner = text->mapRectToItem(owner, QRectF(0, 0, painted, text->height()));
+        const qreal alignedLeft = text->property("horizontalAlignment").toInt() == Qt::AlignHCenter
+                ? (text->width() - painted) / 2
+                : 0;
+        const qreal left = text->mapToItem(area, QPointF(alignedLeft, 0)).x();
+        if (text->property("truncated").toBool())
+            cut << name + QStringLiteral(": truncated");
+        else if (painted > text->width() + 0.5 && text->width() > 0)
+            cut << name + QStringLiteral(": painted %1 in %2").arg(painted).arg(text->width());
+        else if (left < -0.5 || left + painted > area->width() + 0.5)
+            cut << name + QStringLiteral(": sticks out at %1").arg(left);
+        else if (owner && owner->clip() && inOwner.right() > owner->width() + 0.5)
+            cut << name + QStringLiteral(": clipped by its parent");
+    }
+    return cut;
+}
+
+void tst_Panels::noTextInThePanelsIsCut_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<ToolType>("tool");
+    QTest::newRow("800 x 500, cone") << QSize(800, 500) << ToolType::Cone;
+    QTest::newRow("800 x 500, text") << QSize(800, 500) << ToolType::ExtrudedText;
+    QTest::newRow("1280 x 800, cuboid") << QSize(1280, 800) << ToolType::Cuboid;
+    QTest::newRow("1920 x 1080, torus") << QSize(1920, 1080) << ToolType::Torus;
+}
+
+void tst_Panels::noTextInThePanelsIsCut()
+{
+    QFETCH(QSize, size);
+    QFETCH(ToolType, tool);
+    openWindowSized(size);
+    QVERIFY(!QTest::currentTestFailed());
+    // The tool names and the colour label, before anything is selected.
+    QVERIFY2(cutTexts().isEmpty(), qPrintable(cutTexts().join(QStringLiteral("; "))));
+
+    // GIVEN a selected object (painted in a larger window, where a pixel is finer than the
+    // painting's tolerance), WHEN each mode shows its control and caption
+    m_window->resize(QSize(1280, 800));
+    QTRY_COMPARE(m_camera->aspectRatio(), float(m_scene3D->width() / m_scene3D->height()));
+    QVERIFY(paintAndSelect(tool));
+    m_window->resize(size);
+    QTRY_COMPARE(m_window->size(), size);
+    waitFrames(2);
+    for (int mode = xMove; mode <= zRotate; ++mode) {
+        chooseMode(mode);
+        waitFrames(1);
+        // THEN no text is cut or sticks out
+        QVERIFY2(cutTexts().isEmpty(), qPrintable(cutTexts().join(QStringLiteral("; "))));
+    }
+}
+
+void tst_Panels::typedValuesReachTheObject_data()
+{
+    QTest::addColumn<ToolType>("tool");
+    QTest::addColumn<QString>("locale");
+    const QList<QPair<const char *, ToolType>> kinds = {
+        { "cuboid", ToolType::Cuboid }, { "sphere", ToolType::Sphere },
+        { "cone", ToolType::Cone },     { "cylinder", ToolType::Cylinder },
+        { "torus", ToolType::Torus },   { "text", ToolType::ExtrudedText },
+        { "curve", ToolType::Curve },
+    };
+    // Every kind once, the locales taking turns, and the first kind in both.
+    const char *locales[] = { "en_GB", "de_DE" };
+    for (int i = 0; i < kinds.size(); ++i) {
+        const char *locale = locales[i % 2];
+        QTest::addRow("%s, %s", kinds.at(i).first, locale)
+                << kinds.at(i).second << QString::fromLatin1(locale);
+    }
+    QTest::addRow("%s, %s", kinds.constFirst().first, locales[1])
+            << kinds.constFirst().second << QString::fromLatin1(locales[1]);
+}
+
+void tst_Panels::typedValuesReachTheObject()
+{
+    QFETCH(ToolType, tool);
+    QFETCH(QString, locale);
+    const QLocale userLocale(locale);
+    QLocale::setDefault(userLocale);
+    openWindowSized(QSize(1280, 800));
+    QVERIFY(!QTest::currentTestFailed());
+
+    // GIVEN a selected object of the kind
+    PaintObject *object = paintAndSelect(tool);
+    QVERIFY(object);
+
+    // WHEN a new value is typed into each shape value's field, in the user's locale
+    const QList<QQuickItem *> fields = shapeFields();
+    QCOMPARE(fields.size(),
+             tool == ToolType::Curve ? 0
+                                     : object->parameters().size()
+                             - (tool == ToolType::Cylinder || tool == ToolType::Torus ? 1 : 0));
+    for (int i = 0; i < fields.size(); ++i) {
+        const QVector<qreal> before = object->parameters();
+        // Beyond every slider's range: the field takes it all the same.
+        const qreal typed = 11.25 + i;
+        typeInto(fields.at(i), userLocale.toString(typed, 'f', 2));
+
+        // THEN that value reaches the object and the others stay
+        QVector<qreal> expected = before;
+        expected[i] = typed;
+        QTRY_VERIFY2(qAbs(object->parameters().at(i) - typed) < 1e-4,
+                     QByteArray::number(object->parameters().at(i)));
+        for (int j = 0; j < before.size(); ++j)
+            QCOMPARE(float(object->parameters().at(j)), float(expected.at(j)));
+        QCOMPARE(fields.at(i)->property("text").toString(), userLocale.toString(typed, 'f', 2));
+    }
+
+    // WHEN a height is typed in the Z move mode, THEN the object (a curve: its point) goes there
+    chooseMode(zMove);
+    const QVector3D placed = object->position();
+    typeInto(transformField(), userLocale.toString(2.5, 'f', 2));
+    QTRY_VERIFY2(qAbs(object->position().z() - 2.5f) < 1e-4f, describe(object->position()));
+    QCOMPARE(object->position().toVector2D(), placed.toVector2D());
+
+    // WHEN an angle is typed in the Z rotate mode, THEN the object turns by it
+    if (tool != ToolType::Curve) {
+        chooseMode(zRotate);
+        const QVector3D turned = ObjectState::capture(*object).rotation;
+        typeInto(transformField(), userLocale.toString(-37.5, 'f', 1));
+        QTRY_VERIFY(qAbs(ObjectState::capture(*object).rotation.z() - turned.z() + 37.5f) < 1e-3f);
+    }
+}
+
+void tst_Panels::textThatIsNoNumberChangesNothing()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    openWindowSized(QSize(1280, 800));
+    QVERIFY(!QTest::currentTestFailed());
+    PaintObject *cone = paintAndSelect(ToolType::Cone);
+    QVERIFY(cone);
+    const ObjectState before = ObjectState::capture(*cone);
+
+    // WHEN words, an English decimal point under the German locale and an empty text are typed
+    const QList<QQuickItem *> fields = shapeFields();
+    QCOMPARE(fields.size(), 3);
+    typeInto(fields.at(0), QStringLiteral("wide"));
+    typeInto(fields.at(1), QStringLiteral("1.5"));
+    QTest::keyClick(m_window, Qt::Key_Tab);
+    typeInto(transformField(), QStringLiteral("x"));
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    waitFrames(2);
+
+    // THEN the fields are marked and the cone has not changed
+    QVERIFY(fields.at(0)->property("refused").toBool());
+    QVERIFY(fields.at(1)->property("refused").toBool());
+    QVERIFY(transformField()->property("refused").toBool());
+    QCOMPARE(ObjectState::capture(*cone), before);
+}
+
+void tst_Panels::theColumnScrollsToTheLastSlider()
+{
+    // Painted where a pixel is finer than the painting's tolerance, then seen at 800 x 500.
+    openWindowSized(QSize(1280, 800));
+    QVERIFY(!QTest::currentTestFailed());
+    PaintObject *cuboid = paintAndSelect(ToolType::Cuboid);
+    QVERIFY(cuboid);
+    m_window->resize(QSize(800, 500));
+    QTRY_COMPARE(m_window->size(), QSize(800, 500));
+    waitFrames(2);
+    QQuickItem *scroll = panel("objectScroll");
+    const QList<QQuickItem *> sliders = itemsOfClass(panel("commonObjectPanel"), "QQuickSlider");
+    QCOMPARE(sliders.size(), 3);
+    QQuickItem *last = sliders.constLast();
+    const auto bottomOf = [&] { return last->mapToItem(scroll, QPointF(0, last->height())).y(); };
+
+    // GIVEN the last slider below the window's edge, and a scroll bar that shows it
+    QVERIFY2(bottomOf() > scroll->height(), QByteArray::number(bottomOf()));
+    QList<QQuickItem *> bars = itemsOfClass(scroll, "QQuickScrollBar");
+    QVERIFY(!bars.isEmpty());
+    QQuickItem *bar = nullptr;
+    for (QQuickItem *candidate : bars) {
+        if (candidate->property("orientation").toInt() == Qt::Vertical)
+            bar = candidate;
+    }
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->property("policy").toInt(), 2); // ScrollBar.AlwaysOn
+    QVERIFY(bar->opacity() > 0);
+    // The bar has its own strip: it covers no panel.
+    QVERIFY(panel("toolPanel")->width() + bar->width() <= scroll->width() + 0.5);
+
+    // WHEN the wheel turns over the column
+    const QPoint over = centreOf(panel("toolPanel"));
+    for (int i = 0; i < 30 && bottomOf() > scroll->height(); ++i) {
+        QWheelEvent wheel(QPointF(over), QPointF(m_window->mapToGlobal(over)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_window, &wheel);
+        waitFrames(1);
+    }
+
+    // THEN the last slider lies wholly inside the column, and it takes a click once the column
+    // stands still (a click on a moving column only stops it)
+    QTRY_VERIFY(!scrollFlickable()->property("moving").toBool());
+    QVERIFY2(bottomOf() <= scroll->height(), QByteArray::number(bottomOf()));
+    QVERIFY(last->mapToItem(scroll, QPointF(0, 0)).y() >= 0);
+    const qreal zBefore = cuboid->parameters().at(2);
+    const QPoint at = last->mapToScene(QPointF(last->width() * 0.8, last->height() / 2)).toPoint();
+    QTest::mouseMove(m_window, at - QPoint(1, 0));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY(qAbs(cuboid->parameters().at(2) - zBefore) > 0.5);
+}
+
+QTEST_MAIN(tst_Panels)
+#include "tst_panels.moc"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 #include <QtCore/QCommandLineParser>
@@ -265,6 +266,30 @@ public:
         return seen;
     }
 
+    // Waits until the main window holds its frames back; the reference scene never does, so it
+    // gets the same time to settle.
+    void settleToRest(int timeoutMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs) {
+            if (m_pacer && m_pacer->property("resting").toBool())
+                return;
+            QTest::qWait(50);
+        }
+        if (m_pacer)
+            fail(QStringLiteral("the main window never came to rest"));
+    }
+
+    // Takes every painted object out of the scene at once.
+    void clear()
+    {
+        if (m_blockwerk)
+            m_paintEntity->clear();
+        else
+            m_root->setProperty("curveCount", 0);
+    }
+
     // The first frame that shows the plate; the window draws as it does by itself.
     Frame waitForPlate()
     {
@@ -369,6 +394,69 @@ int runFrames(bool blockwerk, const Kind &kind, const QVector<int> &counts, int 
     return 0;
 }
 
+double processCpuMs()
+{
+    timespec cpu {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6;
+}
+
+// At rest: the frames swapped and the CPU time of the whole process over `seconds`, once the
+// window has settled after start-up and after painting `n` objects of the kind.
+int runIdle(bool blockwerk, const Kind &kind, const QVector<int> &counts, int seconds)
+{
+    Scene scene(blockwerk);
+    scene.waitForPlate();
+    int have = 0;
+    for (int n : counts) {
+        scene.populate(kind, have, n);
+        have = n;
+        scene.frames(20, longWaitMs);
+        // A second of frames follows every change; the main window then rests.
+        scene.settleToRest(blockwerk ? longWaitMs : 3000);
+        scene.recorder()->takeFrames();
+        const double cpuBefore = processCpuMs();
+        QTest::qWait(seconds * 1000);
+        const double cpuMs = processCpuMs() - cpuBefore;
+        const int frames = scene.recorder()->takeFrames().size();
+        report(QStringLiteral("idle kind=%1 n=%2 seconds=%3 frames=%4 cpu_ms=%5 "
+                              "cpu_percent_of_core=%6")
+                       .arg(kind.name)
+                       .arg(n)
+                       .arg(seconds)
+                       .arg(frames)
+                       .arg(ms(cpuMs))
+                       .arg(QString::number(cpuMs / (seconds * 10.0), 'f', 2)));
+    }
+    return 0;
+}
+
+// Resident memory before painting `n` objects of the kind, with them, and once they are all
+// gone again and the window drew a while.
+int runPaintAndClear(bool blockwerk, const Kind &kind, int n)
+{
+    Scene scene(blockwerk);
+    scene.waitForPlate();
+    scene.frames(30, longWaitMs);
+    const long before = statusKb("VmRSS");
+    scene.populate(kind, 0, n);
+    scene.frames(30, longWaitMs);
+    const long painted = statusKb("VmRSS");
+    scene.clear();
+    scene.frames(30, longWaitMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    scene.frames(30, longWaitMs);
+    const long after = statusKb("VmRSS");
+    report(QStringLiteral("clear kind=%1 n=%2 rss_before_kb=%3 rss_painted_kb=%4 "
+                          "rss_after_kb=%5")
+                   .arg(kind.name)
+                   .arg(n)
+                   .arg(before)
+                   .arg(painted)
+                   .arg(after));
+    return 0;
+}
+
 // A paint drag that alternates between a small and a large size; the probe sits where only the
 // large object covers the view.
 struct DragPlan
@@ -408,6 +496,8 @@ int runDrag(bool blockwerk, const Kind &kind, int samples)
     Scene scene(blockwerk);
     scene.waitForPlate();
     scene.frames(30, longWaitMs);
+    // The floor: what one frame of this scene takes when frames follow each other.
+    const double frameMs = percentile(intervalsMs(scene.frames(31, longWaitMs)), 0.5);
     scene.prepareDrag(kind);
     const DragPlan plan = dragPlan(kind);
     QQuickWindow *window = scene.window();
@@ -454,13 +544,15 @@ int runDrag(bool blockwerk, const Kind &kind, int samples)
     scene.frames(2, longWaitMs);
 
     QVector<double> all = grow + shrink;
-    report(QStringLiteral("drag kind=%1 samples=%2 median_ms=%3 p90_ms=%4 grow_median_ms=%5 "
-                          "shrink_median_ms=%6 qobjects_per_move=%7 surviving_nodes=%8 "
-                          "survivors=%9")
+    report(QStringLiteral("drag kind=%1 samples=%2 median_ms=%3 p90_ms=%4 frame_ms=%5 "
+                          "median_frames=%6 grow_median_ms=%7 shrink_median_ms=%8 "
+                          "qobjects_per_move=%9 surviving_nodes=%10 survivors=%11")
                    .arg(kind.name)
                    .arg(all.size())
                    .arg(ms(percentile(all, 0.5)))
                    .arg(ms(percentile(all, 0.9)))
+                   .arg(ms(frameMs))
+                   .arg(ms(percentile(all, 0.5) / frameMs))
                    .arg(ms(percentile(grow, 0.5)))
                    .arg(ms(percentile(shrink, 0.5)))
                    .arg(QString::number(objectsPerMove, 'f', 1))
@@ -483,6 +575,8 @@ struct Options
     QVector<int> objectCounts;
     QVector<int> curveCounts;
     QStringList parts;
+    int idleSeconds = 10;
+    int clearCurves = 20;
 };
 
 QVector<int> toInts(const QString &list)
@@ -678,10 +772,11 @@ int drive(const Options &options)
                              "rounds)\n")
                       .arg(2 * options.samples)
                       .arg(options.rounds));
-        print(QStringLiteral("| kind | Blockwerk | bare | ratio median | ratio p90 | QObjects "
-                             "made per move, Blockwerk / bare | Qt 3D nodes made and kept, "
-                             "Blockwerk / bare |"));
-        print(QStringLiteral("|---|---|---|---|---|---|---|"));
+        print(QStringLiteral("| kind | Blockwerk | bare | ratio median | ratio p90 | frame "
+                             "(floor), Blockwerk / bare | latency in frames, Blockwerk / bare "
+                             "| QObjects made per move, Blockwerk / bare | Qt 3D nodes made and "
+                             "kept, Blockwerk / bare |"));
+        print(QStringLiteral("|---|---|---|---|---|---|---|---|---|"));
         for (const QString &name : options.dragKinds) {
             QMap<bool, QVector<Result>> byScene;
             for (int round = 0; round < options.rounds; ++round) {
@@ -697,13 +792,77 @@ int drive(const Options &options)
             const double rm = medianOf(byScene[false], "median_ms");
             const double bp = medianOf(byScene[true], "p90_ms");
             const double rp = medianOf(byScene[false], "p90_ms");
-            print(QStringLiteral("| %1 | %2 / %3 | %4 / %5 | %6 | %7 | %8 / %9 |")
-                          .arg(name, ms(bm), ms(bp), ms(rm), ms(rp), ratio(bm, rm), ratio(bp, rp),
-                               QString::number(medianOf(byScene[true], "qobjects_per_move")),
-                               QString::number(medianOf(byScene[false], "qobjects_per_move")))
+            print(QStringLiteral("| %1 | %2 / %3 | %4 / %5 | %6 | %7 |")
+                          .arg(name, ms(bm), ms(bp), ms(rm), ms(rp), ratio(bm, rm), ratio(bp, rp))
+                  + QStringLiteral(" %1 / %2 | %3 / %4 |")
+                            .arg(ms(medianOf(byScene[true], "frame_ms")),
+                                 ms(medianOf(byScene[false], "frame_ms")),
+                                 ms(medianOf(byScene[true], "median_frames")),
+                                 ms(medianOf(byScene[false], "median_frames")))
+                  + QStringLiteral(" %1 / %2 |")
+                            .arg(QString::number(medianOf(byScene[true], "qobjects_per_move")),
+                                 QString::number(medianOf(byScene[false], "qobjects_per_move")))
                   + QStringLiteral(" %1 / %2 |")
                             .arg(medianOf(byScene[true], "surviving_nodes"))
                             .arg(medianOf(byScene[false], "surviving_nodes")));
+        }
+    }
+
+    if (options.parts.contains(QLatin1String("idle"))) {
+        print(QStringLiteral("\n### At rest, %1 s after start-up settled (median of %2 rounds)\n")
+                      .arg(options.idleSeconds)
+                      .arg(options.rounds));
+        print(QStringLiteral("| content | frames, Blockwerk / bare | CPU ms, Blockwerk / bare | "
+                             "% of one core, Blockwerk / bare |"));
+        print(QStringLiteral("|---|---|---|---|"));
+        const QVector<int> counts = { 0, options.clearCurves };
+        QMap<bool, QMap<int, QVector<Result>>> byCount;
+        for (int round = 0; round < options.rounds; ++round) {
+            for (bool blockwerk : both) {
+                const auto results = runChild(
+                        { QStringLiteral("--mode"), QStringLiteral("idle"),
+                          QStringLiteral("--scene"), sceneName(blockwerk), QStringLiteral("--kind"),
+                          QStringLiteral("curve"), QStringLiteral("--counts"), joinInts(counts),
+                          QStringLiteral("--idle-seconds"), QString::number(options.idleSeconds) });
+                for (const Result &result : results)
+                    byCount[blockwerk][result.value("n").toInt()].append(result);
+            }
+        }
+        for (int n : counts) {
+            const QVector<Result> b = byCount[true].value(n), r = byCount[false].value(n);
+            print(QStringLiteral("| %1 × curve | %2 / %3 | %4 / %5 | %6 / %7 |")
+                          .arg(n)
+                          .arg(medianOf(b, "frames"))
+                          .arg(medianOf(r, "frames"))
+                          .arg(ms(medianOf(b, "cpu_ms")), ms(medianOf(r, "cpu_ms")),
+                               ms(medianOf(b, "cpu_percent_of_core")),
+                               ms(medianOf(r, "cpu_percent_of_core"))));
+        }
+    }
+
+    if (options.parts.contains(QLatin1String("clear"))) {
+        print(QStringLiteral("\n### Resident memory, MiB: painting %1 curves, then removing them "
+                             "(median of %2 rounds)\n")
+                      .arg(options.clearCurves)
+                      .arg(options.rounds));
+        print(QStringLiteral("| scene | before | with the curves | after removing them | after "
+                             "/ before |"));
+        print(QStringLiteral("|---|---|---|---|---|"));
+        for (bool blockwerk : both) {
+            QVector<Result> rounds;
+            for (int round = 0; round < options.rounds; ++round) {
+                rounds += runChild({ QStringLiteral("--mode"), QStringLiteral("clear"),
+                                     QStringLiteral("--scene"), sceneName(blockwerk),
+                                     QStringLiteral("--kind"), QStringLiteral("curve"),
+                                     QStringLiteral("--counts"),
+                                     QString::number(options.clearCurves) });
+            }
+            const double before = medianOf(rounds, "rss_before_kb") / 1024;
+            const double painted = medianOf(rounds, "rss_painted_kb") / 1024;
+            const double after = medianOf(rounds, "rss_after_kb") / 1024;
+            print(QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
+                          .arg(blockwerk ? QStringLiteral("Blockwerk") : QStringLiteral("bare"),
+                               ms(before), ms(painted), ms(after), ratio(after, before)));
         }
     }
 
@@ -726,9 +885,17 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
             QStringLiteral("Window benchmarks of the main window beside a plain Qt 3D scene."));
     parser.addHelpOption();
-    const QCommandLineOption parts(QStringLiteral("parts"),
-                                   QStringLiteral("Measurements to run: startup,frames,drag."),
-                                   QStringLiteral("list"), QStringLiteral("startup,frames,drag"));
+    const QCommandLineOption parts(
+            QStringLiteral("parts"),
+            QStringLiteral("Measurements to run: startup,frames,drag,idle,clear."),
+            QStringLiteral("list"), QStringLiteral("startup,frames,drag,idle,clear"));
+    const QCommandLineOption idleSeconds(QStringLiteral("idle-seconds"),
+                                         QStringLiteral("Seconds measured at rest."),
+                                         QStringLiteral("n"), QStringLiteral("10"));
+    const QCommandLineOption clearCurves(QStringLiteral("clear-curves"),
+                                         QStringLiteral("Curves painted and removed, and "
+                                                        "painted before the second idle figure."),
+                                         QStringLiteral("n"), QStringLiteral("20"));
     const QCommandLineOption kinds(
             QStringLiteral("kinds"), QStringLiteral("Kinds for the frame and memory figures."),
             QStringLiteral("list"), QStringLiteral("cuboid,sphere,cone,cylinder,torus,text,curve"));
@@ -755,7 +922,8 @@ int main(int argc, char *argv[])
                                                    "the figures are medians over rounds."),
                                     QStringLiteral("n"), QStringLiteral("1"));
     // One measurement, as the driver runs it.
-    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("startup|frames|drag"),
+    const QCommandLineOption mode(QStringLiteral("mode"),
+                                  QStringLiteral("startup|frames|drag|idle|clear"),
                                   QStringLiteral("mode"));
     const QCommandLineOption scene(QStringLiteral("scene"), QStringLiteral("blockwerk|bare"),
                                    QStringLiteral("scene"), QStringLiteral("blockwerk"));
@@ -768,7 +936,7 @@ int main(int argc, char *argv[])
                                     QStringLiteral("Counts measured, ascending."),
                                     QStringLiteral("list"), QStringLiteral("0"));
     parser.addOptions({ parts, kinds, dragKinds, objectCounts, curveCounts, frames, samples, repeat,
-                        rounds, mode, scene, kind, counts, hidePanels });
+                        rounds, mode, scene, kind, counts, hidePanels, idleSeconds, clearCurves });
     parser.process(app);
 
     const bool blockwerk = parser.value(scene) != QLatin1String("bare");
@@ -783,6 +951,11 @@ int main(int argc, char *argv[])
                          parser.value(frames).toInt(), parser.isSet(hidePanels));
     if (what == QLatin1String("drag"))
         return runDrag(blockwerk, *measured, parser.value(samples).toInt());
+    if (what == QLatin1String("idle"))
+        return runIdle(blockwerk, *measured, toInts(parser.value(counts)),
+                       parser.value(idleSeconds).toInt());
+    if (what == QLatin1String("clear"))
+        return runPaintAndClear(blockwerk, *measured, toInts(parser.value(counts)).value(0, 20));
     if (!what.isEmpty())
         fail(QStringLiteral("unknown mode ") + what);
 
@@ -796,6 +969,8 @@ int main(int argc, char *argv[])
     options.objectCounts = toInts(parser.value(objectCounts));
     options.curveCounts = toInts(parser.value(curveCounts));
     options.parts = parser.value(parts).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    options.idleSeconds = std::max(1, parser.value(idleSeconds).toInt());
+    options.clearCurves = std::max(1, parser.value(clearCurves).toInt());
     for (const QString &name : options.kinds + options.dragKinds) {
         if (!findKind(name))
             fail(QStringLiteral("unknown kind ") + name);

@@ -6,7 +6,8 @@ if(NOT core_result EQUAL 0)
     message(FATAL_ERROR "bench_core failed: ${core_result}")
 endif()
 execute_process(COMMAND ${WINDOW} --repeat 1 --kinds cuboid --drag-kinds curve
-                        --object-counts 1 --frames 3 --samples 1
+                        --object-counts 1 --frames 3 --samples 1 --idle-seconds 1
+                        --clear-curves 2
                 RESULT_VARIABLE window_result)
 if(NOT window_result EQUAL 0)
     message(FATAL_ERROR "bench_window failed: ${window_result}")

@@ -100,6 +100,9 @@ Rectangle {
         rightPadding: 0
         model: rootRectangle.paletteColors.concat(Array.from(rootRectangle.customColors))
                 .concat([rootRectangle.customEntry])
+        focusPolicy: Qt.TabFocus
+        Accessible.name: qsTr("Colour")
+        Accessible.description: qsTr("Colour of new objects and of the selected one")
         ToolTip.visible: hovered && !popup.visible
         ToolTip.delay: 600
         ToolTip.text: qsTr("Colour of new objects and of the selected one")

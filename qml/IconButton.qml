@@ -14,6 +14,10 @@ Button {
 
     checkable: true
     padding: 3
+    // Reached with Tab; a click leaves the keys with the scene.
+    focusPolicy: Qt.TabFocus
+    Accessible.name: text
+    Accessible.description: toolTipText
     ToolTip.visible: hovered && toolTipText !== ""
     ToolTip.delay: 600
     ToolTip.text: toolTipText
@@ -21,6 +25,8 @@ Button {
     background: Rectangle {
         color: button.checked ? button.checkedColor
                               : button.hovered ? button.hoveredColor : button.normalColor
+        border.width: button.visualFocus ? 2 : 0
+        border.color: "#0066ff"
     }
 
     contentItem: Item {

@@ -519,6 +519,8 @@ Rectangle {
 
                 objectName: "transformValueField"
                 width: 64
+                Accessible.name: valueLabel.text
+                Accessible.description: qsTr("Type a value and press Enter")
                 decimals: rootRectangle.activeMode >= TransformPanel.Mode.XRotate ? 1 : 2
                 // Follows drags, typed values and every new selection.
                 value: rootRectangle.shownValue()

@@ -82,6 +82,9 @@ Rectangle {
                         from: controlColumn.low
                         to: controlColumn.high
                         value: modelData.sliderCurrent
+                        focusPolicy: Qt.TabFocus
+                        Accessible.name: modelData.text
+                        Accessible.description: qsTr("Sets the selected object's %1").arg(modelData.text)
 
                         // Takes over the object's value silently: merely showing the sliders must
                         // not edit the object.
@@ -104,6 +107,8 @@ Rectangle {
                         anchors.verticalCenter: slider.verticalCenter
                         width: 58
                         value: modelData.sliderCurrent
+                        Accessible.name: modelData.text
+                        Accessible.description: qsTr("Type a value and press Enter")
                         ToolTip.visible: hovered
                         ToolTip.delay: 600
                         ToolTip.text: qsTr("Type a value and press Enter")

@@ -25,6 +25,10 @@ Rectangle {
         TextInput {
             color: "white"
             font.pointSize: 16
+            activeFocusOnTab: true
+            Accessible.role: Accessible.EditableText
+            Accessible.name: qsTr("Text")
+            Accessible.description: qsTr("The text the selected text object shows")
 
             // A hidden field must not keep the keyboard: keys typed later belong to whatever
             // is selected then.

@@ -46,7 +46,7 @@ private Q_SLOTS:
     void arrowsAndPageKeysNudgeByTheStep();
     void objectListFollowsTheSceneAndSelects();
     void markFollowsAMoveAndGoesOnDeselect();
-    void tabReachesEveryControlInOrder();
+    void tabReachesEveryNamedControlInOrder();
 
 private:
     // Paints a cuboid and selects it by a click under the select tool.
@@ -327,7 +327,7 @@ void tst_Keyboard::markFollowsAMoveAndGoesOnDeselect()
     QCOMPARE(markPixelsAround(after), 0);
 }
 
-void tst_Keyboard::tabReachesEveryControlInOrder()
+void tst_Keyboard::tabReachesEveryNamedControlInOrder()
 {
     // GIVEN a selected cuboid, so that its panels show, and the object list
     paintSelectedCuboid(onPlate(-2, -2), onPlate(1, 1));
@@ -339,7 +339,7 @@ void tst_Keyboard::tabReachesEveryControlInOrder()
     for (QQuickItem *item : itemsOfClass(m_window->contentItem(), "QQuickItem")) {
         const bool control = item->inherits("QQuickAbstractButton")
                 || item->inherits("QQuickSlider") || item->inherits("QQuickDial")
-                || item->inherits("QQuickComboBox") || item->inherits("QQuickTextField")
+                || item->inherits("QQuickComboBox") || item->inherits("QQuickTextInput")
                 || item == objectList();
         // The rows are chosen through the list, the menus with Alt and their letters.
         if (control && item->isVisible() && item->isEnabled()
@@ -383,6 +383,23 @@ void tst_Keyboard::tabReachesEveryControlInOrder()
                 std::find(inTabOrder.begin(), inTabOrder.end(), controls.constFirst()),
                 inTabOrder.end());
     QCOMPARE(inTabOrder, controls);
+
+    // AND each has an accessible name and description of its own
+    const auto accessibleText = [](const QQuickItem *item, const char *property) {
+        for (const QObject *child : item->children()) {
+            if (child->inherits("QQuickAccessibleAttached"))
+                return child->property(property).toString();
+        }
+        return QString();
+    };
+    QStringList unnamed;
+    for (const QQuickItem *control : qAsConst(controls)) {
+        if (accessibleText(control, "name").isEmpty()
+            || accessibleText(control, "description").isEmpty())
+            unnamed.append(QString::fromLatin1(control->metaObject()->className()) + " "
+                           + control->property("text").toString());
+    }
+    QCOMPARE(unnamed, QStringList());
 }
 
 QTEST_MAIN(tst_Keyboard)

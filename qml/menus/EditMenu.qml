@@ -18,19 +18,29 @@ Menu {
 
     title: qsTr("&Edit")
 
-    Action {
-        objectName: "undoAction"
-        text: editMenu.canUndo ? qsTr("&Undo \"%1\"").arg(editMenu.undoText) : qsTr("&Undo")
-        enabled: editMenu.canUndo
-        shortcut: StandardKey.Undo
-        onTriggered: editMenu.undoRequested()
+    MenuItem {
+        Accessible.name: qsTr("Undo")
+        Accessible.description: qsTr("Takes back the last step")
+
+        action: Action {
+            objectName: "undoAction"
+            text: editMenu.canUndo ? qsTr("&Undo \"%1\"").arg(editMenu.undoText) : qsTr("&Undo")
+            enabled: editMenu.canUndo
+            shortcut: StandardKey.Undo
+            onTriggered: editMenu.undoRequested()
+        }
     }
-    Action {
-        objectName: "redoAction"
-        text: editMenu.canRedo ? qsTr("&Redo \"%1\"").arg(editMenu.redoText) : qsTr("&Redo")
-        enabled: editMenu.canRedo
-        shortcut: StandardKey.Redo
-        onTriggered: editMenu.redoRequested()
+    MenuItem {
+        Accessible.name: qsTr("Redo")
+        Accessible.description: qsTr("Does the step taken back again")
+
+        action: Action {
+            objectName: "redoAction"
+            text: editMenu.canRedo ? qsTr("&Redo \"%1\"").arg(editMenu.redoText) : qsTr("&Redo")
+            enabled: editMenu.canRedo
+            shortcut: StandardKey.Redo
+            onTriggered: editMenu.redoRequested()
+        }
     }
     // StandardKey.Redo is Ctrl+Shift+Z alone on Linux desktops; many users reach for Ctrl+Y.
     Shortcut {
@@ -40,11 +50,16 @@ Menu {
     }
     MenuSeparator {
     }
-    Action {
-        id: historyAction
+    MenuItem {
+        Accessible.name: qsTr("History")
+        Accessible.description: qsTr("Shows or hides the list of steps")
 
-        objectName: "historyAction"
-        text: qsTr("&History")
-        checkable: true
+        action: Action {
+            id: historyAction
+    
+            objectName: "historyAction"
+            text: qsTr("&History")
+            checkable: true
+        }
     }
 }

@@ -13,17 +13,27 @@ Menu {
 
     title: qsTr("&File")
 
-    Action {
-        objectName: "newAction"
-        text: qsTr("&New")
-        shortcut: StandardKey.New
-        onTriggered: fileMenu.actions.newScene()
+    MenuItem {
+        Accessible.name: qsTr("New scene")
+        Accessible.description: qsTr("Closes this scene and starts an empty one")
+
+        action: Action {
+            objectName: "newAction"
+            text: qsTr("&New")
+            shortcut: StandardKey.New
+            onTriggered: fileMenu.actions.newScene()
+        }
     }
-    Action {
-        objectName: "openAction"
-        text: qsTr("&Open…")
-        shortcut: StandardKey.Open
-        onTriggered: fileMenu.actions.openFile()
+    MenuItem {
+        Accessible.name: qsTr("Open scene")
+        Accessible.description: qsTr("Opens a scene file")
+
+        action: Action {
+            objectName: "openAction"
+            text: qsTr("&Open…")
+            shortcut: StandardKey.Open
+            onTriggered: fileMenu.actions.openFile()
+        }
     }
     Menu {
         id: recentMenu
@@ -41,6 +51,8 @@ Menu {
                 required property int index
 
                 text: "&%1 %2".arg(index + 1).arg(modelData.substring(modelData.lastIndexOf("/") + 1))
+                Accessible.name: modelData.substring(modelData.lastIndexOf("/") + 1)
+                Accessible.description: qsTr("Opens %1").arg(modelData)
                 onTriggered: fileMenu.actions.openPath(modelData)
             }
 
@@ -48,36 +60,61 @@ Menu {
             onObjectRemoved: (index, object) => recentMenu.removeItem(object)
         }
     }
-    Action {
-        objectName: "saveAction"
-        text: qsTr("&Save")
-        shortcut: StandardKey.Save
-        onTriggered: fileMenu.actions.save()
+    MenuItem {
+        Accessible.name: qsTr("Save scene")
+        Accessible.description: qsTr("Saves the scene to its file")
+
+        action: Action {
+            objectName: "saveAction"
+            text: qsTr("&Save")
+            shortcut: StandardKey.Save
+            onTriggered: fileMenu.actions.save()
+        }
     }
-    Action {
-        objectName: "saveAsAction"
-        text: qsTr("Save &As…")
-        shortcut: StandardKey.SaveAs
-        onTriggered: fileMenu.actions.saveAs()
-    }
-    MenuSeparator {
-    }
-    Action {
-        objectName: "exportAction"
-        text: qsTr("&Export…")
-        onTriggered: fileMenu.exportActions.openExport()
-    }
-    Action {
-        objectName: "exportPictureAction"
-        text: qsTr("Export &Picture…")
-        onTriggered: fileMenu.exportActions.openPicture()
+    MenuItem {
+        Accessible.name: qsTr("Save scene as")
+        Accessible.description: qsTr("Saves the scene to a new file")
+
+        action: Action {
+            objectName: "saveAsAction"
+            text: qsTr("Save &As…")
+            shortcut: StandardKey.SaveAs
+            onTriggered: fileMenu.actions.saveAs()
+        }
     }
     MenuSeparator {
     }
-    Action {
-        objectName: "quitAction"
-        text: qsTr("&Quit")
-        shortcut: StandardKey.Quit
-        onTriggered: fileMenu.actions.quit()
+    MenuItem {
+        Accessible.name: qsTr("Export")
+        Accessible.description: qsTr("Writes the scene for 3D printing or other programs")
+
+        action: Action {
+            objectName: "exportAction"
+            text: qsTr("&Export…")
+            onTriggered: fileMenu.exportActions.openExport()
+        }
+    }
+    MenuItem {
+        Accessible.name: qsTr("Export picture")
+        Accessible.description: qsTr("Writes a picture of the 3D view")
+
+        action: Action {
+            objectName: "exportPictureAction"
+            text: qsTr("Export &Picture…")
+            onTriggered: fileMenu.exportActions.openPicture()
+        }
+    }
+    MenuSeparator {
+    }
+    MenuItem {
+        Accessible.name: qsTr("Quit")
+        Accessible.description: qsTr("Closes Blockwerk")
+
+        action: Action {
+            objectName: "quitAction"
+            text: qsTr("&Quit")
+            shortcut: StandardKey.Quit
+            onTriggered: fileMenu.actions.quit()
+        }
     }
 }

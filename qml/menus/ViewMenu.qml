@@ -9,18 +9,19 @@ Menu {
 
     title: qsTr("&View")
 
-    Action {
-        id: objectListAction
-
-        text: qsTr("&Object List")
-        checkable: true
-        shortcut: "Ctrl+L"
-    }
-
+    // The action lives inside its item: an action placed in the menu itself gets an item of its
+    // own, which would list it twice.
     MenuItem {
         objectName: "objectListMenuItem"
-        action: objectListAction
         Accessible.name: qsTr("Object list")
         Accessible.description: qsTr("Shows or hides the list of the scene's objects")
+
+        action: Action {
+            id: objectListAction
+
+            text: qsTr("&Object List")
+            checkable: true
+            shortcut: "Ctrl+L"
+        }
     }
 }

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void objectListFollowsTheSceneAndSelects();
     void markFollowsAMoveAndGoesOnDeselect();
     void tabReachesEveryNamedControlInOrder();
+    void everyMenuItemHasANameAndADescription();
 
 private:
     // Paints a cuboid and selects it by a click under the select tool.
@@ -58,6 +59,19 @@ private:
     int markPixelsAround(const OrientedBox &box);
     QQuickItem *objectList() const;
 };
+
+namespace {
+
+QString accessibleText(const QQuickItem *item, const char *property)
+{
+    for (const QObject *child : item->children()) {
+        if (child->inherits("QQuickAccessibleAttached"))
+            return child->property(property).toString();
+    }
+    return QString();
+}
+
+} // namespace
 
 void tst_Keyboard::init()
 {
@@ -385,19 +399,32 @@ void tst_Keyboard::tabReachesEveryNamedControlInOrder()
     QCOMPARE(inTabOrder, controls);
 
     // AND each has an accessible name and description of its own
-    const auto accessibleText = [](const QQuickItem *item, const char *property) {
-        for (const QObject *child : item->children()) {
-            if (child->inherits("QQuickAccessibleAttached"))
-                return child->property(property).toString();
-        }
-        return QString();
-    };
     QStringList unnamed;
     for (const QQuickItem *control : qAsConst(controls)) {
         if (accessibleText(control, "name").isEmpty()
             || accessibleText(control, "description").isEmpty())
             unnamed.append(QString::fromLatin1(control->metaObject()->className()) + " "
                            + control->property("text").toString());
+    }
+    QCOMPARE(unnamed, QStringList());
+}
+
+void tst_Keyboard::everyMenuItemHasANameAndADescription()
+{
+    // GIVEN the menus' items, the recent files among them
+    QList<QQuickItem *> items;
+    // A submenu's item is named by its title.
+    for (QQuickItem *item : m_window->findChildren<QQuickItem *>()) {
+        if (item->inherits("QQuickMenuItem") && !item->property("subMenu").value<QObject *>())
+            items.append(item);
+    }
+    QVERIFY(items.size() >= 10);
+
+    // THEN a screen reader can say what each one does
+    QStringList unnamed;
+    for (const QQuickItem *item : qAsConst(items)) {
+        if (accessibleText(item, "name").isEmpty() || accessibleText(item, "description").isEmpty())
+            unnamed.append(item->property("text").toString());
     }
     QCOMPARE(unnamed, QStringList());
 }

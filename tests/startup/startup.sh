@@ -21,6 +21,27 @@ trap 'rm -rf "$work"' EXIT
 export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
 fail() { echo "FAIL: $*"; echo "--- stderr of the application:"; cat "$work/stderr"; exit 1; }
 
+# close_and_expect <pid> <what> <settle-ms> <status>: closes the process's only window the way a
+# window manager does, then waits up to 30 s for the process to end with the given status.
+close_and_expect() {
+  local pid=$1 what=$2 settle=$3 expected=$4
+  if ! "$probe" close "$pid" 60 "$settle"; then
+    kill "$pid" 2>/dev/null
+    fail "no $what appeared"
+  fi
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    fail "the process did not end after its $what was closed"
+  fi
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
+}
+
 case "$mode" in
 commandline)
   : >"$work/stderr"
@@ -51,22 +72,7 @@ broken)
   ;;
 close)
   "$app" 2>"$work/stderr" &
-  pid=$!
-  if ! "$probe" close "$pid" 60 1500; then
-    kill "$pid" 2>/dev/null
-    fail "the window did not appear"
-  fi
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    fail "the process did not end after its window was closed"
-  fi
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+  close_and_expect $! "window" 1500 0
   if grep -Ei 'qml|qrc:|ReferenceError|TypeError|SyntaxError|is not a type|Cannot assign' \
       "$work/stderr"; then
     fail "the QML engine reported problems"
@@ -91,23 +97,8 @@ nodisplay)
   ;;
 oldgl)
   MESA_GL_VERSION_OVERRIDE=3.3 "$app" 2>"$work/stderr" &
-  pid=$!
   # The dialog is the only window: closing it ends the process.
-  if ! "$probe" close "$pid" 60 500; then
-    kill "$pid" 2>/dev/null
-    fail "no dialog appeared"
-  fi
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    fail "the process did not end after its dialog was closed"
-  fi
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+  close_and_expect $! "dialog" 500 1
   grep -q 'needs OpenGL 4.1 core profile.*gives OpenGL 3.3' "$work/stderr" \
     || fail "no line saying what was asked and what was found"
   grep -Ei 'qml|qrc:' "$work/stderr" && fail "the main document was loaded"

@@ -1,4 +1,5 @@
 #include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtQml/QQmlApplicationEngine>
 
@@ -11,6 +12,15 @@ int main(int argc, char *argv[])
 {
     if (ExportCommand::isRequested(argc, argv))
         return ExportCommand::main(argc, argv);
+
+    // Printing the help or the version must work without a display; the platform that needs
+    // none still takes Qt's own options (-platform, -display) off the command line.
+    if (CommandLine::asksForTextOnly(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "minimal");
+        QGuiApplication app(argc, argv);
+        Blockwerk::setUpIdentity();
+        CommandLine().process(app);
+    }
 
     Blockwerk::setUpGraphics();
     if (!Blockwerk::displayReachable(argc, argv))

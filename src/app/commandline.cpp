@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
 
 CommandLine::CommandLine()
@@ -31,6 +32,17 @@ CommandLine::CommandLine()
             QCoreApplication::translate("CommandLine", "A scene file (.blockwerk) to open."),
             QStringLiteral("[file]"));
     m_parser.addOptions({ m_exportOption, m_mmPerUnitOption, m_selectedOnlyOption });
+}
+
+bool CommandLine::asksForTextOnly(int argc, char **argv)
+{
+    // --help-all lists the options of the GUI application object, so it waits for that one.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "--help" || argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
 }
 
 void CommandLine::process(const QCoreApplication &application)

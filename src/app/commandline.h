@@ -13,6 +13,9 @@ class CommandLine
 public:
     CommandLine();
 
+    // Whether the arguments ask only for the help or the version text, which need no display.
+    static bool asksForTextOnly(int argc, char **argv);
+
     // Parses the application's arguments. --help, --version and a usage error print and end
     // the process, as QCommandLineParser::process does.
     void process(const QCoreApplication &application);

@@ -9,7 +9,8 @@
 #                                           the process before any window, Qt's own options still
 #                                           taken
 #   startup.sh nodisplay <app>              no X display, unset or unreachable: the process ends
-#                                           with 1 and says why in one line, without aborting
+#                                           with 1 and says why in one line, without aborting;
+#                                           --help and --version still print
 #   startup.sh oldgl <xwindowprobe> <app>   OpenGL older than 4.1: a dialog says what was asked
 #                                           and found; once closed, the process ends with 1
 set -uo pipefail
@@ -94,6 +95,12 @@ nodisplay)
     [ -s "$work/stdout" ] && fail "$how: output on stdout"
     echo "$how: $(cat "$work/stderr")"
   done
+  # The help and version texts need no display at all.
+  out=$(env -u DISPLAY "$app" --help 2>"$work/stderr") || fail "--help without a display: status $?"
+  grep -qF -- "--version" <<<"$out" || fail "--help without a display printed '$out'"
+  out=$(env -u DISPLAY "$app" --version 2>"$work/stderr") \
+    || fail "--version without a display: status $?"
+  [ "$out" = "Blockwerk 0.1.0" ] || fail "--version without a display printed '$out'"
   ;;
 oldgl)
   MESA_GL_VERSION_OVERRIDE=3.3 "$app" 2>"$work/stderr" &

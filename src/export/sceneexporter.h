@@ -9,7 +9,7 @@
 // Writes exported parts to a file whose name ends in the format's suffix: binary STL (one
 // solid), 3MF, glTF 2.0 binary and JSON with embedded buffers, and Wavefront OBJ with its MTL.
 // STL, 3MF and OBJ are in millimetres with Z up and the plate's top face at z = 0; glTF is in
-// metres with Y up, as its specification asks.
+// metres with Y up, the axes and unit every glTF reader assumes.
 class SceneExporter
 {
 public:

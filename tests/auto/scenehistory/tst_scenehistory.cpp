@@ -313,8 +313,7 @@ void tst_SceneHistory::aHeldControlIsOneStepHoweverSlow()
     m_history->setGestureHeld(false);
     // THEN the second hold is a step of its own, as is an edit after it
     m_history->moveObject(cuboid, origin + QVector3D(5, 0, 0));
-    QCOMPARE(m_history->stepNames(),
-             (QStringList { "Move Cuboid", "Move Cuboid", "Move Cuboid" }));
+    QCOMPARE(m_history->stepNames(), (QStringList { "Move Cuboid", "Move Cuboid", "Move Cuboid" }));
     m_history->undo();
     QCOMPARE(cuboid->position(), origin + QVector3D(4, 0, 0));
     m_history->undo();

@@ -245,6 +245,7 @@ ApplicationWindow {
                         positionLimits: Qt.vector3d(baseCuboid.xExtent, baseCuboid.yExtent, 20)
 
                         onAngleChanged: sceneHistory.turnObject(paintEntity.activePaintObject, angle)
+                        onDraggingChanged: sceneHistory.gestureHeld = dragging
                         onPositionChanged: sceneHistory.moveObject(paintEntity.activePaintObject,
                                                                    position)
                     }
@@ -267,6 +268,7 @@ ApplicationWindow {
 
                             onParametersChanged: sceneHistory.reshapeObject(
                                                      paintEntity.activePaintObject, parameters)
+                            onDraggingChanged: sceneHistory.gestureHeld = dragging
                         }
 
                         ExtrudedTextPanel {

@@ -3,6 +3,7 @@
 #include <QtQml/QQmlEngine>
 #include <Qt3DRender/QPickEvent>
 
+#include "app/shortcuttext.h"
 #include "document/scenedocument.h"
 #include "document/scenehistory.h"
 #include "export/picturerender.h"
@@ -25,6 +26,9 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterType<PictureRender>("ferrowind.pictureRender", 1, 0, "PictureRender");
     qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
     qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
+    qmlRegisterSingletonType<ShortcutText>(
+            "ferrowind.shortcuts", 1, 0, "ShortcutText",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ShortcutText; });
     qRegisterMetaType<QVector<qreal>>();
     qRegisterMetaType<Qt3DRender::QPickEvent *>();
 }

@@ -243,6 +243,7 @@ ApplicationWindow {
                         positionLimits: Qt.vector3d(baseCuboid.xExtent, baseCuboid.yExtent, 20)
 
                         onAngleChanged: sceneHistory.turnObject(paintEntity.activePaintObject, angle)
+                        onDraggingChanged: sceneHistory.gestureHeld = dragging
                         onPositionChanged: sceneHistory.moveObject(paintEntity.activePaintObject,
                                                                    position)
                     }
@@ -265,6 +266,7 @@ ApplicationWindow {
 
                             onParametersChanged: sceneHistory.reshapeObject(
                                                      paintEntity.activePaintObject, parameters)
+                            onDraggingChanged: sceneHistory.gestureHeld = dragging
                         }
 
                         ExtrudedTextPanel {

@@ -3,6 +3,7 @@
 #include <QtQml/QQmlEngine>
 #include <Qt3DRender/QPickEvent>
 
+#include "app/shortcuttext.h"
 #include "document/scenedocument.h"
 #include "document/scenehistory.h"
 #include "export/sceneexport.h"
@@ -23,6 +24,9 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterType<SceneExport>("ferrowind.sceneExport", 1, 0, "SceneExport");
     qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
     qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
+    qmlRegisterSingletonType<ShortcutText>(
+            "ferrowind.shortcuts", 1, 0, "ShortcutText",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ShortcutText; });
     qRegisterMetaType<QVector<qreal>>();
     qRegisterMetaType<Qt3DRender::QPickEvent *>();
 }

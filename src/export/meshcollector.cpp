@@ -1,10 +1,14 @@
 #include "export/meshcollector.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
+#include <vector>
 
+#include <QtCore/QThread>
 #include <QtGui/QMatrix4x4>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
@@ -215,26 +219,58 @@ bool isFlat(const ExportMesh &mesh)
     return std::abs(volume) <= flatVolumeRatio * size * size * size;
 }
 
+// More threads than this gain little: the objects share Qt's font and resource locks, and the
+// rest of the machine is left to other work.
+constexpr int maxThreads = 8;
+
+// One object's part, or an empty one when it gives none. The object is rebuilt in a scratch
+// scene of its own: its Qt 3D nodes are gone before the next one is built, so a large scene never
+// holds all of them at once.
+ExportMesh partOf(const ObjectState &state, int number)
+{
+    PaintEntity scratch;
+    const PaintObject *object = scratch.insertPaintObject(0, state);
+    if (!object)
+        return {};
+    ExportMesh mesh = MeshCollector::meshOf(*object);
+    if (mesh.isEmpty() || isFlat(mesh))
+        return {};
+    mesh.name = MeshCollector::partName(object->type(), number);
+    return mesh;
+}
+
 } // namespace
 
 QVector<ExportMesh> MeshCollector::collect(const QVector<ObjectState> &states, int onlyIndex)
 {
-    QVector<ExportMesh> meshes;
+    QVector<int> wanted;
     for (int i = 0; i < states.size(); ++i) {
-        if (onlyIndex >= 0 && onlyIndex < states.size() && i != onlyIndex)
-            continue;
-        // One scratch scene per object: its Qt 3D nodes are gone before the next one is built,
-        // so a large scene never holds all of them at once.
-        PaintEntity scratch;
-        const PaintObject *object = scratch.insertPaintObject(0, states.at(i));
-        if (!object)
-            continue;
-        ExportMesh mesh = meshOf(*object);
-        mesh.name = partName(object->type(), i + 1);
-        if (!mesh.isEmpty() && !isFlat(mesh))
-            meshes.append(mesh);
+        if (onlyIndex < 0 || onlyIndex >= states.size() || i == onlyIndex)
+            wanted.append(i);
     }
-    return meshes;
+    QVector<ExportMesh> parts(wanted.size());
+    ExportMesh *const out = parts.data();
+    std::atomic<int> next { 0 };
+    const auto work = [&]() {
+        for (int k = next++; k < wanted.size(); k = next++)
+            out[k] = partOf(states.at(wanted.at(k)), wanted.at(k) + 1);
+    };
+    // The scratch scenes have no aspect engine: their Qt 3D nodes are plain objects of the thread
+    // that made them, so several threads can each build and read objects of their own.
+    const int threadCount =
+            std::min({ QThread::idealThreadCount(), maxThreads, int(wanted.size()) });
+    std::vector<std::unique_ptr<QThread>> helpers;
+    for (int t = 1; t < threadCount; ++t) {
+        helpers.emplace_back(QThread::create(work));
+        helpers.back()->start();
+    }
+    work();
+    for (const auto &helper : helpers)
+        helper->wait();
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [](const ExportMesh &part) { return part.isEmpty(); }),
+                parts.end());
+    return parts;
 }
 
 ExportMesh MeshCollector::meshOf(const PaintObject &object)

@@ -1,14 +1,10 @@
 #include "export/meshcollector.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <numeric>
-#include <vector>
 
-#include <QtCore/QThread>
 #include <QtGui/QMatrix4x4>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
@@ -19,6 +15,7 @@
 #include <Qt3DRender/QGeometryRenderer>
 
 #include "export/meshwelder.h"
+#include "export/parallelloop.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
@@ -219,10 +216,6 @@ bool isFlat(const ExportMesh &mesh)
     return std::abs(volume) <= flatVolumeRatio * size * size * size;
 }
 
-// More threads than this gain little: the objects share Qt's font and resource locks, and the
-// rest of the machine is left to other work.
-constexpr int maxThreads = 8;
-
 // One object's part, or an empty one when it gives none. The object is rebuilt in a scratch
 // scene of its own: its Qt 3D nodes are gone before the next one is built, so a large scene never
 // holds all of them at once.
@@ -250,23 +243,10 @@ QVector<ExportMesh> MeshCollector::collect(const QVector<ObjectState> &states, i
     }
     QVector<ExportMesh> parts(wanted.size());
     ExportMesh *const out = parts.data();
-    std::atomic<int> next { 0 };
-    const auto work = [&]() {
-        for (int k = next++; k < wanted.size(); k = next++)
-            out[k] = partOf(states.at(wanted.at(k)), wanted.at(k) + 1);
-    };
     // The scratch scenes have no aspect engine: their Qt 3D nodes are plain objects of the thread
     // that made them, so several threads can each build and read objects of their own.
-    const int threadCount =
-            std::min({ QThread::idealThreadCount(), maxThreads, int(wanted.size()) });
-    std::vector<std::unique_ptr<QThread>> helpers;
-    for (int t = 1; t < threadCount; ++t) {
-        helpers.emplace_back(QThread::create(work));
-        helpers.back()->start();
-    }
-    work();
-    for (const auto &helper : helpers)
-        helper->wait();
+    ParallelLoop::run(wanted.size(),
+                      [&](int k) { out[k] = partOf(states.at(wanted.at(k)), wanted.at(k) + 1); });
     parts.erase(std::remove_if(parts.begin(), parts.end(),
                                [](const ExportMesh &part) { return part.isEmpty(); }),
                 parts.end());

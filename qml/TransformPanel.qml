@@ -42,6 +42,8 @@ Rectangle {
           tip: qsTr("Turn about Z") }
     ]
     property var rotationEnabled: true
+    // Whether the bar or the dial is held: one hold is one undo step, however slow.
+    readonly property bool dragging: mouseArea.pressed || moveMouseArea.pressed
 
     // Back to moving along X, with the bar at the object's x from selection time.
     function reset() {
@@ -449,6 +451,8 @@ Rectangle {
                 }
 
                 MouseArea {
+                    id: moveMouseArea
+
                     anchors.fill: parent
                     acceptedButtons: Qt.LeftButton
                     // A drag on the slider must never scroll the side column.

@@ -13,6 +13,7 @@ import "../qml/export"
 import ferrowind.framePacer 1.0
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
+import ferrowind.pictureRender 1.0
 import ferrowind.platePointer 1.0
 import ferrowind.sceneDocument 1.0
 import ferrowind.sceneHistory 1.0
@@ -110,6 +111,7 @@ ApplicationWindow {
         scene: paintEntity
         document: sceneDocument
         view: scene3D
+        pictureRender: pictureRender
         background: paintBlock.color
     }
 
@@ -244,6 +246,7 @@ ApplicationWindow {
                         positionLimits: Qt.vector3d(baseCuboid.xExtent, baseCuboid.yExtent, 20)
 
                         onAngleChanged: sceneHistory.turnObject(paintEntity.activePaintObject, angle)
+                        onDraggingChanged: sceneHistory.gestureHeld = dragging
                         onPositionChanged: sceneHistory.moveObject(paintEntity.activePaintObject,
                                                                    position)
                     }
@@ -266,6 +269,7 @@ ApplicationWindow {
 
                             onParametersChanged: sceneHistory.reshapeObject(
                                                      paintEntity.activePaintObject, parameters)
+                            onDraggingChanged: sceneHistory.gestureHeld = dragging
                         }
 
                         ExtrudedTextPanel {
@@ -398,6 +402,8 @@ ApplicationWindow {
 
             // Scene3D asks for a frame after every frame; at rest it gets none.
             FramePacer {
+                id: framePacer
+
                 objectName: "framePacer"
                 view: scene3D
             }
@@ -482,9 +488,40 @@ ApplicationWindow {
                     RenderSettings {
                         id: renderSettings
 
-                        activeFrameGraph: ForwardRenderer {
-                            camera: camera
-                            clearColor: "transparent"
+                        // The view as a forward renderer draws it, and beside it the branch
+                        // that draws Export Picture…'s picture offscreen, enabled only while a
+                        // picture is made.
+                        activeFrameGraph: RenderSurfaceSelector {
+                            TechniqueFilter {
+                                matchAll: [
+                                    FilterKey {
+                                        name: "renderingStyle"
+                                        value: "forward"
+                                    }
+                                ]
+
+                                Viewport {
+                                    normalizedRect: Qt.rect(0, 0, 1, 1)
+
+                                    CameraSelector {
+                                        camera: camera
+
+                                        ClearBuffers {
+                                            buffers: ClearBuffers.ColorDepthBuffer
+                                            clearColor: "transparent"
+
+                                            FrustumCulling {}
+                                        }
+                                    }
+                                }
+
+                                PictureRender {
+                                    id: pictureRender
+
+                                    camera: camera
+                                    pacer: framePacer
+                                }
+                            }
                         }
                         pickingSettings.pickMethod: PickingSettings.TrianglePicking
                     }

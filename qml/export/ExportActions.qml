@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import ferrowind.paintEntity 1.0
+import ferrowind.pictureRender 1.0
 import ferrowind.sceneDocument 1.0
 import ferrowind.sceneExport 1.0
 
@@ -13,6 +14,10 @@ Item {
     property SceneDocument document
     // The item whose picture Export Picture… takes: the 3D view without the panels.
     property Item view
+    // Draws the picture offscreen; the frame graph holds it.
+    property PictureRender pictureRender
+    // Where the picture being made goes.
+    property string picturePath
     // What the window shows through the view's transparent clear colour.
     property color background: "#808080"
     readonly property alias sceneExport: sceneExport
@@ -34,14 +39,11 @@ Item {
         pictureDialog.openFor(stem());
     }
 
+    // The scene is drawn anew at the asked size, also at the view's own: one way for every
+    // size, and the same picture the view shows when the sizes agree.
     function savePicture(path, width, height) {
-        // The view's frame, scaled to the asked size: the camera keeps its aspect ratio of 1
-        // whatever the view's shape, so a view of that size would show the same picture.
-        const grabbed = view.grabToImage((result) => sceneExport.savePicture(result.image, path,
-                                                                             root.background),
-                                         Qt.size(width, height));
-        if (!grabbed)
-            failureDialog.show(qsTr("%1: the view cannot be pictured now").arg(path));
+        picturePath = path;
+        pictureRender.render(Qt.size(width, height));
     }
 
     SceneExport {
@@ -51,6 +53,18 @@ Item {
         scene: root.scene
 
         onFailed: (message) => failureDialog.show(message)
+    }
+
+    Connections {
+        target: root.pictureRender
+
+        function onRendered(picture) {
+            sceneExport.savePicture(picture, root.picturePath, root.background);
+        }
+        function onFailed(reason) {
+            failureDialog.show(qsTr("%1: %2").arg(sceneExport.localPath(root.picturePath))
+                                                .arg(reason));
+        }
     }
 
     ExportDialog {

@@ -18,7 +18,7 @@ Menu {
 
     title: qsTr("&Edit")
 
-    MenuItem {
+    ShortcutMenuItem {
         Accessible.name: qsTr("Undo")
         Accessible.description: qsTr("Takes back the last step")
 
@@ -30,7 +30,7 @@ Menu {
             onTriggered: editMenu.undoRequested()
         }
     }
-    MenuItem {
+    ShortcutMenuItem {
         Accessible.name: qsTr("Redo")
         Accessible.description: qsTr("Does the step taken back again")
 

@@ -13,7 +13,7 @@ Menu {
 
     title: qsTr("&File")
 
-    MenuItem {
+    ShortcutMenuItem {
         Accessible.name: qsTr("New scene")
         Accessible.description: qsTr("Closes this scene and starts an empty one")
 
@@ -24,7 +24,7 @@ Menu {
             onTriggered: fileMenu.actions.newScene()
         }
     }
-    MenuItem {
+    ShortcutMenuItem {
         Accessible.name: qsTr("Open scene")
         Accessible.description: qsTr("Opens a scene file")
 
@@ -60,7 +60,7 @@ Menu {
             onObjectRemoved: (index, object) => recentMenu.removeItem(object)
         }
     }
-    MenuItem {
+    ShortcutMenuItem {
         Accessible.name: qsTr("Save scene")
         Accessible.description: qsTr("Saves the scene to its file")
 
@@ -71,7 +71,7 @@ Menu {
             onTriggered: fileMenu.actions.save()
         }
     }
-    MenuItem {
+    ShortcutMenuItem {
         Accessible.name: qsTr("Save scene as")
         Accessible.description: qsTr("Saves the scene to a new file")
 
@@ -106,7 +106,7 @@ Menu {
     }
     MenuSeparator {
     }
-    MenuItem {
+    ShortcutMenuItem {
         Accessible.name: qsTr("Quit")
         Accessible.description: qsTr("Closes Blockwerk")
 

@@ -11,7 +11,7 @@ Menu {
 
     // The action lives inside its item: an action placed in the menu itself gets an item of its
     // own, which would list it twice.
-    MenuItem {
+    ShortcutMenuItem {
         objectName: "objectListMenuItem"
         Accessible.name: qsTr("Object list")
         Accessible.description: qsTr("Shows or hides the list of the scene's objects")

@@ -15,6 +15,10 @@ Rectangle {
     property var parameters: [0, 0, 0]
     // One { text, sliderMin, sliderMax, sliderCurrent } per slider, in parameter order.
     property var controlsModel
+    // The slider being held, if any: one hold is one undo step, however slow. An item
+    // property, so that a slider destroyed while held (the selection changed) lets go.
+    property Item heldSlider: null
+    readonly property bool dragging: heldSlider !== null
 
     // Shows values that changed elsewhere (an undo, say) without sending them back.
     function showParameters(values) {
@@ -88,6 +92,12 @@ Rectangle {
 
                         // Takes over the object's value silently: merely showing the sliders must
                         // not edit the object.
+                        onPressedChanged: {
+                            if (pressed)
+                                rootRectangle.heldSlider = slider
+                            else if (rootRectangle.heldSlider === slider)
+                                rootRectangle.heldSlider = null
+                        }
                         onVisibleChanged: {
                             if (visible)
                                 rootRectangle.parameters[sliderIndex] = modelData.sliderCurrent

@@ -126,6 +126,21 @@ void SceneHistory::setMergeInterval(int ms)
     m_mergeInterval = ms;
 }
 
+bool SceneHistory::isGestureHeld() const
+{
+    return m_gestureHeld;
+}
+
+void SceneHistory::setGestureHeld(bool held)
+{
+    if (held == m_gestureHeld)
+        return;
+    m_gestureHeld = held;
+    // A new press is a new step, even one that follows the last within the merge interval.
+    endBurst();
+    emit gestureHeldChanged(held);
+}
+
 void SceneHistory::undo()
 {
     restore([this] { m_stack.undo(); });
@@ -247,7 +262,8 @@ void SceneHistory::recordEdit(PaintObject *object, int control, const std::funct
     auto *command = new Command(m_scene, index, before, after, control);
     const bool continues = m_burstCommandId == command->id() && m_burstIndex == index
             && m_burstControl == control && m_burstStackIndex == m_stack.index()
-            && m_burstClock.isValid() && m_burstClock.elapsed() <= m_mergeInterval;
+            && m_burstClock.isValid()
+            && (m_gestureHeld || m_burstClock.elapsed() <= m_mergeInterval);
     command->setContinuesBurst(continues);
     const int commandId = command->id();
     const int indexBefore = m_stack.index();

@@ -29,6 +29,7 @@ class SceneHistory : public QObject
     Q_PROPERTY(QStringList stepNames READ stepNames NOTIFY stepsChanged)
     Q_PROPERTY(bool clean READ isClean NOTIFY cleanChanged)
     Q_PROPERTY(int mergeInterval READ mergeInterval WRITE setMergeInterval)
+    Q_PROPERTY(bool gestureHeld READ isGestureHeld WRITE setGestureHeld NOTIFY gestureHeldChanged)
 
 public:
     explicit SceneHistory(QObject *parent = nullptr);
@@ -49,6 +50,10 @@ public:
     // Edits further apart than this (in ms) are separate steps even through the same control.
     int mergeInterval() const;
     void setMergeInterval(int ms);
+    // Whether the user holds a panel's control (a slider or dial pressed). While held, the edits
+    // through that control make one step however slowly they come; letting go ends the step.
+    bool isGestureHeld() const;
+    void setGestureHeld(bool held);
 
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
@@ -76,6 +81,7 @@ signals:
     void sceneChanged();
     void stepsChanged();
     void cleanChanged(bool clean);
+    void gestureHeldChanged(bool held);
 
 private:
     void recordPaint(PaintObject *object);
@@ -98,5 +104,6 @@ private:
     int m_burstStackIndex = -1;
     QElapsedTimer m_burstClock;
     int m_mergeInterval = 1000;
+    bool m_gestureHeld = false;
     bool m_restoring = false;
 };

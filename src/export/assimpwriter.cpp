@@ -2,14 +2,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <limits>
+#include <map>
 #include <memory>
+#include <string>
 
 #include <assimp/Exporter.hpp>
 #include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
 #include <assimp/material.h>
 #include <assimp/scene.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QSaveFile>
 
 namespace {
 
@@ -88,40 +94,151 @@ private:
     QMap<QString, QByteArray> *m_files;
 };
 
+// A stream into a file the file system below keeps open: Assimp deletes its streams when it is
+// done with them, but only a successful export may commit a file.
+class SaveFileStream final : public Assimp::IOStream
+{
+public:
+    explicit SaveFileStream(QSaveFile *file)
+        : m_file(file)
+    {
+    }
+
+    size_t Read(void *, size_t, size_t) override { return 0; }
+    size_t Write(const void *buffer, size_t size, size_t count) override
+    {
+        const qint64 bytes = qint64(size * count);
+        return m_file->write(static_cast<const char *>(buffer), bytes) == bytes ? count : 0;
+    }
+    aiReturn Seek(size_t offset, aiOrigin origin) override
+    {
+        const qint64 base = origin == aiOrigin_SET ? 0
+                : origin == aiOrigin_CUR           ? m_file->pos()
+                                                   : m_file->size();
+        // Like the memory stream: the GLB writer skips its header first and fills it in last.
+        return m_file->seek(base + qint64(offset)) ? aiReturn_SUCCESS : aiReturn_FAILURE;
+    }
+    size_t Tell() const override { return size_t(m_file->pos()); }
+    size_t FileSize() const override { return size_t(m_file->size()); }
+    void Flush() override { }
+
+private:
+    QSaveFile *m_file;
+};
+
+// Lets Assimp's exporters write straight into the target files, each through a QSaveFile that
+// only commit() makes the file: no copy of a large file waits in memory, and a failed export
+// leaves every existing file as it was and no partial one.
+class SaveFileSystem final : public Assimp::IOSystem
+{
+public:
+    bool Exists(const char *path) const override { return m_files.count(path) > 0; }
+    char getOsSeparator() const override { return '/'; }
+    Assimp::IOStream *Open(const char *path, const char *mode) override
+    {
+        if (!mode || (mode[0] != 'w' && mode[0] != 'a'))
+            return nullptr;
+        std::unique_ptr<QSaveFile> &file = m_files[path];
+        if (!file) {
+            file = std::make_unique<QSaveFile>(QString::fromUtf8(path));
+            if (!file->open(QIODevice::WriteOnly)) {
+                fail(*file);
+                return nullptr;
+            }
+        }
+        return new SaveFileStream(file.get());
+    }
+    void Close(Assimp::IOStream *stream) override { delete stream; }
+
+    // Commits every file once all are written; false with the first failure in error().
+    bool commit()
+    {
+        for (const auto &entry : m_files) {
+            if (!entry.second->isOpen() || entry.second->error() != QFileDevice::NoError) {
+                fail(*entry.second);
+                return false;
+            }
+        }
+        for (const auto &entry : m_files) {
+            if (!entry.second->commit()) {
+                fail(*entry.second);
+                return false;
+            }
+        }
+        return true;
+    }
+    // The first file that could not be opened or written, with the reason; empty when none.
+    QString error() const { return m_error; }
+
+private:
+    void fail(const QSaveFile &file)
+    {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("cannot write %1: %2")
+                              .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+    }
+
+    std::map<std::string, std::unique_ptr<QSaveFile>> m_files;
+    QString m_error;
+};
+
 float linearFromSrgb(float value)
 {
     return value <= 0.04045f ? value / 12.92f : std::pow((value + 0.055f) / 1.055f, 2.4f);
 }
 
-// STL stores a normal per facet and Assimp's writer averages the vertex normals it is given:
-// for an exact facet normal each triangle gets corners of its own, whose normals are its own.
+// One block for all of a mesh's face indices instead of an allocation per face: the faces
+// point into it, and deleteScene() gives it back.
+void setTriangleFaces(aiMesh *mesh, unsigned faceCount)
+{
+    mesh->mNumFaces = faceCount;
+    mesh->mFaces = new aiFace[faceCount];
+    if (faceCount == 0)
+        return;
+    auto *indices = new unsigned[size_t(faceCount) * 3];
+    for (unsigned f = 0; f < faceCount; ++f) {
+        mesh->mFaces[f].mNumIndices = 3;
+        mesh->mFaces[f].mIndices = indices + size_t(f) * 3;
+    }
+}
+
+void deleteScene(aiScene *scene)
+{
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        aiMesh *mesh = scene->mMeshes[m];
+        if (!mesh || mesh->mNumFaces == 0 || !mesh->mFaces)
+            continue;
+        unsigned *indices = mesh->mFaces[0].mIndices;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            mesh->mFaces[f].mIndices = nullptr;
+            mesh->mFaces[f].mNumIndices = 0;
+        }
+        delete[] indices;
+    }
+    delete scene;
+}
+
+using SceneOwner = std::unique_ptr<aiScene, decltype(&deleteScene)>;
+
+// STL stores a normal per facet and Assimp's writer averages the vertex normals of a facet's
+// corners, so each triangle gets corners of its own. They are given without normals: the STL
+// exporter's own face-normal step then gives each corner its facet's normal.
 aiMesh *facetMeshOf(const ExportMesh &part, unsigned materialIndex)
 {
     auto *mesh = new aiMesh;
     mesh->mName = aiString(part.name.toStdString());
     mesh->mMaterialIndex = materialIndex;
     mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
-    mesh->mNumFaces = unsigned(part.triangleCount());
+    setTriangleFaces(mesh, unsigned(part.triangleCount()));
     mesh->mNumVertices = mesh->mNumFaces * 3;
     mesh->mVertices = new aiVector3D[mesh->mNumVertices];
-    mesh->mNormals = new aiVector3D[mesh->mNumVertices];
-    mesh->mFaces = new aiFace[mesh->mNumFaces];
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-        const QVector3D a = part.vertices.at(int(part.indices.at(int(f) * 3)));
-        const QVector3D b = part.vertices.at(int(part.indices.at(int(f) * 3 + 1)));
-        const QVector3D c = part.vertices.at(int(part.indices.at(int(f) * 3 + 2)));
-        const QVector3D normal = QVector3D::normal(a, b, c);
-        aiFace &face = mesh->mFaces[f];
-        face.mNumIndices = 3;
-        face.mIndices = new unsigned[3];
-        const QVector3D corners[3] = { a, b, c };
-        for (unsigned corner = 0; corner < 3; ++corner) {
-            const unsigned v = f * 3 + corner;
-            mesh->mVertices[v] =
-                    aiVector3D(corners[corner].x(), corners[corner].y(), corners[corner].z());
-            mesh->mNormals[v] = aiVector3D(normal.x(), normal.y(), normal.z());
-            face.mIndices[corner] = v;
-        }
+    const QVector3D *vertices = part.vertices.constData();
+    const quint32 *corners = part.indices.constData();
+    unsigned *faceIndices = mesh->mNumFaces ? mesh->mFaces[0].mIndices : nullptr;
+    for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+        const QVector3D &corner = vertices[corners[v]];
+        mesh->mVertices[v] = aiVector3D(corner.x(), corner.y(), corner.z());
+        faceIndices[v] = v;
     }
     return mesh;
 }
@@ -138,15 +255,9 @@ aiMesh *aiMeshOf(const ExportMesh &part, unsigned materialIndex)
         const QVector3D &v = part.vertices.at(int(i));
         mesh->mVertices[i] = aiVector3D(v.x(), v.y(), v.z());
     }
-    mesh->mNumFaces = unsigned(part.triangleCount());
-    mesh->mFaces = new aiFace[mesh->mNumFaces];
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-        aiFace &face = mesh->mFaces[f];
-        face.mNumIndices = 3;
-        face.mIndices = new unsigned[3];
-        for (int corner = 0; corner < 3; ++corner)
-            face.mIndices[corner] = part.indices.at(int(f) * 3 + corner);
-    }
+    setTriangleFaces(mesh, unsigned(part.triangleCount()));
+    if (mesh->mNumFaces)
+        std::copy(part.indices.cbegin(), part.indices.cend(), mesh->mFaces[0].mIndices);
     return mesh;
 }
 
@@ -165,16 +276,15 @@ aiMaterial *aiMaterialOf(const ExportMesh &part, bool linearColors)
     return material;
 }
 
-std::unique_ptr<aiScene> sceneOf(const QVector<ExportMesh> &parts, bool linearColors,
-                                 bool facetNormals)
+SceneOwner sceneOf(const QVector<ExportMesh> &parts, bool linearColors, bool facetNormals)
 {
-    auto scene = std::make_unique<aiScene>();
+    SceneOwner scene(new aiScene, &deleteScene);
     const unsigned count = unsigned(parts.size());
     scene->mRootNode = new aiNode("Blockwerk scene");
     scene->mNumMeshes = count;
-    scene->mMeshes = new aiMesh *[count];
+    scene->mMeshes = new aiMesh *[count]();
     scene->mNumMaterials = count;
-    scene->mMaterials = new aiMaterial *[count];
+    scene->mMaterials = new aiMaterial *[count]();
     scene->mRootNode->mNumChildren = count;
     scene->mRootNode->mChildren = new aiNode *[count];
     for (unsigned i = 0; i < count; ++i) {
@@ -190,19 +300,41 @@ std::unique_ptr<aiScene> sceneOf(const QVector<ExportMesh> &parts, bool linearCo
     return scene;
 }
 
+// Runs the exporter over the parts, its files opened through the given file system, which it
+// then owns.
+bool exportTo(Assimp::Exporter &exporter, Assimp::IOSystem *files,
+              const QVector<ExportMesh> &meshes, const char *formatId, const QString &path,
+              bool linearColors, QString *error)
+{
+    const SceneOwner scene = sceneOf(meshes, linearColors, qstrcmp(formatId, "stlb") == 0);
+    exporter.SetIOHandler(files);
+    if (exporter.Export(scene.get(), formatId, path.toStdString()) != aiReturn_SUCCESS) {
+        *error = QString::fromUtf8(exporter.GetErrorString()).simplified();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool AssimpWriter::write(const QVector<ExportMesh> &meshes, const char *formatId,
                          const QString &path, bool linearColors, QMap<QString, QByteArray> *files,
                          QString *error)
 {
-    const std::unique_ptr<aiScene> scene =
-            sceneOf(meshes, linearColors, qstrcmp(formatId, "stlb") == 0);
     Assimp::Exporter exporter;
-    exporter.SetIOHandler(new MemoryFileSystem(files));
-    if (exporter.Export(scene.get(), formatId, path.toStdString()) != aiReturn_SUCCESS) {
-        *error = QString::fromUtf8(exporter.GetErrorString()).simplified();
-        return false;
-    }
-    return true;
+    return exportTo(exporter, new MemoryFileSystem(files), meshes, formatId, path, linearColors,
+                    error);
+}
+
+bool AssimpWriter::save(const QVector<ExportMesh> &meshes, const char *formatId,
+                        const QString &path, bool linearColors, QString *error, bool *fileFailed)
+{
+    auto *files = new SaveFileSystem;
+    // The exporter owns its file system: the files are committed before it goes.
+    Assimp::Exporter exporter;
+    const bool written = exportTo(exporter, files, meshes, formatId, path, linearColors, error);
+    *fileFailed = !files->error().isEmpty() || (written && !files->commit());
+    if (*fileFailed)
+        *error = files->error();
+    return written && !*fileFailed;
 }

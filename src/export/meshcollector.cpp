@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include <QtGui/QMatrix4x4>
 #include <Qt3DCore/QEntity>
@@ -50,12 +51,25 @@ QByteArray bytesOf(Qt3DRender::QBuffer *buffer)
     return generator ? (*generator)() : QByteArray();
 }
 
-// Where element i of the attribute starts in its buffer, or -1 when the buffer is too short.
-qint64 elementOffset(const QAttribute &attribute, int i, int elementBytes, qint64 bufferBytes)
+// The attribute's elements as they lie in its buffer: where the first starts, how far apart
+// they are, and how many the buffer holds in full (fewer than the attribute counts when it is
+// too short).
+struct ElementLayout
 {
-    const qint64 stride = attribute.byteStride() ? attribute.byteStride() : elementBytes;
-    const qint64 offset = attribute.byteOffset() + stride * i;
-    return offset + elementBytes <= bufferBytes ? offset : -1;
+    qint64 offset = 0;
+    qint64 stride = 0;
+    int count = 0;
+};
+
+ElementLayout layoutOf(const QAttribute &attribute, int elementBytes, qint64 bufferBytes)
+{
+    ElementLayout layout;
+    layout.offset = attribute.byteOffset();
+    layout.stride = attribute.byteStride() ? attribute.byteStride() : elementBytes;
+    const qint64 room = bufferBytes - layout.offset - elementBytes;
+    const qint64 fitting = room < 0 ? 0 : room / layout.stride + 1;
+    layout.count = int(std::min<qint64>(fitting, attribute.count()));
+    return layout;
 }
 
 QVector<QVector3D> positionsOf(const QAttribute &attribute)
@@ -64,15 +78,14 @@ QVector<QVector3D> positionsOf(const QAttribute &attribute)
     if (attribute.vertexBaseType() != QAttribute::Float || attribute.vertexSize() < 3)
         return positions;
     const QByteArray data = bytesOf(attribute.buffer());
-    const int elementBytes = 3 * sizeof(float);
-    positions.reserve(int(attribute.count()));
-    for (int i = 0; i < int(attribute.count()); ++i) {
-        const qint64 offset = elementOffset(attribute, i, elementBytes, data.size());
-        if (offset < 0)
-            break;
+    const ElementLayout layout = layoutOf(attribute, 3 * sizeof(float), data.size());
+    positions.resize(layout.count);
+    const char *element = data.constData() + layout.offset;
+    for (QVector3D &position : positions) {
         float xyz[3];
-        std::memcpy(xyz, data.constData() + offset, sizeof xyz);
-        positions.append(QVector3D(xyz[0], xyz[1], xyz[2]));
+        std::memcpy(xyz, element, sizeof xyz);
+        position = QVector3D(xyz[0], xyz[1], xyz[2]);
+        element += layout.stride;
     }
     return positions;
 }
@@ -80,15 +93,14 @@ QVector<QVector3D> positionsOf(const QAttribute &attribute)
 template<typename T>
 QVector<quint32> readIndices(const QAttribute &attribute, const QByteArray &data)
 {
-    QVector<quint32> indices;
-    indices.reserve(int(attribute.count()));
-    for (int i = 0; i < int(attribute.count()); ++i) {
-        const qint64 offset = elementOffset(attribute, i, sizeof(T), data.size());
-        if (offset < 0)
-            break;
-        T index;
-        std::memcpy(&index, data.constData() + offset, sizeof index);
-        indices.append(index);
+    const ElementLayout layout = layoutOf(attribute, sizeof(T), data.size());
+    QVector<quint32> indices(layout.count);
+    const char *element = data.constData() + layout.offset;
+    for (quint32 &index : indices) {
+        T value;
+        std::memcpy(&value, element, sizeof value);
+        index = value;
+        element += layout.stride;
     }
     return indices;
 }
@@ -97,8 +109,8 @@ QVector<quint32> indicesOf(const QAttribute *attribute, int vertexCount)
 {
     QVector<quint32> indices;
     if (!attribute) {
-        for (int i = 0; i < vertexCount; ++i)
-            indices.append(quint32(i));
+        indices.resize(vertexCount);
+        std::iota(indices.begin(), indices.end(), 0u);
         return indices;
     }
     const QByteArray data = bytesOf(attribute->buffer());
@@ -116,14 +128,17 @@ QVector<quint32> indicesOf(const QAttribute *attribute, int vertexCount)
         break;
     }
     // An index past the vertices would make the mesh point outside itself: drop its triangle.
-    QVector<quint32> valid;
-    valid.reserve(indices.size());
+    int kept = 0;
     for (int t = 0; t + 2 < indices.size(); t += 3) {
         if (indices[t] < quint32(vertexCount) && indices[t + 1] < quint32(vertexCount)
-            && indices[t + 2] < quint32(vertexCount))
-            valid << indices[t] << indices[t + 1] << indices[t + 2];
+            && indices[t + 2] < quint32(vertexCount)) {
+            indices[kept++] = indices[t];
+            indices[kept++] = indices[t + 1];
+            indices[kept++] = indices[t + 2];
+        }
     }
-    return valid;
+    indices.resize(kept);
+    return indices;
 }
 
 // The product of every transform from the entity up to the scene's root.
@@ -161,13 +176,18 @@ void appendEntityMesh(const Qt3DCore::QEntity *entity, ExportMesh &mesh)
 
     const QMatrix4x4 world = worldMatrixOf(entity);
     const quint32 base = quint32(mesh.vertices.size());
+    mesh.vertices.reserve(mesh.vertices.size() + vertices.size());
     for (const QVector3D &vertex : qAsConst(vertices))
         mesh.vertices.append(world.map(vertex));
     // A mirroring transform turns the triangles inside out: wind them the other way.
     const bool mirrored = world.determinant() < 0;
+    const int first = mesh.indices.size();
+    mesh.indices.resize(first + indices.size());
+    quint32 *out = mesh.indices.data() + first;
     for (int t = 0; t + 2 < indices.size(); t += 3) {
-        mesh.indices << base + indices[t] << base + indices[mirrored ? t + 2 : t + 1]
-                     << base + indices[mirrored ? t + 1 : t + 2];
+        *out++ = base + indices[t];
+        *out++ = base + indices[mirrored ? t + 2 : t + 1];
+        *out++ = base + indices[mirrored ? t + 1 : t + 2];
     }
 }
 

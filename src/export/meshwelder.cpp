@@ -1,8 +1,7 @@
 #include "export/meshwelder.h"
 
 #include <cmath>
-
-#include <QtCore/QHash>
+#include <vector>
 
 namespace {
 
@@ -15,7 +14,8 @@ constexpr float cellsPerTolerance = 8;
 constexpr qint64 cellRange = 1 << 20;
 
 // Spatial hash of the vertices kept so far: the first kept vertex of each cell, and for each
-// kept vertex the next one in its cell.
+// kept vertex the next one in its cell. The cells are found in an open-addressed table sized
+// once for every vertex of the mesh, so filing a vertex allocates nothing.
 class WeldGrid
 {
 public:
@@ -24,7 +24,12 @@ public:
         , m_tolerance(tolerance)
         , m_cellSize(tolerance * cellsPerTolerance)
     {
-        m_heads.reserve(expected);
+        int capacity = 16;
+        while (capacity < 2 * expected)
+            capacity *= 2;
+        m_mask = quint64(capacity - 1);
+        m_keys.resize(capacity, emptyKey);
+        m_heads.resize(capacity, -1);
         m_next.reserve(expected);
     }
 
@@ -43,12 +48,11 @@ public:
         for (int dx = low[0]; dx <= high[0]; ++dx) {
             for (int dy = low[1]; dy <= high[1]; ++dy) {
                 for (int dz = low[2]; dz <= high[2]; ++dz) {
-                    const auto it =
-                            m_heads.constFind(key(cell[0] + dx, cell[1] + dy, cell[2] + dz));
-                    if (it == m_heads.constEnd())
-                        continue;
-                    for (qint32 index = it.value(); index >= 0; index = m_next.at(index)) {
-                        if ((m_kept.at(index) - point).length() <= m_tolerance)
+                    const quint64 slot = slotOf(key(cell[0] + dx, cell[1] + dy, cell[2] + dz));
+                    for (qint32 index = m_heads[slot]; index >= 0; index = m_next[index]) {
+                        const QVector3D d = m_kept.at(index) - point;
+                        if (d.x() * d.x() + d.y() * d.y() + d.z() * d.z()
+                            <= m_tolerance * m_tolerance)
                             return index;
                     }
                 }
@@ -60,21 +64,17 @@ public:
     // Files the vertex just appended to the kept ones.
     void add(const QVector3D &point)
     {
-        const qint32 index = qint32(m_next.size());
-        const quint64 cell = key(qint64(std::floor(point.x() / m_cellSize)),
-                                 qint64(std::floor(point.y() / m_cellSize)),
-                                 qint64(std::floor(point.z() / m_cellSize)));
-        const auto it = m_heads.find(cell);
-        if (it == m_heads.end()) {
-            m_next.append(-1);
-            m_heads.insert(cell, index);
-        } else {
-            m_next.append(it.value());
-            it.value() = index;
-        }
+        const quint64 slot = claimSlot(key(qint64(std::floor(point.x() / m_cellSize)),
+                                           qint64(std::floor(point.y() / m_cellSize)),
+                                           qint64(std::floor(point.z() / m_cellSize))));
+        m_next.push_back(m_heads[slot]);
+        m_heads[slot] = qint32(m_next.size() - 1);
     }
 
 private:
+    // No cell has this key: its 21-bit parts would all be 0x1fffff and the top bit set.
+    static constexpr quint64 emptyKey = ~quint64(0);
+
     // The mesh is welded in its own space, so its cells stay well within 21 bits an axis.
     static quint64 key(qint64 x, qint64 y, qint64 z)
     {
@@ -84,11 +84,29 @@ private:
         return part(x) | (part(y) << 21) | (part(z) << 42);
     }
 
+    // The cell's slot, or the empty slot where a search for it ends, which claimSlot() takes for
+    // the cell; a table at most half full always has one.
+    quint64 slotOf(quint64 cellKey) const
+    {
+        quint64 slot = (cellKey * 0x9e3779b97f4a7c15ull >> 20) & m_mask;
+        while (m_keys[slot] != cellKey && m_keys[slot] != emptyKey)
+            slot = (slot + 1) & m_mask;
+        return slot;
+    }
+    quint64 claimSlot(quint64 cellKey)
+    {
+        const quint64 slot = slotOf(cellKey);
+        m_keys[slot] = cellKey;
+        return slot;
+    }
+
     const QVector<QVector3D> &m_kept;
     float m_tolerance;
     float m_cellSize;
-    QHash<quint64, qint32> m_heads;
-    QVector<qint32> m_next;
+    quint64 m_mask = 0;
+    std::vector<quint64> m_keys;
+    std::vector<qint32> m_heads;
+    std::vector<qint32> m_next;
 };
 
 } // namespace

@@ -52,39 +52,6 @@ bool embedBuffers(const QString &gltfPath, Files *files, QString *error)
     return true;
 }
 
-bool produce(const QVector<ExportMesh> &meshes, SceneExporter::Format format, const QString &path,
-             double mmPerUnit, Files *files, QString *error)
-{
-    using Format = SceneExporter::Format;
-    switch (format) {
-    case Format::Stl:
-        return AssimpWriter::write(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), "stlb", path,
-                                   false, files, error);
-    case Format::Obj:
-        return AssimpWriter::write(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), "obj", path,
-                                   false, files, error);
-    case Format::Glb:
-        return AssimpWriter::write(ExportUnits::toMetresYUp(meshes, mmPerUnit), "glb2", path, true,
-                                   files, error);
-    case Format::Gltf:
-        return AssimpWriter::write(ExportUnits::toMetresYUp(meshes, mmPerUnit), "gltf2", path, true,
-                                   files, error)
-                && embedBuffers(path, files, error);
-    case Format::ThreeMf: {
-        const QByteArray package =
-                ThreeMfWriter::write(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), error);
-        if (package.isEmpty())
-            return false;
-        files->insert(path, package);
-        return true;
-    }
-    case Format::None:
-        break;
-    }
-    *error = QStringLiteral("unknown format");
-    return false;
-}
-
 // Opens every file before it writes any, and commits only when all are written: a folder that
 // refuses the second file of an OBJ leaves the first one untouched too.
 bool commit(const Files &files, QString *error)
@@ -107,6 +74,53 @@ bool commit(const Files &files, QString *error)
         }
     }
     return true;
+}
+
+// Writes the format's files: straight through QSaveFile where the library's output is the file,
+// else in memory and committed after. On failure one line in error.
+bool writeFormat(const QVector<ExportMesh> &meshes, SceneExporter::Format format,
+                 const QString &path, double mmPerUnit, const QString &shown, QString *error)
+{
+    using Format = SceneExporter::Format;
+    QString reason;
+    bool fileFailed = false;
+    Files files;
+    bool done = false;
+    switch (format) {
+    case Format::Stl:
+        done = AssimpWriter::save(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), "stlb", path,
+                                  false, &reason, &fileFailed);
+        break;
+    case Format::Obj:
+        done = AssimpWriter::save(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), "obj", path,
+                                  false, &reason, &fileFailed);
+        break;
+    case Format::Glb:
+        done = AssimpWriter::save(ExportUnits::toMetresYUp(meshes, mmPerUnit), "glb2", path, true,
+                                  &reason, &fileFailed);
+        break;
+    case Format::Gltf:
+        done = AssimpWriter::write(ExportUnits::toMetresYUp(meshes, mmPerUnit), "gltf2", path, true,
+                                   &files, &reason)
+                && embedBuffers(path, &files, &reason);
+        break;
+    case Format::ThreeMf: {
+        const QByteArray package =
+                ThreeMfWriter::write(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), &reason);
+        done = !package.isEmpty();
+        if (done)
+            files.insert(path, package);
+        break;
+    }
+    case Format::None:
+        reason = QStringLiteral("unknown format");
+        break;
+    }
+    if (!done) {
+        *error = fileFailed ? reason : QStringLiteral("cannot export %1: %2").arg(shown, reason);
+        return false;
+    }
+    return commit(files, error);
 }
 
 } // namespace
@@ -163,11 +177,5 @@ bool SceneExporter::write(const QVector<ExportMesh> &meshes, const QString &path
                          .arg(shown);
         return false;
     }
-    Files files;
-    QString reason;
-    if (!produce(meshes, format, target, mmPerUnit, &files, &reason)) {
-        *error = QStringLiteral("cannot export %1: %2").arg(shown, reason);
-        return false;
-    }
-    return commit(files, error);
+    return writeFormat(meshes, format, target, mmPerUnit, shown, error);
 }

@@ -1,6 +1,7 @@
 #include "paintobjects/curve.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
@@ -33,6 +34,41 @@ Qt3DExtras::QDiffuseSpecularMaterial *createCurveMaterial(Qt3DCore::QNode *owner
     return material;
 }
 
+// The control spheres of every curve in a scene look alike and never change shape or colour (the
+// pulse and the shrink scale a sphere's own transform), so one mesh and one material serve them
+// all: a material alone is some thirty Qt 3D nodes with three shader programs. They belong to the
+// scene's node, which outlives its curves, and are made with the scene's first curve.
+template<typename Part>
+Part *sharedControlSpherePart(Qt3DCore::QNode *scene, const QString &name,
+                              const std::function<Part *(Qt3DCore::QNode *)> &make)
+{
+    if (auto *part = scene->findChild<Part *>(name, Qt::FindDirectChildrenOnly))
+        return part;
+    Part *part = make(scene);
+    part->setObjectName(name);
+    return part;
+}
+
+Qt3DExtras::QSphereMesh *controlSphereMesh(Qt3DCore::QNode *scene)
+{
+    return sharedControlSpherePart<Qt3DExtras::QSphereMesh>(
+            scene, QStringLiteral("curveControlSphereMesh"), [](Qt3DCore::QNode *owner) {
+                auto *mesh = new Qt3DExtras::QSphereMesh(owner);
+                mesh->setRadius(controlSphereRadius);
+                return mesh;
+            });
+}
+
+Qt3DExtras::QDiffuseSpecularMaterial *controlSphereMaterial(Qt3DCore::QNode *scene)
+{
+    return sharedControlSpherePart<Qt3DExtras::QDiffuseSpecularMaterial>(
+            scene, QStringLiteral("curveControlSphereMaterial"), [](Qt3DCore::QNode *owner) {
+                auto *material = createCurveMaterial(owner);
+                material->setAmbient(QColor(controlSphereColor));
+                return material;
+            });
+}
+
 Qt3DCore::QEntity *createChildEntity(Qt3DCore::QEntity *parent, Qt3DCore::QComponent *mesh,
                                      const QVector3D &translation, Qt3DCore::QComponent *material)
 {
@@ -52,11 +88,13 @@ Curve::Curve(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
 {
     setType(Type::Curve);
 
-    // The materials are shared by several entities: they belong to the curve's own entity, so
-    // that none of them dies with the first entity that uses it.
+    // The tube's material is shared by its segments: it belongs to the curve's own entity, so
+    // that it does not die with the first segment that uses it.
     auto *tubeMaterial = createCurveMaterial(entity());
-    auto *controlSphereMaterial = createCurveMaterial(entity());
-    controlSphereMaterial->setAmbient(QColor(controlSphereColor));
+    // A curve made without a scene keeps its spheres' parts to itself.
+    Qt3DCore::QNode *scene = parent ? parent : entity();
+    auto *sphereMesh = controlSphereMesh(scene);
+    auto *sphereMaterial = controlSphereMaterial(scene);
 
     const QVector3D start(coordinate.x(), coordinate.y(), curveHeight);
     m_curvePoints.fill(start, curvePointCount);
@@ -65,10 +103,8 @@ Curve::Curve(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
     m_controlPointEntities.reserve(controlPointCount);
     for (int i = 0; i < controlPointCount; ++i) {
         m_controlPoints.append(start);
-        auto *mesh = new Qt3DExtras::QSphereMesh;
-        mesh->setRadius(controlSphereRadius);
         m_controlPointEntities.append(
-                createChildEntity(entity(), mesh, start, controlSphereMaterial));
+                createChildEntity(entity(), sphereMesh, start, sphereMaterial));
     }
 
     m_segmentEntities.reserve(segmentCount);

@@ -6,6 +6,7 @@
 #include <QtCore/QMetaObject>
 
 #include "document/objectstate.h"
+#include "scene/freedheap.h"
 
 #include "paintobjects/cone.h"
 #include "paintobjects/cuboid.h"
@@ -55,11 +56,19 @@ bool sizesObject(const QVector3D &press, const QVector3D &move)
     return std::hypot(move.x() - press.x(), move.y() - press.y()) >= smallestPaintedSize;
 }
 
+// Qt 3D drops a removed node's backend copy in the next frame and its GL resources in the frame
+// after; a second covers that with room on a slow machine, and a burst of removals (a scene
+// cleared, an undo of many paints) gives its heap back once, after the last of them.
+constexpr int freedHeapReturnDelayMs = 1000;
+
 } // namespace
 
 PaintEntity::PaintEntity(Qt3DCore::QNode *parent)
     : Qt3DCore::QEntity(parent)
 {
+    m_freedHeapReturn.setSingleShot(true);
+    m_freedHeapReturn.setInterval(freedHeapReturnDelayMs);
+    connect(&m_freedHeapReturn, &QTimer::timeout, this, &returnFreedHeapToSystem);
 }
 
 // Members go before the QNode children: each object deletes its entity while it still exists.
@@ -320,4 +329,5 @@ QSharedPointer<PaintObject> PaintEntity::createPaintObject(PaintObject::Type typ
 void PaintEntity::releaseRemovedObjects()
 {
     m_removedObjects.clear();
+    m_freedHeapReturn.start();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QSharedPointer>
+#include <QtCore/QTimer>
 #include <QtCore/QVector>
 #include <QtGui/QVector3D>
 #include <Qt3DCore/QEntity>
@@ -105,6 +106,9 @@ private:
     // Objects already out of the list, kept until the event loop comes back: they are removed
     // from inside their own deletion animation's notification.
     QVector<QSharedPointer<PaintObject>> m_removedObjects;
+    // Started whenever removed objects are released: once Qt 3D has let go of their nodes and
+    // geometry, the heap they held goes back to the system (the allocator would keep it).
+    QTimer m_freedHeapReturn;
     QVector<QSharedPointer<PaintObject>> m_objects;
     ToolType m_activeTool = ToolType::Cuboid;
     PaintObject *m_activePaintObject = nullptr;

@@ -3,8 +3,10 @@
 #include <QtQml/QQmlEngine>
 #include <Qt3DRender/QPickEvent>
 
+#include "app/shortcuttext.h"
 #include "document/scenedocument.h"
 #include "document/scenehistory.h"
+#include "export/picturerender.h"
 #include "export/sceneexport.h"
 #include "paintobjects/paintobject.h"
 #include "scene/framepacer.h"
@@ -23,8 +25,12 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterType<SceneDocument>("ferrowind.sceneDocument", 1, 0, "SceneDocument");
     qmlRegisterType<SceneHistory>("ferrowind.sceneHistory", 1, 0, "SceneHistory");
     qmlRegisterType<SceneExport>("ferrowind.sceneExport", 1, 0, "SceneExport");
+    qmlRegisterType<PictureRender>("ferrowind.pictureRender", 1, 0, "PictureRender");
     qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
     qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
+    qmlRegisterSingletonType<ShortcutText>(
+            "ferrowind.shortcuts", 1, 0, "ShortcutText",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ShortcutText; });
     qRegisterMetaType<QVector<qreal>>();
     qRegisterMetaType<Qt3DRender::QPickEvent *>();
 }

@@ -43,9 +43,11 @@ private Q_SLOTS:
     void windowAtRestDrawsNoFrame();
     void curveTubeLooksAsDenselyTessellated_data();
     void curveTubeLooksAsDenselyTessellated();
+    void curvesDrawAndPickAgainAfterTheSceneWasCleared();
 
 private:
     QImage grabView();
+    void paintCurves(int count);
 };
 
 void tst_Rendering::init()
@@ -161,6 +163,62 @@ void tst_Rendering::curveTubeLooksAsDenselyTessellated()
     QVERIFY2(differingPixels * 200 <= tubePixels,
              QByteArray::number(differingPixels) + " of " + QByteArray::number(tubePixels)
                      + " tube pixels differ");
+}
+
+void tst_Rendering::paintCurves(int count)
+{
+    m_paintEntity->setActiveTool(PaintEntity::ToolType::Curve);
+    for (int i = 0; i < count; ++i) {
+        m_paintEntity->onBasePlaneMousePressed(onPlate(-6, 3 * i - 3));
+        m_paintEntity->onBasePlaneMouseMoved(onPlate(6, 3 * i - 2));
+        m_paintEntity->finishPaint();
+    }
+}
+
+void tst_Rendering::curvesDrawAndPickAgainAfterTheSceneWasCleared()
+{
+    // GIVEN the picture of three curves, which then all go, and the heap they held with them (a
+    // second after the removal)
+    paintCurves(3);
+    const QImage painted = grabView();
+    const QImage empty = [this] {
+        m_paintEntity->clear();
+        return grabView();
+    }();
+    QTest::qWait(1500);
+
+    // WHEN the same curves are painted again
+    paintCurves(3);
+    const QImage repainted = grabView();
+
+    // THEN they look as they did
+    QCOMPARE(repainted.size(), painted.size());
+    int curvePixels = 0;
+    int differingPixels = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            const QRgb before = painted.pixel(x, y);
+            const QRgb after = repainted.pixel(x, y);
+            if (!differs(before, empty.pixel(x, y)) && !differs(after, empty.pixel(x, y)))
+                continue;
+            ++curvePixels;
+            if (differs(before, after))
+                ++differingPixels;
+        }
+    }
+    QVERIFY2(curvePixels > 1000, QByteArray::number(curvePixels));
+    QVERIFY2(differingPixels * 200 <= curvePixels,
+             QByteArray::number(differingPixels) + " of " + QByteArray::number(curvePixels));
+
+    // THEN a click on the middle tube, a fifth of the way along, selects that curve and the
+    // control point nearest the click
+    chooseTool(PaintEntity::ToolType::Select);
+    auto *middle = qobject_cast<Curve *>(m_paintEntity->paintObjects().value(1));
+    QVERIFY(middle);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      toWindow(QVector3D(-3.6f, 0.2f, 0.21f)));
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), middle);
+    QCOMPARE(middle->selectedControlPoint(), 0);
 }
 
 QTEST_MAIN(tst_Rendering)

@@ -137,7 +137,9 @@ void tst_Undo::sliderDragUndoesInOneStep()
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(top));
     QTRY_COMPARE(m_paintEntity->activePaintObject(), cuboid);
 
-    // WHEN the X move slider is dragged in several moves
+    // WHEN the X move slider is held and dragged in several moves, each too late to merge by
+    // time (the user pauses mid-drag)
+    history()->setMergeInterval(-1);
     QQuickItem *area = moveSliderArea();
     QVERIFY(area);
     const qreal centre = area->width() / 2;
@@ -175,6 +177,16 @@ void tst_Undo::sliderDragUndoesInOneStep()
     QVERIFY2(qAbs(bar->property("currentX").toReal() - (from + 0.3 * lineLength)) < 1,
              QByteArray::number(bar->property("currentX").toReal()));
     QCOMPARE(history()->index(), 2);
+
+    // WHEN the slider is let go and dragged again
+    history()->setMergeInterval(60000);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toScene(from + 0.3 * lineLength));
+    QTest::mouseMove(m_window, toScene(from + 0.1 * lineLength));
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toScene(from + 0.1 * lineLength));
+    // THEN that drag is a step of its own, however soon it followed
+    QTRY_COMPARE(history()->index(), 3);
+    QCOMPARE(history()->stepNames().constLast(), QStringLiteral("Move Cuboid"));
+    QVERIFY(!history()->isGestureHeld());
 }
 
 void tst_Undo::undoDuringARunningDeleteAnimation()

@@ -1,12 +1,16 @@
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtGui/QMatrix4x4>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
+#include <Qt3DRender/QCamera>
 
 #include "exportreaders.h"
 #include "mainwindowtest.h"
+#include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
 using ToolType = PaintEntity::ToolType;
@@ -24,13 +28,21 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void exportWritesWhatAReaderAccepts();
-    void pictureHasTheAskedSizeAndThePlate();
+    void pictureIsDrawnAtTheAskedSize_data();
+    void pictureIsDrawnAtTheAskedSize();
+    void failedPictureLeavesNoFile_data();
+    void failedPictureLeavesNoFile();
 
 private:
     // Opens the File menu with a click on the menu bar and clicks the item with this text.
     void chooseFromFileMenu(const QString &text);
     QQuickItem *item(const char *objectName) const;
     void typeInto(QQuickItem *field, const QString &text);
+    // Saves a picture through File ▸ Export Picture… at this size, or at the view's for an
+    // invalid one; returns once the dialog closed.
+    void savePicture(const QString &path, const QSize &size);
+    // Where a world point lies in a picture of this size.
+    QPoint inPicture(const QVector3D &world, const QSize &size) const;
     QTemporaryDir m_dir;
 };
 
@@ -119,46 +131,160 @@ void tst_ExportWindow::exportWritesWhatAReaderAccepts()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), m_patienceMs);
 }
 
-void tst_ExportWindow::pictureHasTheAskedSizeAndThePlate()
+QPoint tst_ExportWindow::inPicture(const QVector3D &world, const QSize &size) const
 {
-    // GIVEN the view as the window shows it, and a point of the plate left bare
-    const QVector3D bare = onPlate(-12, -8);
-    chooseTool(ToolType::Cuboid);
-    paint(onPlate(4, 2), onPlate(8, 6));
-    waitFrames(3);
-    const QImage window = m_window->grabWindow();
-    const QPoint inWindow = toWindow(bare);
-    const QRgb shown = window.pixel(inWindow * window.devicePixelRatio());
+    // The camera's lens at the picture's shape, its vertical field kept: what a view of that
+    // shape shows, worked out here apart from the program's own tiling.
+    QMatrix4x4 projection;
+    projection.perspective(m_camera->fieldOfView(), float(size.width()) / size.height(),
+                           m_camera->nearPlane(), m_camera->farPlane());
+    const QVector3D ndc = (projection * m_camera->viewMatrix()).map(world);
+    return QPointF((ndc.x() + 1) / 2 * size.width(), (1 - ndc.y()) / 2 * size.height()).toPoint();
+}
 
-    // WHEN File ▸ Export Picture… saves it at a size of its own
+void tst_ExportWindow::savePicture(const QString &path, const QSize &size)
+{
     chooseFromFileMenu(QStringLiteral("Export Picture…"));
     QObject *dialog = m_window->findChild<QObject *>(QStringLiteral("exportPictureDialog"));
     QVERIFY(dialog);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), m_patienceMs);
-    const QString path = m_dir.filePath(QStringLiteral("view.png"));
     typeInto(item("picturePathField"), path);
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(item("otherSizeButton")));
-    QTRY_VERIFY_WITH_TIMEOUT(item("pictureWidthBox")->isEnabled(), m_patienceMs);
-    item("pictureWidthBox")->setProperty("value", 640);
-    item("pictureHeightBox")->setProperty("value", 480);
+    if (size.isValid()) {
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                          centreOf(item("otherSizeButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(item("pictureWidthBox")->isEnabled(), m_patienceMs);
+        item("pictureWidthBox")->setProperty("value", size.width());
+        item("pictureHeightBox")->setProperty("value", size.height());
+    }
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
                       centreOf(item("savePictureButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), m_patienceMs);
+}
 
-    // THEN the PNG has that size, and the bare plate has the colour the view gives it
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), m_patienceMs);
+void tst_ExportWindow::pictureIsDrawnAtTheAskedSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("the view's size") << QSize();
+    QTest::newRow("wide") << QSize(1500, 400);
+    QTest::newRow("tall") << QSize(420, 1300);
+    QTest::newRow("largest") << QSize(4096, 4096);
+}
+
+void tst_ExportWindow::pictureIsDrawnAtTheAskedSize()
+{
+    QFETCH(QSize, size);
+
+    // GIVEN a cuboid near the middle, a point of the plate left bare, and the colours the
+    // window shows at both
+    chooseTool(ToolType::Cuboid);
+    paint(onPlate(1, 1), onPlate(2.5, 2.5));
+    const QVector3D object = m_paintEntity->paintObjects().constFirst()->position();
+    const QVector3D bare = onPlate(-1, -6);
+    // Off the plate, and a point of the plate near its far edge, in the middle.
+    const QVector3D beyond = onPlate(0, 13.5);
+    const QVector3D nearEdge = onPlate(0, 11.5);
+    waitFrames(3);
+    const QImage window = m_window->grabWindow();
+    const auto shown = [&](const QVector3D &world) {
+        return window.pixel(toWindow(world) * window.devicePixelRatio());
+    };
+
+    // WHEN File ▸ Export Picture… saves it at the view's size or at one typed in
+    const QString path = m_dir.filePath(QStringLiteral("%1.png").arg(QTest::currentDataTag()));
+    savePicture(path, size);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 4 * m_patienceMs);
+
+    // THEN the PNG has that size, the plate and the object the colours the view gives them
     const QImage picture(path);
-    QCOMPARE(picture.size(), QSize(640, 480));
-    const QPointF inView = m_scene3D->mapFromScene(QPointF(inWindow));
-    const QPoint inPicture(int(inView.x() * 640 / m_scene3D->width()),
-                           int(inView.y() * 480 / m_scene3D->height()));
-    const QRgb saved = picture.pixel(inPicture);
-    const auto near = [](int a, int b) { return std::abs(a - b) <= 12; };
-    QVERIFY2(near(qRed(saved), qRed(shown)) && near(qGreen(saved), qGreen(shown))
-                     && near(qBlue(saved), qBlue(shown)),
-             qPrintable(QColor(saved).name() + QLatin1String(" in the picture, ")
-                        + QColor(shown).name() + QLatin1String(" in the window")));
+    const QSize expected = size.isValid() ? size : m_scene3D->size().toSize();
+    QCOMPARE(picture.size(), expected);
+    const auto sameColour = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12
+                && std::abs(qBlue(a) - qBlue(b)) <= 12;
+    };
+    const auto describeBoth = [](QRgb saved, QRgb inWindow) {
+        return qPrintable(QColor(saved).name() + QLatin1String(" in the picture, ")
+                          + QColor(inWindow).name() + QLatin1String(" in the window"));
+    };
+    const QRgb plate = picture.pixel(inPicture(bare, expected));
+    QVERIFY2(sameColour(plate, shown(bare)), describeBoth(plate, shown(bare)));
     // A light plate, not the grey around the view.
-    QVERIFY2(qGray(saved) > 170, qPrintable(QColor(saved).name()));
+    QVERIFY2(qGray(plate) > 170, qPrintable(QColor(plate).name()));
+    const QRgb cuboid = picture.pixel(inPicture(object, expected));
+    QVERIFY2(sameColour(cuboid, shown(object)), describeBoth(cuboid, shown(object)));
+    QVERIFY2(!sameColour(cuboid, plate), qPrintable(QColor(cuboid).name()));
+    QVERIFY2(sameColour(picture.pixel(inPicture(beyond, expected)), shown(beyond)),
+             describeBoth(picture.pixel(inPicture(beyond, expected)), shown(beyond)));
+
+    // AND the far edge of the plate is sharp: drawn at the picture's size, not scaled up from
+    // the view's, it passes from plate to background within a pixel or two
+    const QPoint from = inPicture(nearEdge, expected);
+    const QPoint to = inPicture(beyond, expected);
+    QCOMPARE(from.x(), to.x());
+    int blended = 0;
+    const QRgb inside = picture.pixel(from);
+    const QRgb outside = picture.pixel(to);
+    for (int y = to.y(); y <= from.y(); ++y) {
+        const QRgb pixel = picture.pixel(from.x(), y);
+        if (!sameColour(pixel, inside) && !sameColour(pixel, outside))
+            ++blended;
+    }
+    QVERIFY2(blended <= 2, qPrintable(QString::number(blended)));
+}
+
+void tst_ExportWindow::failedPictureLeavesNoFile_data()
+{
+    QTest::addColumn<bool>("folderExists");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("into a missing folder") << false << 10000 << "cannot write";
+    // No frame comes back within a millisecond: what a view that stopped drawing gives.
+    QTest::newRow("the view answers too late") << true << 1 << "the view drew no picture";
+}
+
+void tst_ExportWindow::failedPictureLeavesNoFile()
+{
+    QFETCH(bool, folderExists);
+    QFETCH(int, timeoutMs);
+    QFETCH(QString, reason);
+
+    // GIVEN a folder of its own, or none, and a view that answers in time or not
+    const QString folder = m_dir.filePath(QTest::currentDataTag());
+    if (folderExists)
+        QVERIFY(QDir().mkpath(folder));
+    QObject *actions = m_window->findChild<QObject *>(QStringLiteral("exportActions"));
+    QVERIFY(actions);
+    QObject *render = actions->property("pictureRender").value<QObject *>();
+    QVERIFY(render);
+    const int usualTimeoutMs = render->property("timeoutMs").toInt();
+    render->setProperty("timeoutMs", timeoutMs);
+
+    // WHEN a picture is saved there
+    const QString path = folder + QStringLiteral("/view.png");
+    savePicture(path, QSize(320, 200));
+    if (QTest::currentTestFailed())
+        return;
+
+    // THEN a message names the file and the reason, and nothing is written, not even in part
+    QObject *failure = m_window->findChild<QObject *>(QStringLiteral("exportFailureDialog"));
+    QVERIFY(failure);
+    QTRY_VERIFY_WITH_TIMEOUT(failure->property("opened").toBool(), m_patienceMs);
+    const QString message = failure->property("message").toString();
+    QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    // AND the next picture is made, also after an answer that came too late
+    QMetaObject::invokeMethod(failure, "close");
+    QTRY_VERIFY_WITH_TIMEOUT(!failure->property("visible").toBool(), m_patienceMs);
+    render->setProperty("timeoutMs", usualTimeoutMs);
+    const QString next = m_dir.filePath(QStringLiteral("%1.png").arg(QTest::currentDataTag()));
+    savePicture(next, QSize(320, 200));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(next), m_patienceMs);
+    QCOMPARE(QImage(next).size(), QSize(320, 200));
+    QVERIFY(!failure->property("visible").toBool());
 }
 
 QTEST_MAIN(tst_ExportWindow)

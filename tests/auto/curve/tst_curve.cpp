@@ -15,6 +15,7 @@
 
 using PaintObjectTesting::click;
 using PaintObjectTesting::componentOf;
+using PaintObjectTesting::entityOf;
 using PaintObjectTesting::fuzzyEqual;
 using Button = Qt3DRender::QPickEvent::Buttons;
 using Points = QVector<QVector3D>;
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void everyButtonPicks();
     void colorIsTheTubes();
     void parametersAndRotationLeaveThePathAlone();
+    void controlSpherePartsOutliveEveryCurveThatShowsThem();
 
 private:
     // A curve under its own scene; the entities are read back from the node tree.
@@ -371,4 +373,42 @@ void tst_Curve::parametersAndRotationLeaveThePathAlone()
 }
 
 QTEST_MAIN(tst_Curve)
+void tst_Curve::controlSpherePartsOutliveEveryCurveThatShowsThem()
+{
+    // GIVEN two curves of one scene
+    Qt3DCore::QEntity scene;
+    auto first = std::make_unique<Curve>(&scene, 0, QVector3D(1, 2, 0.05f));
+    Curve second(&scene, 1, QVector3D(-3, 4, 0.05f));
+    auto childrenOf = [](const Curve &curve) {
+        return entityOf(&curve)->findChildren<Qt3DCore::QEntity *>(QString(),
+                                                                   Qt::FindDirectChildrenOnly);
+    };
+    const auto secondChildren = childrenOf(second);
+    auto *mesh = componentOf<Qt3DExtras::QSphereMesh>(secondChildren[0]);
+    auto *material = componentOf<Qt3DExtras::QDiffuseSpecularMaterial>(secondChildren[0]);
+    QVERIFY(mesh && material);
+
+    // WHEN the first curve goes
+    first.reset();
+
+    // THEN the second's spheres keep their mesh and material, which a new curve's spheres share,
+    // while each tube keeps a material of its own
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(secondChildren[i]->components().size(), 3);
+        QCOMPARE(componentOf<Qt3DExtras::QSphereMesh>(secondChildren[i]), mesh);
+        QCOMPARE(componentOf<Qt3DExtras::QDiffuseSpecularMaterial>(secondChildren[i]), material);
+    }
+    QCOMPARE(mesh->radius(), 0.16f);
+    QCOMPARE(material->ambient().name(), QStringLiteral("#218e59"));
+    Curve third(&scene, 1, QVector3D(5, 5, 0.05f));
+    const auto thirdChildren = childrenOf(third);
+    QCOMPARE(componentOf<Qt3DExtras::QSphereMesh>(thirdChildren[2]), mesh);
+    QCOMPARE(componentOf<Qt3DExtras::QDiffuseSpecularMaterial>(thirdChildren[2]), material);
+    second.setColor(QStringLiteral("#b22222"));
+    third.setColor(QStringLiteral("#3cb371"));
+    QCOMPARE(ambientOf(thirdChildren[3]), QStringLiteral("#3cb371"));
+    QCOMPARE(ambientOf(secondChildren[3]), QStringLiteral("#b22222"));
+    QCOMPARE(material->ambient().name(), QStringLiteral("#218e59"));
+}
+
 #include "tst_curve.moc"

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void everyEditUndoesAndRedoes_data();
     void everyEditUndoesAndRedoes();
     void oneDragOrBurstIsOneStep();
+    void aHeldControlIsOneStepHoweverSlow();
     void editsThatChangeNothingMakeNoStep();
     void deleteUndoneRestoresPlaceAndSelection();
     void undoDuringARunningShrinkEndsIt();
@@ -286,6 +287,37 @@ void tst_SceneHistory::oneDragOrBurstIsOneStep()
     m_history->clear();
     m_history->undo();
     COMPARE_STATES(sceneStates(*m_scene), cleared);
+}
+
+void tst_SceneHistory::aHeldControlIsOneStepHoweverSlow()
+{
+    paintOneOfEach(*m_scene);
+    m_history->clear();
+    PaintObject *cuboid = objectOfKind(*m_scene, PaintObject::Type::Cuboid);
+    const QVector3D origin = cuboid->position();
+
+    // WHEN a slider is held while its edits come too far apart to merge by time
+    m_history->setMergeInterval(-1);
+    m_history->setGestureHeld(true);
+    for (int i = 1; i <= 3; ++i)
+        m_history->moveObject(cuboid, origin + QVector3D(0.5f * i, 0, 0));
+    // THEN they are one step
+    QCOMPARE(m_history->index(), 1);
+
+    // WHEN it is let go and held again at once, with edits that would merge by time
+    m_history->setGestureHeld(false);
+    m_history->setMergeInterval(std::numeric_limits<int>::max());
+    m_history->setGestureHeld(true);
+    m_history->moveObject(cuboid, origin + QVector3D(3, 0, 0));
+    m_history->moveObject(cuboid, origin + QVector3D(4, 0, 0));
+    m_history->setGestureHeld(false);
+    // THEN the second hold is a step of its own, as is an edit after it
+    m_history->moveObject(cuboid, origin + QVector3D(5, 0, 0));
+    QCOMPARE(m_history->stepNames(), (QStringList { "Move Cuboid", "Move Cuboid", "Move Cuboid" }));
+    m_history->undo();
+    QCOMPARE(cuboid->position(), origin + QVector3D(4, 0, 0));
+    m_history->undo();
+    QCOMPARE(cuboid->position(), origin + QVector3D(1.5f, 0, 0));
 }
 
 void tst_SceneHistory::editsThatChangeNothingMakeNoStep()

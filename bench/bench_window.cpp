@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <random>
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -228,6 +229,9 @@ public:
 
     QPoint toWindow(const QVector3D &world) const { return m_recorder->toWindow(world).toPoint(); }
 
+    // The swaps seen through waitForFrame since the last call, oldest first.
+    QVector<qint64> takeSwaps() { return std::exchange(m_swaps, {}); }
+
     // Runs the event loop until a swapped frame satisfies `done`, and returns that frame; a
     // frame with swappedNs 0 on timeout.
     Frame waitForFrame(const std::function<bool(const Frame &)> &done, int timeoutMs)
@@ -236,6 +240,7 @@ public:
         Frame met;
         auto check = [&] {
             for (const Frame &frame : m_recorder->takeFrames()) {
+                m_swaps.append(frame.swappedNs);
                 if (met.swappedNs == 0 && done(frame)) {
                     met = frame;
                     loop.quit();
@@ -319,6 +324,7 @@ private:
     QQuickItem *m_view = nullptr;
     PaintEntity *m_paintEntity = nullptr;
     QScopedPointer<FrameRecorder> m_recorder;
+    QVector<qint64> m_swaps;
 };
 
 QVector<double> intervalsMs(const QVector<Frame> &frames)
@@ -489,9 +495,37 @@ DragPlan dragPlan(const Kind &kind)
     }
 }
 
-// Drag latency: from sending a mouse move during a paint drag to the swapped frame that first
-// shows the object at the new size.
-int runDrag(bool blockwerk, const Kind &kind, int samples)
+// When a drag's moves happen. A user's moves come at any moment of a frame, and one that comes
+// while the GUI thread is blocked (waiting for the render thread) is handled once it is free;
+// the benchmark's own moves are sent from the GUI thread, which is free just after it learnt of
+// a swap.
+enum class MovePhase {
+    // Each move is due at a random moment of the frame after a swap; its latency runs from
+    // then, including the wait for the GUI thread.
+    Random,
+    // Each move is sent as soon as the GUI thread hears of a swap (the method of earlier rounds).
+    AfterSwap,
+};
+
+// Runs the event loop until `dueNs` (or later, if the GUI thread is busy then) and sends the move.
+void sendMoveAt(qint64 dueNs, const std::function<void()> &send)
+{
+    const qint64 waitNs = dueNs - monotonicNs();
+    if (waitNs > 0) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(int(waitNs / 1000000));
+        loop.exec();
+    }
+    send();
+}
+
+// Drag latency: from a mouse move during a paint drag to the swapped frame that first shows the
+// object at the new size.
+int runDrag(bool blockwerk, const Kind &kind, int samples, MovePhase phase)
 {
     Scene scene(blockwerk);
     scene.waitForPlate();
@@ -507,7 +541,11 @@ int runDrag(bool blockwerk, const Kind &kind, int samples)
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(plan.start));
     scene.frames(3, longWaitMs);
     scene.recorder()->setProbe(plan.probe, 2);
+    scene.takeSwaps();
 
+    // The same moments in every run, so that runs compare.
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> momentMs(0, std::max(0, int(frameMs) - 1));
     QVector<double> grow;
     QVector<double> shrink;
     // Qt itself makes a few objects per pointer event (pick events among them), in both scenes.
@@ -515,19 +553,28 @@ int runDrag(bool blockwerk, const Kind &kind, int samples)
     for (int i = 0; i <= 2 * samples; ++i) {
         // The first move only reaches the small size the samples start from.
         const bool toLarge = i % 2 == 1;
-        const qint64 sentNs = monotonicNs();
-        QTest::mouseMove(window, scene.toWindow(toLarge ? plan.large : plan.small));
+        const qint64 dueNs = monotonicNs()
+                + (phase == MovePhase::Random ? qint64(momentMs(random)) * 1000000 : 0);
+        sendMoveAt(dueNs, [&] {
+            QTest::mouseMove(window, scene.toWindow(toLarge ? plan.large : plan.small));
+        });
         const Frame shown = scene.waitForFrame(
                 [&](const Frame &f) {
-                    return f.swappedNs > sentNs && anyPixel(f.probe, isObject) == toLarge;
+                    return f.swappedNs > dueNs && anyPixel(f.probe, isObject) == toLarge;
                 },
                 longWaitMs);
         if (shown.swappedNs == 0)
             fail(QStringLiteral("the dragged %1 never showed its new size").arg(kind.name));
         if (i > 0)
-            (toLarge ? grow : shrink).append((shown.swappedNs - sentNs) / 1e6);
+            (toLarge ? grow : shrink).append((shown.swappedNs - dueNs) / 1e6);
         scene.frames(2, longWaitMs);
     }
+    // What a frame takes while the drag changes the scene, beside the floor.
+    QVector<double> dragIntervals;
+    const QVector<qint64> swaps = scene.takeSwaps();
+    for (int i = 1; i < swaps.size(); ++i)
+        dragIntervals.append((swaps[i] - swaps[i - 1]) / 1e6);
+    const double dragFrameMs = percentile(dragIntervals, 0.5);
     const double objectsPerMove = double(created.created()) / (2 * samples + 1);
     // What the moves made and kept: a Qt 3D node among them would be a leak of the drag path.
     int survivingNodes = 0;
@@ -546,7 +593,8 @@ int runDrag(bool blockwerk, const Kind &kind, int samples)
     QVector<double> all = grow + shrink;
     report(QStringLiteral("drag kind=%1 samples=%2 median_ms=%3 p90_ms=%4 frame_ms=%5 "
                           "median_frames=%6 grow_median_ms=%7 shrink_median_ms=%8 "
-                          "qobjects_per_move=%9 surviving_nodes=%10 survivors=%11")
+                          "qobjects_per_move=%9 surviving_nodes=%10 survivors=%11 "
+                          "drag_frame_ms=%12 median_drag_frames=%13 phase=%14")
                    .arg(kind.name)
                    .arg(all.size())
                    .arg(ms(percentile(all, 0.5)))
@@ -558,7 +606,11 @@ int runDrag(bool blockwerk, const Kind &kind, int samples)
                    .arg(QString::number(objectsPerMove, 'f', 1))
                    .arg(survivingNodes)
                    .arg(survivors.isEmpty() ? QStringLiteral("-")
-                                            : survivors.join(QLatin1Char(','))));
+                                            : survivors.join(QLatin1Char(',')))
+                   .arg(ms(dragFrameMs))
+                   .arg(ms(percentile(all, 0.5) / dragFrameMs))
+                   .arg(phase == MovePhase::Random ? QStringLiteral("random")
+                                                   : QStringLiteral("after-swap")));
     return 0;
 }
 
@@ -577,6 +629,7 @@ struct Options
     QStringList parts;
     int idleSeconds = 10;
     int clearCurves = 20;
+    QString dragPhase;
 };
 
 QVector<int> toInts(const QString &list)
@@ -767,16 +820,21 @@ int drive(const Options &options)
     }
 
     if (options.parts.contains(QLatin1String("drag"))) {
-        print(QStringLiteral("\n### Drag latency, ms (move sent to first frame showing the new "
-                             "size; median / 90th percentile of %1 moves; median of %2 "
+        print(QStringLiteral("\n### Drag latency, ms (move to first frame showing the new "
+                             "size, moves %3; median / 90th percentile of %1 moves; median of %2 "
                              "rounds)\n")
                       .arg(2 * options.samples)
-                      .arg(options.rounds));
+                      .arg(options.rounds)
+                      .arg(options.dragPhase == QLatin1String("after-swap")
+                                   ? QStringLiteral("sent just after a swap")
+                                   : QStringLiteral("at random moments of the frame")));
         print(QStringLiteral("| kind | Blockwerk | bare | ratio median | ratio p90 | frame "
                              "(floor), Blockwerk / bare | latency in frames, Blockwerk / bare "
+                             "| frame during the drag, Blockwerk / bare | latency in frames "
+                             "of the drag, Blockwerk / bare "
                              "| QObjects made per move, Blockwerk / bare | Qt 3D nodes made and "
                              "kept, Blockwerk / bare |"));
-        print(QStringLiteral("|---|---|---|---|---|---|---|---|---|"));
+        print(QStringLiteral("|---|---|---|---|---|---|---|---|---|---|---|"));
         for (const QString &name : options.dragKinds) {
             QMap<bool, QVector<Result>> byScene;
             for (int round = 0; round < options.rounds; ++round) {
@@ -785,7 +843,8 @@ int drive(const Options &options)
                             runChild({ QStringLiteral("--mode"), QStringLiteral("drag"),
                                        QStringLiteral("--scene"), sceneName(blockwerk),
                                        QStringLiteral("--kind"), name, QStringLiteral("--samples"),
-                                       QString::number(options.samples) });
+                                       QString::number(options.samples),
+                                       QStringLiteral("--drag-phase"), options.dragPhase });
                 }
             }
             const double bm = medianOf(byScene[true], "median_ms");
@@ -799,6 +858,11 @@ int drive(const Options &options)
                                  ms(medianOf(byScene[false], "frame_ms")),
                                  ms(medianOf(byScene[true], "median_frames")),
                                  ms(medianOf(byScene[false], "median_frames")))
+                  + QStringLiteral(" %1 / %2 | %3 / %4 |")
+                            .arg(ms(medianOf(byScene[true], "drag_frame_ms")),
+                                 ms(medianOf(byScene[false], "drag_frame_ms")),
+                                 ms(medianOf(byScene[true], "median_drag_frames")),
+                                 ms(medianOf(byScene[false], "median_drag_frames")))
                   + QStringLiteral(" %1 / %2 |")
                             .arg(QString::number(medianOf(byScene[true], "qobjects_per_move")),
                                  QString::number(medianOf(byScene[false], "qobjects_per_move")))
@@ -935,8 +999,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption counts(QStringLiteral("counts"),
                                     QStringLiteral("Counts measured, ascending."),
                                     QStringLiteral("list"), QStringLiteral("0"));
+    const QCommandLineOption dragPhase(
+            QStringLiteral("drag-phase"),
+            QStringLiteral("When a drag's moves happen: random (at a random moment of the frame) "
+                           "or after-swap (as soon as the GUI thread hears of a swap)."),
+            QStringLiteral("phase"), QStringLiteral("random"));
     parser.addOptions({ parts, kinds, dragKinds, objectCounts, curveCounts, frames, samples, repeat,
-                        rounds, mode, scene, kind, counts, hidePanels, idleSeconds, clearCurves });
+                        rounds, mode, scene, kind, counts, hidePanels, idleSeconds, clearCurves,
+                        dragPhase });
     parser.process(app);
 
     const bool blockwerk = parser.value(scene) != QLatin1String("bare");
@@ -950,7 +1020,9 @@ int main(int argc, char *argv[])
         return runFrames(blockwerk, *measured, toInts(parser.value(counts)),
                          parser.value(frames).toInt(), parser.isSet(hidePanels));
     if (what == QLatin1String("drag"))
-        return runDrag(blockwerk, *measured, parser.value(samples).toInt());
+        return runDrag(blockwerk, *measured, parser.value(samples).toInt(),
+                       parser.value(dragPhase) == QLatin1String("after-swap") ? MovePhase::AfterSwap
+                                                                              : MovePhase::Random);
     if (what == QLatin1String("idle"))
         return runIdle(blockwerk, *measured, toInts(parser.value(counts)),
                        parser.value(idleSeconds).toInt());
@@ -962,6 +1034,7 @@ int main(int argc, char *argv[])
     Options options;
     options.frames = parser.value(frames).toInt();
     options.samples = parser.value(samples).toInt();
+    options.dragPhase = parser.value(dragPhase);
     options.repeat = parser.value(repeat).toInt();
     options.rounds = std::max(1, parser.value(rounds).toInt());
     options.kinds = parser.value(kinds).split(QLatin1Char(','), Qt::SkipEmptyParts);

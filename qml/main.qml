@@ -14,6 +14,7 @@ import ferrowind.framePacer 1.0
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
 import ferrowind.pictureRender 1.0
+import ferrowind.platePointer 1.0
 import ferrowind.sceneDocument 1.0
 import ferrowind.sceneHistory 1.0
 import ferrowind.selection 1.0
@@ -407,6 +408,31 @@ ApplicationWindow {
                 view: scene3D
             }
 
+            // Presses and drags on the plate, answered at the mouse event. Qt 3D's pick of the
+            // same event comes with the next frame, which would draw each paint move a frame
+            // late; it keeps the hover marker and the clicks.
+            PlatePointer {
+                id: platePointer
+
+                objectName: "platePointer"
+                view: scene3D
+                camera: camera
+                plateSize: Qt.vector3d(baseCuboid.xExtent, baseCuboid.yExtent, baseCuboid.zExtent)
+
+                onPressed: (onPlate, point, buttons) => {
+                    if (onPlate)
+                        baseCuboidPicker.beginPaint(point, buttons);
+                    else if (baseCuboidPicker.isAddingPaintObject && (buttons & Qt.RightButton))
+                        baseCuboidPicker.abandonPaint();
+                }
+                // Moves off the plate leave the object as the last move on it sized it.
+                onMoved: (onPlate, point, buttons) => {
+                    if (onPlate || (buttons & Qt.LeftButton) === 0 || (buttons & Qt.RightButton))
+                        baseCuboidPicker.extendPaint(point, buttons);
+                }
+                onReleased: baseCuboidPicker.endPaint()
+            }
+
             Scene3D {
                 id: scene3D
 
@@ -540,6 +566,8 @@ ApplicationWindow {
                             // Where the last press on the plate was.
                             property vector3d pressPoint
 
+                            // The paint gesture runs on platePointer's answers, at the mouse
+                            // events themselves; the pick of those events comes a frame later.
                             function beginPaint(coordinate, buttons) {
                                 pressPoint = coordinate;
                                 if (isAddingPaintObject && (buttons & Qt.RightButton))
@@ -548,6 +576,22 @@ ApplicationWindow {
                                     isAddingPaintObject = true;
                                     paintEntity.onBasePlaneMousePressed(coordinate);
                                 }
+                            }
+                            function extendPaint(coordinate, buttons) {
+                                if (!paintEnabled || !isAddingPaintObject)
+                                    return;
+                                // The right button joined the drag, or the left one is up
+                                // without a release having reached the view.
+                                if (buttons & Qt.RightButton) {
+                                    abandonPaint();
+                                    return;
+                                }
+                                if ((buttons & Qt.LeftButton) === 0) {
+                                    endPaint();
+                                    return;
+                                }
+                                moveMarker(coordinate);
+                                paintEntity.onBasePlaneMouseMoved(coordinate);
                             }
                             // The right button joined the paint drag: the gesture is a pan,
                             // which paints nothing.
@@ -561,39 +605,27 @@ ApplicationWindow {
                                     paintEntity.finishPaint();
                                 }
                             }
+                            function moveMarker(coordinate) {
+                                basePlaneHoverTransform.translation = Qt.vector3d(
+                                            coordinate.x, coordinate.y,
+                                            basePlaneHoverTransform.translation.z);
+                            }
 
                             objectName: "baseCuboidPicker"
                             hoverEnabled: true
                             dragEnabled: true
                             enabled: true
 
-                            onPressed: (pick) => beginPaint(pick.worldIntersection, pick.buttons)
                             onMoved: (pick) => {
                                 // While this picker holds the grab, moves off the scene arrive
-                                // with no entity and a meaningless point.
-                                if (pick.entity === null)
+                                // with no entity and a meaningless point. During a paint drag
+                                // the marker follows platePointer instead, which is a frame
+                                // ahead of this.
+                                if (pick.entity === null || isAddingPaintObject)
                                     return;
-                                basePlaneHoverTransform.translation = Qt.vector3d(
-                                            pick.worldIntersection.x, pick.worldIntersection.y,
-                                            basePlaneHoverTransform.translation.z);
-                                if (!paintEnabled || !isAddingPaintObject)
-                                    return;
-                                // The release can go to another picker; a move without the
-                                // button means the drag is over.
-                                if ((pick.buttons & Qt.LeftButton) === 0) {
-                                    endPaint();
-                                    return;
-                                }
-                                if (pick.buttons & Qt.RightButton) {
-                                    abandonPaint();
-                                    return;
-                                }
-                                paintEntity.onBasePlaneMouseMoved(pick.worldIntersection);
+                                moveMarker(pick.worldIntersection);
                             }
-                            onReleased: endPaint()
-                            // Arrives without a released when the press went to another picker.
                             onClicked: (pick) => {
-                                endPaint();
                                 // A click, not the end of a drag, on the empty plate deselects.
                                 if (paintEntity.activeTool === PaintEntity.ToolType.Select
                                         && pick.button === Qt.LeftButton
@@ -655,11 +687,6 @@ ApplicationWindow {
                         }
 
                         objectName: "paintEntity"
-
-                        // Qt 3D sends presses to the object that was pressed last after a drag
-                        // from it ended elsewhere; the plate never sees them.
-                        onStrayPress: (coordinate, buttons) => baseCuboidPicker.beginPaint(coordinate,
-                                                                                           buttons)
 
                         onActivePaintObjectChanged: {
                             hideObjectControls();

@@ -1,8 +1,8 @@
 #include "export/assimpwriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 #include <map>
 #include <memory>
@@ -16,6 +16,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QSaveFile>
+
+#include "export/parallelloop.h"
 
 namespace {
 
@@ -287,9 +289,13 @@ SceneOwner sceneOf(const QVector<ExportMesh> &parts, bool linearColors, bool fac
     scene->mMaterials = new aiMaterial *[count]();
     scene->mRootNode->mNumChildren = count;
     scene->mRootNode->mChildren = new aiNode *[count];
+    aiMesh **const meshes = scene->mMeshes;
+    ParallelLoop::run(int(count), [&](int i) {
+        const ExportMesh &part = parts.at(i);
+        meshes[i] = facetNormals ? facetMeshOf(part, unsigned(i)) : aiMeshOf(part, unsigned(i));
+    });
     for (unsigned i = 0; i < count; ++i) {
         const ExportMesh &part = parts.at(int(i));
-        scene->mMeshes[i] = facetNormals ? facetMeshOf(part, i) : aiMeshOf(part, i);
         scene->mMaterials[i] = aiMaterialOf(part, linearColors);
         auto *node = new aiNode(part.name.toStdString());
         node->mParent = scene->mRootNode;

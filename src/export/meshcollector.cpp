@@ -15,6 +15,7 @@
 #include <Qt3DRender/QGeometryRenderer>
 
 #include "export/meshwelder.h"
+#include "export/parallelloop.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
@@ -215,26 +216,41 @@ bool isFlat(const ExportMesh &mesh)
     return std::abs(volume) <= flatVolumeRatio * size * size * size;
 }
 
+// One object's part, or an empty one when it gives none. The object is rebuilt in a scratch
+// scene of its own: its Qt 3D nodes are gone before the next one is built, so a large scene never
+// holds all of them at once.
+ExportMesh partOf(const ObjectState &state, int number)
+{
+    PaintEntity scratch;
+    const PaintObject *object = scratch.insertPaintObject(0, state);
+    if (!object)
+        return {};
+    ExportMesh mesh = MeshCollector::meshOf(*object);
+    if (mesh.isEmpty() || isFlat(mesh))
+        return {};
+    mesh.name = MeshCollector::partName(object->type(), number);
+    return mesh;
+}
+
 } // namespace
 
 QVector<ExportMesh> MeshCollector::collect(const QVector<ObjectState> &states, int onlyIndex)
 {
-    QVector<ExportMesh> meshes;
+    QVector<int> wanted;
     for (int i = 0; i < states.size(); ++i) {
-        if (onlyIndex >= 0 && onlyIndex < states.size() && i != onlyIndex)
-            continue;
-        // One scratch scene per object: its Qt 3D nodes are gone before the next one is built,
-        // so a large scene never holds all of them at once.
-        PaintEntity scratch;
-        const PaintObject *object = scratch.insertPaintObject(0, states.at(i));
-        if (!object)
-            continue;
-        ExportMesh mesh = meshOf(*object);
-        mesh.name = partName(object->type(), i + 1);
-        if (!mesh.isEmpty() && !isFlat(mesh))
-            meshes.append(mesh);
+        if (onlyIndex < 0 || onlyIndex >= states.size() || i == onlyIndex)
+            wanted.append(i);
     }
-    return meshes;
+    QVector<ExportMesh> parts(wanted.size());
+    ExportMesh *const out = parts.data();
+    // The scratch scenes have no aspect engine: their Qt 3D nodes are plain objects of the thread
+    // that made them, so several threads can each build and read objects of their own.
+    ParallelLoop::run(wanted.size(),
+                      [&](int k) { out[k] = partOf(states.at(wanted.at(k)), wanted.at(k) + 1); });
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [](const ExportMesh &part) { return part.isEmpty(); }),
+                parts.end());
+    return parts;
 }
 
 ExportMesh MeshCollector::meshOf(const PaintObject &object)

@@ -1,5 +1,6 @@
 #include "paintobjects/paintobject.h"
 
+#include <atomic>
 #include <cmath>
 
 #include <QtCore/QPointer>
@@ -18,7 +19,8 @@ constexpr int pulseHalfDuration = 125;
 constexpr int deletionDuration = 50;
 constexpr float pulseScale = 1.15f;
 
-int liveObjects = 0;
+// Atomic: an export builds objects in scratch scenes on several threads at once.
+std::atomic<int> liveObjects { 0 };
 
 // The entity's QNode parent (the scene controller) may delete it first, for example when the
 // scene goes while a removed object waits for its deferred destruction: delete only what is left.

@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QRunnable>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QOpenGLFunctions>
 #include <QtQuick/QQuickItem>
@@ -12,6 +13,9 @@ FramePacer::FramePacer(QObject *parent)
     : QObject(parent)
 {
     m_sinceWake.start();
+    m_renderWait.setSingleShot(true);
+    m_renderWait.setInterval(renderWaitLimitMs);
+    connect(&m_renderWait, &QTimer::timeout, this, &FramePacer::sendWaitingRequest);
 }
 
 FramePacer::~FramePacer() = default;
@@ -25,11 +29,16 @@ void FramePacer::setView(QQuickItem *view)
 {
     if (view == m_view)
         return;
-    if (m_view)
+    if (m_view) {
         disconnect(m_view, nullptr, this, nullptr);
+        m_view->removeEventFilter(this);
+    }
     m_view = view;
-    if (m_view)
+    m_viewHeld = false;
+    if (m_view) {
         connect(m_view, &QQuickItem::windowChanged, this, &FramePacer::attachToWindow);
+        m_view->installEventFilter(this);
+    }
     attachToWindow(m_view ? m_view->window() : nullptr);
     emit viewChanged();
 }
@@ -54,9 +63,20 @@ void FramePacer::wake()
 
 bool FramePacer::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view)
+        followButtons(event);
     if (watched == m_window) {
         if (event->type() == QEvent::UpdateRequest && holdsBackFrames()) {
             holdBack();
+            return true;
+        }
+        // During a drag in the view the next frame takes its scene once the render thread is
+        // free to draw it, so that what the drag changes until then is in it. Not otherwise:
+        // the frame's polish (layouts) would come later after a click on the panels too.
+        if (event->type() == QEvent::UpdateRequest && m_viewHeld && m_rendering
+            && !m_sendingRequest) {
+            m_requestWaiting = true;
+            m_renderWait.start();
             return true;
         }
         if (wakesTheView(event))
@@ -78,6 +98,9 @@ void FramePacer::attachToWindow(QQuickWindow *window)
         return;
     m_window->installEventFilter(this);
     connect(m_window, &QQuickWindow::afterAnimating, this, &FramePacer::countFrame);
+    connect(
+            m_window, &QQuickWindow::beforeSynchronizing, this, [this] { m_rendering = true; },
+            Qt::DirectConnection);
     connect(m_window, &QQuickWindow::afterRendering, this, &FramePacer::compareFrame,
             Qt::DirectConnection);
     wake();
@@ -92,6 +115,8 @@ void FramePacer::countFrame()
 
 void FramePacer::compareFrame()
 {
+    m_rendering = false;
+    QMetaObject::invokeMethod(this, &FramePacer::sendWaitingRequest, Qt::QueuedConnection);
     QOpenGLContext *context = QOpenGLContext::currentContext();
     if (!m_watchingPictures || !context || !m_window) {
         m_unchangedFrames = 0;
@@ -105,6 +130,36 @@ void FramePacer::compareFrame()
     const uint picture = qHashBits(m_pixels.constData(), m_pixels.size() * sizeof(quint32));
     m_unchangedFrames = picture == m_lastPicture ? m_unchangedFrames + 1 : 0;
     m_lastPicture = picture;
+}
+
+void FramePacer::followButtons(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_viewHeld = true;
+        break;
+    case QEvent::MouseButtonRelease:
+        m_viewHeld = static_cast<const QMouseEvent *>(event)->buttons() != Qt::NoButton;
+        break;
+    case QEvent::UngrabMouse:
+        m_viewHeld = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void FramePacer::sendWaitingRequest()
+{
+    if (!m_requestWaiting || !m_window)
+        return;
+    m_requestWaiting = false;
+    m_renderWait.stop();
+    // What the platform would send; the flag lets it past the wait it was held for.
+    QEvent request(QEvent::UpdateRequest);
+    m_sendingRequest = true;
+    QCoreApplication::sendEvent(m_window, &request);
+    m_sendingRequest = false;
 }
 
 bool FramePacer::holdsBackFrames() const

@@ -5,6 +5,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtCore/QVector>
 
 class QQuickItem;
@@ -17,6 +18,11 @@ class QQuickWindow;
 // holds the next request back until something wakes it. Changes that take several frames to
 // show (the pick, then the handler, then the renderer, then new geometry) and animations keep
 // the picture changing, so they are drawn to their end.
+//
+// During a drag in the view it also holds each frame request until the render thread has drawn
+// the frame before: the GUI thread would otherwise gather the next frame's scene at once and then
+// wait, blocked, for that render to end, and the drag's moves arriving meanwhile would wait a
+// frame more.
 class FramePacer : public QObject
 {
     Q_OBJECT
@@ -43,6 +49,9 @@ public:
     // pick or handler reaches the renderer in the next frame, and new geometry may take one
     // more before it shows.
     static constexpr int unchangedFramesToRest = 4;
+    // A request held for the frame in hand goes through after this at the latest, should the
+    // render thread not draw that frame after all.
+    static constexpr int renderWaitLimitMs = 250;
 
 signals:
     void viewChanged();
@@ -54,12 +63,17 @@ protected:
 private:
     void attachToWindow(QQuickWindow *window);
     void countFrame();
-    // On the render thread, once a frame is drawn and before it is shown.
+    // On the render thread, once a frame is drawn and before it is shown: lets a waiting request
+    // through and watches the picture.
     void compareFrame();
     bool holdsBackFrames() const;
     void holdBack();
     // The render thread finished the frames it had been given before the request was held.
     void onLastFrameDone(int holdNumber);
+    // Whether a mouse button is held on the view.
+    void followButtons(const QEvent *event);
+    // The render thread drew its frame: a request held for it goes through now.
+    void sendWaitingRequest();
     void setResting(bool resting);
     static bool wakesTheView(const QEvent *event);
 
@@ -78,4 +92,10 @@ private:
     uint m_lastPicture = 0;
     QVector<quint32> m_pixels;
     bool m_resting = false;
+    // Set on the render thread from taking a frame's scene until that frame is drawn.
+    std::atomic_bool m_rendering { false };
+    bool m_viewHeld = false;
+    bool m_requestWaiting = false;
+    bool m_sendingRequest = false;
+    QTimer m_renderWait;
 };

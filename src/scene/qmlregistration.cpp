@@ -12,12 +12,14 @@
 #include "scene/framepacer.h"
 #include "scene/objectlistmodel.h"
 #include "scene/paintentity.h"
+#include "scene/platepointer.h"
 #include "scene/selectionmark.h"
 
 void Blockwerk::registerQmlTypes()
 {
     qmlRegisterType<PaintEntity>("ferrowind.paintEntity", 1, 0, "PaintEntity");
     qmlRegisterType<FramePacer>("ferrowind.framePacer", 1, 0, "FramePacer");
+    qmlRegisterType<PlatePointer>("ferrowind.platePointer", 1, 0, "PlatePointer");
     qmlRegisterUncreatableType<PaintObject>("ferrowind.paintObject", 1, 0, "PaintObject",
                                             QStringLiteral("PaintObject type failed"));
     qmlRegisterType<SceneDocument>("ferrowind.sceneDocument", 1, 0, "SceneDocument");

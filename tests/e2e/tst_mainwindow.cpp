@@ -11,6 +11,7 @@
 #include <Qt3DRender/QPickEvent>
 
 #include "mainwindowtest.h"
+#include "paintobjects/curve.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
@@ -45,6 +46,9 @@ private Q_SLOTS:
     void clickPlacesAtDefaultSize();
     void rightButtonJoiningAPaintDragPans_data();
     void rightButtonJoiningAPaintDragPans();
+    void paintDragSizesAtEachMouseEvent_data();
+    void paintDragSizesAtEachMouseEvent();
+    void paintDragOffThePlateKeepsTheLastSize();
 
 private:
     QVector3D markerPosition() const;
@@ -53,6 +57,8 @@ private:
     // `pan`, and waits until the camera has moved.
     void moveCamera(bool pan, const QPoint &delta);
     void compareCuboid(PaintObject *object, const QVector3D &from, const QVector3D &to);
+    // Whether the object, painted from `from`, is sized to reach `to` now; no wait.
+    static bool reaches(const PaintObject *object, const QVector3D &from, const QVector3D &to);
 };
 
 void tst_MainWindow::init()
@@ -638,6 +644,113 @@ void tst_MainWindow::rightButtonJoiningAPaintDragPans()
     // THEN that paints as usual
     QCOMPARE(m_paintEntity->paintObjects().size(), 1);
     QTRY_COMPARE(finished.count(), 1);
+}
+
+bool tst_MainWindow::reaches(const PaintObject *object, const QVector3D &from, const QVector3D &to)
+{
+    const float tolerance = 2 * pixelTolerance;
+    switch (object->type()) {
+    case PaintObject::Type::Cuboid: {
+        const QVector<qreal> extents = object->parameters();
+        return qAbs(extents.at(0) - qAbs(to.x() - from.x())) <= tolerance
+                && qAbs(extents.at(1) - qAbs(to.y() - from.y())) <= tolerance;
+    }
+    case PaintObject::Type::Sphere:
+        return qAbs(object->parameters().at(0) - (to - from).toVector2D().length()) <= tolerance;
+    case PaintObject::Type::Curve:
+        return (static_cast<const Curve *>(object)->controlPoints().at(2).toVector2D()
+                - to.toVector2D())
+                       .length()
+                <= tolerance;
+    default:
+        return false;
+    }
+}
+
+void tst_MainWindow::paintDragSizesAtEachMouseEvent_data()
+{
+    QTest::addColumn<int>("tool");
+
+    QTest::newRow("cuboid") << int(ToolType::Cuboid);
+    QTest::newRow("sphere") << int(ToolType::Sphere);
+    QTest::newRow("curve") << int(ToolType::Curve);
+}
+
+void tst_MainWindow::paintDragSizesAtEachMouseEvent()
+{
+    QFETCH(int, tool);
+    if (ToolType(tool) != m_paintEntity->activeTool())
+        chooseTool(ToolType(tool));
+    QSignalSpy finished(m_paintEntity.data(), &PaintEntity::paintFinished);
+    const QVector3D from = onPlate(-5, -3);
+    hoverTo(from);
+
+    // WHEN the left button presses, drags and releases on the plate, with no return to the event
+    // loop in between (so no pick of Qt 3D's can answer)
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
+
+    // THEN every mouse event has done its part at once
+    QCOMPARE(m_paintEntity->paintObjects().size(), 1);
+    PaintObject *object = m_paintEntity->paintObjects().constFirst();
+    QCOMPARE(m_platePicker->property("isAddingPaintObject").toBool(), true);
+    for (const QVector3D &to : { onPlate(-3, -2), onPlate(1, 2), onPlate(6, -1) }) {
+        QTest::mouseMove(m_window, toWindow(to));
+        QVERIFY2(reaches(object, from, to), describe(to));
+        QVERIFY2(fuzzyNear(markerPosition(), QVector3D(to.x(), to.y(), markerPosition().z()),
+                           pixelTolerance),
+                 describe(markerPosition()));
+    }
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(onPlate(6, -1)));
+    QCOMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
+    QCOMPARE(finished.count(), 1);
+
+    // WHEN the picks of those events arrive with the next frames
+    waitFrames(4);
+
+    // THEN they change nothing: one object, at the size of the last move
+    QCOMPARE(m_paintEntity->paintObjects().size(), 1);
+    QVERIFY(reaches(object, from, onPlate(6, -1)));
+    QCOMPARE(finished.count(), 1);
+}
+
+void tst_MainWindow::paintDragOffThePlateKeepsTheLastSize()
+{
+    QObject *history = m_window->findChild<QObject *>(QStringLiteral("sceneHistory"));
+    QVERIFY(history);
+    const QVector3D from = onPlate(-4, -3);
+    const QVector3D lastOnPlate = onPlate(9, 11);
+
+    // GIVEN a cuboid paint drag to near the plate's far edge
+    hoverTo(from);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
+    dragTo(from, lastOnPlate, 3);
+    PaintObject *cuboid = m_paintEntity->paintObjects().constFirst();
+    QVERIFY(reaches(cuboid, from, lastOnPlate));
+    const QVector<qreal> extents = cuboid->parameters();
+
+    // WHEN the pointer goes on beyond the edge, over the background, and is released there
+    const QVector3D beyond = onPlate(11, 16);
+    dragTo(lastOnPlate, beyond, 3);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(beyond));
+    waitFrames(3);
+
+    // THEN the cuboid keeps the size of the last move on the plate, and the paint is over as one
+    // step to undo
+    QCOMPARE(cuboid->parameters(), extents);
+    QVERIFY2(fuzzyNear(markerPosition(),
+                       QVector3D(lastOnPlate.x(), lastOnPlate.y(), markerPosition().z()),
+                       pixelTolerance),
+             describe(markerPosition()));
+    QCOMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
+    QCOMPARE(history->property("stepNames").toStringList(),
+             QStringList { QStringLiteral("Paint Cuboid") });
+
+    // WHEN the pointer comes back over the plate with no button
+    hoverTo(onPlate(2, 2));
+
+    // THEN nothing more is painted or sized
+    QCOMPARE(m_paintEntity->paintObjects().size(), 1);
+    QCOMPARE(cuboid->parameters(), extents);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -1,0 +1,105 @@
+#include <QtCore/QPointF>
+#include <QtGui/QMatrix4x4>
+#include <QtQuick/QQuickItem>
+#include <QtTest/QTest>
+#include <Qt3DRender/QCamera>
+
+#include "scene/platepointer.h"
+
+// Where the pointer's ray meets the plate, against the point that the camera shows there.
+class tst_PlatePointer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void findsThePointTheCameraShows_data();
+    void findsThePointTheCameraShows();
+    void needsAViewAndACamera();
+
+private:
+    QPointF toView(const QVector3D &world) const;
+
+    // The program's plate and its 3D view's camera, in a view of the program's default size.
+    const QVector3D m_plateSize { 35, 25, 0.1f };
+    QQuickItem m_view;
+    Qt3DRender::QCamera m_camera;
+    PlatePointer m_pointer;
+};
+
+void tst_PlatePointer::init()
+{
+    m_view.setSize(QSizeF(800, 560));
+    m_camera.lens()->setPerspectiveProjection(45, float(m_view.width() / m_view.height()), 0.1f,
+                                              100);
+    m_camera.setPosition(QVector3D(0, -25, 25));
+    m_camera.setUpVector(QVector3D(0, 0, 1));
+    m_camera.setViewCenter(QVector3D(0, 0, 0));
+    m_pointer.setView(&m_view);
+    m_pointer.setCamera(&m_camera);
+    m_pointer.setPlateSize(m_plateSize);
+}
+
+QPointF tst_PlatePointer::toView(const QVector3D &world) const
+{
+    const QVector3D ndc = (m_camera.projectionMatrix() * m_camera.viewMatrix()).map(world);
+    return QPointF((ndc.x() + 1) / 2 * m_view.width(), (1 - ndc.y()) / 2 * m_view.height());
+}
+
+void tst_PlatePointer::findsThePointTheCameraShows_data()
+{
+    QTest::addColumn<QVector3D>("eye");
+    QTest::addColumn<QVector3D>("aimedAt");
+    QTest::addColumn<bool>("onPlate");
+
+    const QVector3D front(0, -25, 25);
+    QTest::newRow("top, middle") << front << QVector3D(0, 0, 0.05f) << true;
+    QTest::newRow("top, near left corner") << front << QVector3D(-17.4f, -12.4f, 0.05f) << true;
+    QTest::newRow("top, far right corner") << front << QVector3D(17.4f, 12.4f, 0.05f) << true;
+    // Seen from the front, the pointer below the plate's front edge is on its front face.
+    QTest::newRow("front face") << front << QVector3D(3, -12.5f, -0.02f) << true;
+    QTest::newRow("beyond the far edge") << front << QVector3D(0, 16, 0.05f) << false;
+    QTest::newRow("beside the right edge") << front << QVector3D(19, 0, 0.05f) << false;
+    QTest::newRow("from straight above")
+            << QVector3D(0, 0.01f, 35) << QVector3D(-9, 6, 0.05f) << true;
+    // The camera may be turned below the plate: the ray meets its bottom face first.
+    QTest::newRow("bottom, from below")
+            << QVector3D(0, -25, -25) << QVector3D(4, 2, -0.05f) << true;
+}
+
+void tst_PlatePointer::findsThePointTheCameraShows()
+{
+    QFETCH(QVector3D, eye);
+    QFETCH(QVector3D, aimedAt);
+    QFETCH(bool, onPlate);
+    m_camera.setPosition(eye);
+
+    QVector3D hit(-99, -99, -99);
+    const bool found = m_pointer.plateHitAt(toView(aimedAt), &hit);
+
+    QCOMPARE(found, onPlate);
+    if (onPlate)
+        QVERIFY2(
+                (hit - aimedAt).length() < 1e-3f,
+                qPrintable(
+                        QStringLiteral("hit (%1, %2, %3)").arg(hit.x()).arg(hit.y()).arg(hit.z())));
+    else
+        QCOMPARE(hit, QVector3D(-99, -99, -99));
+}
+
+void tst_PlatePointer::needsAViewAndACamera()
+{
+    const QPointF middle = toView(QVector3D(0, 0, 0.05f));
+    QVector3D hit;
+    QVERIFY(m_pointer.plateHitAt(middle, &hit));
+
+    m_view.setSize(QSizeF(0, 0));
+    QVERIFY(!m_pointer.plateHitAt(middle, &hit));
+
+    m_view.setSize(QSizeF(800, 560));
+    m_pointer.setCamera(nullptr);
+    QVERIFY(!m_pointer.plateHitAt(middle, &hit));
+}
+
+QTEST_MAIN(tst_PlatePointer)
+#include "tst_platepointer.moc"

@@ -29,11 +29,15 @@ set(BLOCKWERK_SANITIZER_ENVIRONMENT
 
 # Test properties can only be set from the directory that declares the test. Instead, CTest reads
 # this file before any test: it wraps add_test so that every test, wherever it is declared, gets
-# the sanitizer environment (a test's own ENVIRONMENT is appended to it, not put in its place).
+# the sanitizer environment (a test's own ENVIRONMENT is appended to it, not put in its place) and
+# runs through run-sanitized.sh, which gives the runtime to the test alone and repeats a run in
+# which only the leak checker crashed. env replaces itself with the shell, so neither is checked.
+set(BLOCKWERK_SANITIZED_RUNNER ${PROJECT_SOURCE_DIR}/tests/sanitizer/run-sanitized.sh)
 string(CONCAT wrapper "function(add_test name)\n"
-               "    _add_test(\${ARGV})\n"
+               "    _add_test(\${name} env -u LD_PRELOAD bash ${BLOCKWERK_SANITIZED_RUNNER} \${ARGN})\n"
                "    set_tests_properties(\${name} PROPERTIES ENVIRONMENT "
-               "[==[${BLOCKWERK_SANITIZER_ENVIRONMENT}]==])\n"
+               "[==[${BLOCKWERK_SANITIZER_ENVIRONMENT};"
+               "BLOCKWERK_PROGRAM_PRELOAD=${BLOCKWERK_ASAN_RUNTIME} $<TARGET_FILE:blockwerk_nodlclose>]==])\n"
                "endfunction()\n")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/sanitizer-environment.cmake CONTENT "${wrapper}")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES

@@ -45,63 +45,45 @@ xmllint --noout "$mime" || fail "$mime is not well-formed XML"
 
 # Run from an unrelated folder, so nothing can come from the source or build tree.
 cd "$prefix"
-errors=$(mktemp)
-trap 'rm -f "$errors"' EXIT
+LD_PRELOAD=$app_preload "$app" "$example" &
+pid=$!
+trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
 
-# Starts the installed program on the example, checks its window and closes it as a user would;
-# leaves the exit status in $status.
-run_installed_program() {
-  LD_PRELOAD=$app_preload "$app" "$example" 2>"$errors" &
-  pid=$!
-  trap 'kill -9 "$pid" 2>/dev/null || true; rm -f "$errors"' EXIT
-
-  # Wait for the main window (Qt tags it with the process id); a load failure exits without one.
-  window=""
-  for _ in $(seq 600); do
-    kill -0 "$pid" 2>/dev/null || break
-    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
-    if kill -0 "$pid" 2>/dev/null; then
-      fail "no window within 60 s"
-    fi
-    status=0
-    wait "$pid" || status=$?
-    cat "$errors" >&2
-    fail "the installed program exited with status $status before showing a window"
+# Wait for the main window (Qt tags it with the process id); a load failure exits without one.
+window=""
+for _ in $(seq 600); do
+  kill -0 "$pid" 2>/dev/null || break
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "no window within 60 s"
   fi
-
-  # Running for a while is the check here: painting frames must not bring the program down.
-  sleep 2
-  title=$(xdotool getwindowname "$window")
-  case $title in
-    "shapes.blockwerk — Blockwerk") ;;
-    *) fail "the window is titled '$title', not after the scene it was started with" ;;
-  esac
-  kill -0 "$pid" 2>/dev/null || { status=0; wait "$pid" || status=$?; cat "$errors" >&2;
-    fail "the installed program died while running (status $status)"; }
-
-  "$xwindowprobe" close "$pid" 10 0 >/dev/null || fail "could not ask window $window to close"
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "still running 30 s after its window was closed"
   status=0
   wait "$pid" || status=$?
-  trap 'rm -f "$errors"' EXIT
-}
-
-run_installed_program
-# The leak checker stops every thread at exit to scan them; with llvmpipe's threads winding down
-# its tracer now and then crashes by itself ("Tracer caught signal"). That says nothing about the
-# program, so such a run is repeated once; a leak it does find still fails.
-if [ "$status" -ne 0 ] && grep -q "LeakSanitizer has encountered a fatal error" "$errors"; then
-  echo "the leak checker itself failed; running the installed program once more" >&2
-  run_installed_program
+  fail "the installed program exited with status $status before showing a window"
 fi
-cat "$errors" >&2
+
+# Running for a while is the check here: painting frames must not bring the program down.
+sleep 2
+title=$(xdotool getwindowname "$window")
+case $title in
+  "shapes.blockwerk — Blockwerk") ;;
+  *) fail "the window is titled '$title', not after the scene it was started with" ;;
+esac
+kill -0 "$pid" 2>/dev/null || { status=0; wait "$pid" || status=$?;
+  fail "the installed program died while running (status $status)"; }
+
+"$xwindowprobe" close "$pid" 10 0 >/dev/null || fail "could not ask window $window to close"
+for _ in $(seq 300); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "still running 30 s after its window was closed"
+status=0
+wait "$pid" || status=$?
+trap - EXIT
 [ "$status" -eq 0 ] || fail "the installed program exited with status $status after a normal close"
 echo "installed program ran and closed with status 0"

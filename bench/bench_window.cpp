@@ -12,6 +12,8 @@
 #include <functional>
 #include <random>
 
+#include <malloc.h>
+
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -26,11 +28,14 @@
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickItemGrabResult>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QNode>
 
+#include "export/picturerender.h"
+#include "export/sceneexport.h"
 #include "framerecorder.h"
 #include "objectcounter.h"
 #include "ownwork.h"
@@ -186,6 +191,8 @@ public:
 
     bool isBlockwerk() const { return m_blockwerk; }
     QQuickWindow *window() const { return m_window; }
+    QObject *root() const { return m_root; }
+    QQuickItem *view() const { return m_view; }
     FrameRecorder *recorder() const { return m_recorder.data(); }
     QString documentPrefix() const
     {
@@ -464,6 +471,85 @@ int runPaintAndClear(bool blockwerk, const Kind &kind, int n)
     return 0;
 }
 
+// Gives freed heap back to the system first, so that the peak counts this picture's memory and
+// not pages that start-up left resident.
+void resetPeak()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// One picture of the main window's view with `objects` cuboids, at `size` (the view's own for
+// an invalid one), made as File ▸ Export Picture… makes it: drawn anew in tiles, or, with
+// `scaled`, the view's frame grabbed and scaled as it was made before. Then written to a PNG as
+// the dialog writes it. Times to the image and to the file, and the peak resident memory above
+// what was resident before.
+int runPicture(QSize size, bool scaled, int objects)
+{
+    Scene scene(true);
+    scene.waitForPlate();
+    scene.populate(*findKind(QStringLiteral("cuboid")), 0, objects);
+    scene.frames(20, longWaitMs);
+    QObject *actions = scene.root()->findChild<QObject *>(QStringLiteral("exportActions"));
+    auto *render = actions
+            ? qobject_cast<PictureRender *>(actions->property("pictureRender").value<QObject *>())
+            : nullptr;
+    if (!render)
+        fail(QStringLiteral("no picture render in the main window"));
+    if (!size.isValid())
+        size = scene.view()->size().toSize();
+    QTemporaryDir folder;
+    SceneExport writer;
+
+    resetPeak();
+    const long before = statusKb("VmRSS");
+    QElapsedTimer timer;
+    timer.start();
+    QImage picture;
+    QEventLoop loop;
+    QSharedPointer<QQuickItemGrabResult> grab;
+    if (scaled) {
+        // The grab waits for a frame, which the window at rest does not draw by itself.
+        scene.keepDrawing(true);
+        grab = scene.view()->grabToImage(size);
+        if (!grab)
+            fail(QStringLiteral("the view cannot be grabbed"));
+        QObject::connect(grab.data(), &QQuickItemGrabResult::ready, &loop, [&] {
+            picture = grab->image();
+            loop.quit();
+        });
+    } else {
+        QObject::connect(render, &PictureRender::rendered, &loop, [&](const QImage &image) {
+            picture = image;
+            loop.quit();
+        });
+        QObject::connect(render, &PictureRender::failed, &loop,
+                         [](const QString &reason) { fail(QStringLiteral("picture: ") + reason); });
+        render->render(size);
+    }
+    QTimer::singleShot(longWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double drawnMs = timer.nsecsElapsed() / 1e6;
+    scene.keepDrawing(false);
+    if (picture.size() != size)
+        fail(QStringLiteral("no picture of the asked size"));
+    if (!writer.savePicture(picture, folder.filePath(QStringLiteral("picture.png")),
+                            QColor(0x80, 0x80, 0x80)))
+        fail(QStringLiteral("the picture was not written"));
+    const double writtenMs = timer.nsecsElapsed() / 1e6;
+    report(QStringLiteral("picture way=%1 width=%2 height=%3 objects=%4 drawn_ms=%5 "
+                          "written_ms=%6 peak_added_kb=%7")
+                   .arg(scaled ? QStringLiteral("scaled") : QStringLiteral("drawn"))
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(objects)
+                   .arg(ms(drawnMs), ms(writtenMs))
+                   .arg(statusKb("VmHWM") - before));
+    return 0;
+}
+
 // A paint drag that alternates between a small and a large size; the probe sits where only the
 // large object covers the view.
 struct DragPlan
@@ -629,6 +715,8 @@ struct Options
     QVector<int> curveCounts;
     QStringList parts;
     int idleSeconds = 10;
+    QStringList pictureSizes;
+    int pictureObjects = 100;
     int clearCurves = 20;
     QString dragPhase;
 };
@@ -931,6 +1019,43 @@ int drive(const Options &options)
         }
     }
 
+    if (options.parts.contains(QLatin1String("picture"))) {
+        print(QStringLiteral("\n### Export Picture… with %1 cuboids: drawn anew against the view's "
+                             "frame scaled (median of %2 rounds)\n")
+                      .arg(options.pictureObjects)
+                      .arg(options.rounds));
+        print(QStringLiteral("| size | to the image, ms, drawn / scaled | to the file, ms, drawn / "
+                             "scaled | peak added, MiB, drawn / scaled |"));
+        print(QStringLiteral("|---|---|---|---|"));
+        for (const QString &size : options.pictureSizes) {
+            QMap<bool, QVector<Result>> byWay;
+            QString shownSize = size;
+            for (int round = 0; round < options.rounds; ++round) {
+                for (bool scaled : { false, true }) {
+                    QStringList arguments = { QStringLiteral("--mode"),
+                                              QStringLiteral("picture"),
+                                              QStringLiteral("--picture-size"),
+                                              size,
+                                              QStringLiteral("--picture-objects"),
+                                              QString::number(options.pictureObjects) };
+                    if (scaled)
+                        arguments.append(QStringLiteral("--scaled"));
+                    for (const Result &result : runChild(arguments)) {
+                        byWay[scaled].append(result);
+                        shownSize = result.value("width") + QStringLiteral(" × ")
+                                + result.value("height");
+                    }
+                }
+            }
+            const QVector<Result> d = byWay[false], g = byWay[true];
+            print(QStringLiteral("| %1 | %2 / %3 | %4 / %5 | %6 / %7 |")
+                          .arg(shownSize, ms(medianOf(d, "drawn_ms")), ms(medianOf(g, "drawn_ms")),
+                               ms(medianOf(d, "written_ms")), ms(medianOf(g, "written_ms")),
+                               ms(medianOf(d, "peak_added_kb") / 1024),
+                               ms(medianOf(g, "peak_added_kb") / 1024)));
+        }
+    }
+
     std::printf("%s\n", qPrintable(table.join(QLatin1Char('\n'))));
     return 0;
 }
@@ -958,8 +1083,21 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption parts(
             QStringLiteral("parts"),
-            QStringLiteral("Measurements to run: startup,frames,drag,idle,clear."),
-            QStringLiteral("list"), QStringLiteral("startup,frames,drag,idle,clear"));
+            QStringLiteral("Measurements to run: startup,frames,drag,idle,clear,picture."),
+            QStringLiteral("list"), QStringLiteral("startup,frames,drag,idle,clear,picture"));
+    const QCommandLineOption pictureSizes(
+            QStringLiteral("picture-sizes"),
+            QStringLiteral("Sizes of the Export Picture… figures, WxH or view."),
+            QStringLiteral("list"), QStringLiteral("view,2048x2048,4096x4096"));
+    const QCommandLineOption pictureSize(QStringLiteral("picture-size"),
+                                         QStringLiteral("With --mode picture: WxH or view."),
+                                         QStringLiteral("size"), QStringLiteral("view"));
+    const QCommandLineOption pictureObjects(QStringLiteral("picture-objects"),
+                                            QStringLiteral("Cuboids in the pictured scene."),
+                                            QStringLiteral("n"), QStringLiteral("100"));
+    const QCommandLineOption scaled(
+            QStringLiteral("scaled"),
+            QStringLiteral("With --mode picture: the view's frame scaled, not drawn anew."));
     const QCommandLineOption idleSeconds(QStringLiteral("idle-seconds"),
                                          QStringLiteral("Seconds measured at rest."),
                                          QStringLiteral("n"), QStringLiteral("10"));
@@ -994,7 +1132,7 @@ int main(int argc, char *argv[])
                                     QStringLiteral("n"), QStringLiteral("1"));
     // One measurement, as the driver runs it.
     const QCommandLineOption mode(QStringLiteral("mode"),
-                                  QStringLiteral("startup|frames|drag|idle|clear"),
+                                  QStringLiteral("startup|frames|drag|idle|clear|picture"),
                                   QStringLiteral("mode"));
     const QCommandLineOption scene(QStringLiteral("scene"), QStringLiteral("blockwerk|bare"),
                                    QStringLiteral("scene"), QStringLiteral("blockwerk"));
@@ -1011,9 +1149,11 @@ int main(int argc, char *argv[])
             QStringLiteral("When a drag's moves happen: random (at a random moment of the frame) "
                            "or after-swap (as soon as the GUI thread hears of a swap)."),
             QStringLiteral("phase"), QStringLiteral("random"));
-    parser.addOptions({ parts, kinds, dragKinds, objectCounts, curveCounts, frames, samples, repeat,
-                        rounds, mode, scene, kind, counts, hidePanels, idleSeconds, clearCurves,
-                        dragPhase });
+    parser.addOptions({ parts,       kinds,     dragKinds,    objectCounts, curveCounts,
+                        frames,      samples,   repeat,       rounds,       mode,
+                        scene,       kind,      counts,       hidePanels,   idleSeconds,
+                        clearCurves, dragPhase, pictureSizes, pictureSize,  pictureObjects,
+                        scaled });
     parser.process(app);
 
     const bool blockwerk = parser.value(scene) != QLatin1String("bare");
@@ -1035,6 +1175,11 @@ int main(int argc, char *argv[])
                        parser.value(idleSeconds).toInt());
     if (what == QLatin1String("clear"))
         return runPaintAndClear(blockwerk, *measured, toInts(parser.value(counts)).value(0, 20));
+    if (what == QLatin1String("picture")) {
+        const QStringList sides = parser.value(pictureSize).split(QLatin1Char('x'));
+        const QSize size = sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
+        return runPicture(size, parser.isSet(scaled), parser.value(pictureObjects).toInt());
+    }
     if (!what.isEmpty())
         fail(QStringLiteral("unknown mode ") + what);
 
@@ -1051,6 +1196,8 @@ int main(int argc, char *argv[])
     options.parts = parser.value(parts).split(QLatin1Char(','), Qt::SkipEmptyParts);
     options.idleSeconds = std::max(1, parser.value(idleSeconds).toInt());
     options.clearCurves = std::max(1, parser.value(clearCurves).toInt());
+    options.pictureSizes = parser.value(pictureSizes).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    options.pictureObjects = std::max(0, parser.value(pictureObjects).toInt());
     for (const QString &name : options.kinds + options.dragKinds) {
         if (!findKind(name))
             fail(QStringLiteral("unknown kind ") + name);

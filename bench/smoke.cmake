@@ -7,7 +7,7 @@ if(NOT core_result EQUAL 0)
 endif()
 execute_process(COMMAND ${WINDOW} --repeat 1 --kinds cuboid --drag-kinds curve
                         --object-counts 1 --frames 3 --samples 1 --idle-seconds 1
-                        --clear-curves 2
+                        --clear-curves 2 --picture-sizes 320x200 --picture-objects 1
                 RESULT_VARIABLE window_result)
 if(NOT window_result EQUAL 0)
     message(FATAL_ERROR "bench_window failed: ${window_result}")

@@ -36,8 +36,9 @@ class PictureRender : public Qt3DRender::QSubtreeEnabler
 
 public:
     static constexpr int maxSide = 4096;
-    // 1024² at 4 samples holds 32 MiB of colour and depth; larger tiles saved no time on
-    // llvmpipe.
+    // A 1024² tile at 4 samples holds 32 MiB of colour and depth. Tiles of 2048 made a 4096²
+    // picture in 3.2 s instead of 4.5 s on llvmpipe with two threads, but added 326 MiB at
+    // the peak instead of 185.
     static constexpr int tileSide = 1024;
 
     explicit PictureRender(Qt3DCore::QNode *parent = nullptr);

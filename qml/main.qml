@@ -520,6 +520,7 @@ ApplicationWindow {
 
                                     camera: camera
                                     pacer: framePacer
+                                    editingAids: editingAidsLayer
                                 }
                             }
                         }
@@ -643,7 +644,7 @@ ApplicationWindow {
 
                         enabled: true
                         components: [basePlaneHoverMesh, basePlaneHoverMaterial,
-                            basePlaneHoverTransform]
+                            basePlaneHoverTransform, editingAidsLayer]
 
                         PlaneMesh {
                             id: basePlaneHoverMesh
@@ -669,8 +670,16 @@ ApplicationWindow {
                         }
                     }
 
+                    // What the view shows only while editing; a picture of the scene leaves it out.
+                    Layer {
+                        id: editingAidsLayer
+
+                        recursive: true
+                    }
+
                     SelectionMark {
                         scene: paintEntity
+                        components: [editingAidsLayer]
                     }
 
                     PaintEntity {

@@ -9,6 +9,8 @@
 #include <Qt3DRender/QCameraSelector>
 #include <Qt3DRender/QClearBuffers>
 #include <Qt3DRender/QFrustumCulling>
+#include <Qt3DRender/QLayer>
+#include <Qt3DRender/QLayerFilter>
 #include <Qt3DRender/QRenderCapture>
 #include <Qt3DRender/QRenderTarget>
 #include <Qt3DRender/QRenderTargetOutput>
@@ -69,7 +71,9 @@ PictureRender::PictureRender(Qt3DCore::QNode *parent)
     clear->setBuffers(Qt3DRender::QClearBuffers::ColorDepthBuffer);
     clear->setClearColor(Qt::transparent);
     auto *culling = new Qt3DRender::QFrustumCulling(clear);
-    m_capture = new Qt3DRender::QRenderCapture(culling);
+    m_editingAidsFilter = new Qt3DRender::QLayerFilter(culling);
+    m_editingAidsFilter->setFilterMode(Qt3DRender::QLayerFilter::DiscardAnyMatchingLayers);
+    m_capture = new Qt3DRender::QRenderCapture(m_editingAidsFilter);
 
     m_watchdog.setSingleShot(true);
     connect(&m_watchdog, &QTimer::timeout, this,
@@ -105,6 +109,23 @@ void PictureRender::setPacer(FramePacer *pacer)
         return;
     m_pacer = pacer;
     emit pacerChanged();
+}
+
+Qt3DRender::QLayer *PictureRender::editingAids() const
+{
+    return m_editingAids;
+}
+
+void PictureRender::setEditingAids(Qt3DRender::QLayer *layer)
+{
+    if (layer == m_editingAids)
+        return;
+    if (m_editingAids)
+        m_editingAidsFilter->removeLayer(m_editingAids);
+    m_editingAids = layer;
+    if (layer)
+        m_editingAidsFilter->addLayer(layer);
+    emit editingAidsChanged();
 }
 
 bool PictureRender::isBusy() const

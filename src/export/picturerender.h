@@ -16,6 +16,8 @@ namespace Qt3DRender {
 class QCamera;
 class QCameraLens;
 class QCameraSelector;
+class QLayer;
+class QLayerFilter;
 class QRenderCapture;
 class QRenderCaptureReply;
 class QTexture2DMultisample;
@@ -31,6 +33,10 @@ class PictureRender : public Qt3DRender::QSubtreeEnabler
     Q_OBJECT
     Q_PROPERTY(Qt3DRender::QCamera *camera READ camera WRITE setCamera NOTIFY cameraChanged)
     Q_PROPERTY(FramePacer *pacer READ pacer WRITE setPacer NOTIFY pacerChanged)
+    // What the view shows only to help editing (the pointer's mark on the plate, the selection's
+    // frame): the picture leaves out the entities of this layer.
+    Q_PROPERTY(Qt3DRender::QLayer *editingAids READ editingAids WRITE setEditingAids NOTIFY
+                       editingAidsChanged)
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
     Q_PROPERTY(int timeoutMs READ timeoutMs WRITE setTimeoutMs NOTIFY timeoutMsChanged)
 
@@ -48,6 +54,8 @@ public:
     void setCamera(Qt3DRender::QCamera *camera);
     FramePacer *pacer() const;
     void setPacer(FramePacer *pacer);
+    Qt3DRender::QLayer *editingAids() const;
+    void setEditingAids(Qt3DRender::QLayer *layer);
     bool isBusy() const;
     // How long one tile may take to come back before the picture is given up.
     int timeoutMs() const;
@@ -68,6 +76,7 @@ public:
 signals:
     void cameraChanged();
     void pacerChanged();
+    void editingAidsChanged();
     void busyChanged();
     void timeoutMsChanged();
     // The picture, premultiplied, with the view's transparent clear colour where nothing is.
@@ -92,6 +101,8 @@ private:
     Qt3DRender::QTexture2DMultisample *m_colour = nullptr;
     Qt3DRender::QTexture2DMultisample *m_depth = nullptr;
     Qt3DRender::QCameraSelector *m_cameraSelector = nullptr;
+    Qt3DRender::QLayerFilter *m_editingAidsFilter = nullptr;
+    QPointer<Qt3DRender::QLayer> m_editingAids;
     Qt3DRender::QRenderCapture *m_capture = nullptr;
     QPointer<Qt3DRender::QRenderCaptureReply> m_reply;
     QTimer m_watchdog;

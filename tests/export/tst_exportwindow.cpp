@@ -1,6 +1,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QMatrix4x4>
 #include <QtQuick/QQuickItem>
@@ -12,6 +13,7 @@
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
+#include "scene/selectionmark.h"
 
 using ToolType = PaintEntity::ToolType;
 
@@ -174,12 +176,17 @@ void tst_ExportWindow::pictureIsDrawnAtTheAskedSize()
 {
     QFETCH(QSize, size);
 
-    // GIVEN a cuboid near the middle, a point of the plate left bare, and the colours the
-    // window shows at both
+    // GIVEN a selected cuboid near the middle, a point of the plate left bare, the pointer's
+    // mark on the plate elsewhere, and the colours the window shows at all three
     chooseTool(ToolType::Cuboid);
     paint(onPlate(1, 1), onPlate(2.5, 2.5));
-    const QVector3D object = m_paintEntity->paintObjects().constFirst()->position();
+    PaintObject *painted = m_paintEntity->paintObjects().constFirst();
+    m_paintEntity->setActivePaintObject(painted);
+    const QVector3D object = painted->position();
     const QVector3D bare = onPlate(-1, -6);
+    const QVector3D marked = onPlate(-5, 2);
+    const QVector3D besideMark = onPlate(-5.6, 2);
+    QTest::mouseMove(m_window, toWindow(marked));
     // Off the plate, and a point of the plate near its far edge, in the middle.
     const QVector3D beyond = onPlate(0, 13.5);
     const QVector3D nearEdge = onPlate(0, 11.5);
@@ -188,6 +195,20 @@ void tst_ExportWindow::pictureIsDrawnAtTheAskedSize()
     const auto shown = [&](const QVector3D &world) {
         return window.pixel(toWindow(world) * window.devicePixelRatio());
     };
+    const auto selectionFramePixels = [](const QImage &image) {
+        const QRgb frame = QColor(QLatin1String(SelectionMark::colorName)).rgb();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                count += std::abs(qRed(pixel) - qRed(frame)) <= 8
+                        && std::abs(qGreen(pixel) - qGreen(frame)) <= 8
+                        && std::abs(qBlue(pixel) - qBlue(frame)) <= 8;
+            }
+        }
+        return count;
+    };
+    QVERIFY(selectionFramePixels(window) > 0);
 
     // WHEN File ▸ Export Picture… saves it at the view's size or at one typed in
     const QString path = m_dir.filePath(QStringLiteral("%1.png").arg(QTest::currentDataTag()));
@@ -232,6 +253,19 @@ void tst_ExportWindow::pictureIsDrawnAtTheAskedSize()
             ++blended;
     }
     QVERIFY2(blended <= 2, qPrintable(QString::number(blended)));
+
+    // AND what the view shows only for editing, the pointer's mark and the selection's frame,
+    // is not in the picture
+    const auto describeMark = [](QRgb atMark, QRgb besideIt) {
+        return qPrintable(QColor(atMark).name() + QLatin1String(" at the mark, ")
+                          + QColor(besideIt).name() + QLatin1String(" beside it"));
+    };
+    QVERIFY2(!sameColour(shown(marked), shown(besideMark)),
+             describeMark(shown(marked), shown(besideMark)));
+    const QRgb atMark = picture.pixel(inPicture(marked, expected));
+    const QRgb besideIt = picture.pixel(inPicture(besideMark, expected));
+    QVERIFY2(sameColour(atMark, besideIt), describeMark(atMark, besideIt));
+    QCOMPARE(selectionFramePixels(picture), 0);
 }
 
 void tst_ExportWindow::failedPictureLeavesNoFile_data()

@@ -1065,6 +1065,12 @@ int drive(const Options &options)
 int main(int argc, char *argv[])
 {
     const qint64 mainNs = monotonicNs();
+    // A data folder of its own: a recovery copy that a crashed or killed window left in the
+    // user's folder would otherwise be offered at start-up, and its dialog would take the
+    // benchmark's mouse events (and this run's copies would be offered to the next).
+    QTemporaryDir dataHome;
+    if (dataHome.isValid())
+        qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
 
     // The application's own start-up settings, for both scenes.
     Blockwerk::setUpGraphics();

@@ -4,7 +4,9 @@
 # without it. LeakSanitizer stops every thread at exit to scan them, and now and then its tracer
 # crashes by itself ("Tracer caught signal 11") after the test has passed, more often with Mesa's
 # threads winding down. That says nothing about the test, so such a run is repeated once. Every
-# other failure stands: a failed check, a sanitizer error, a leak report.
+# other failure stands: a failed Qt Test check, a sanitizer error, a leak report. A script's own
+# failure line may follow from the crash (the program it ran exited with 1), so it does not
+# count against the repeat; a failure that does not come from the crash comes back in it.
 set -u
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -16,7 +18,7 @@ run() {
 
 only_the_leak_checker_crashed() {
   grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
-    ! grep -q -e "FAIL!" -e "^FAIL:" -e "ERROR: AddressSanitizer" -e "ERROR: LeakSanitizer" \
+    ! grep -q -e "FAIL!" -e "ERROR: AddressSanitizer" -e "ERROR: LeakSanitizer" \
       -e "runtime error:" "$log"
 }
 

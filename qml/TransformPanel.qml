@@ -497,11 +497,11 @@ Rectangle {
                 text: {
                     switch (rootRectangle.activeMode) {
                     case TransformPanel.Mode.XMove:
-                        return qsTr("X position")
+                        return qsTr("X (mm)")
                     case TransformPanel.Mode.YMove:
-                        return qsTr("Y position")
+                        return qsTr("Y (mm)")
                     case TransformPanel.Mode.ZMove:
-                        return qsTr("Z position")
+                        return qsTr("Z above the plate (mm)")
                     case TransformPanel.Mode.XRotate:
                         return qsTr("Turned about X (°)")
                     case TransformPanel.Mode.YRotate:

@@ -11,6 +11,7 @@ import ferrowind.paintObject 1.0
 import ferrowind.sceneDocument 1.0
 import ferrowind.sceneHistory 1.0
 import ferrowind.selection 1.0
+import ferrowind.units 1.0
 
 ApplicationWindow {
     id: window
@@ -39,6 +40,83 @@ ApplicationWindow {
         transformPanel.visible = false;
         extrudedTextPanel.visible = false;
         commonObjectPanel.visible = false;
+    }
+
+    // The selected object's shape values as the shape panel shows them: lengths in mm, a text's
+    // scale as it is. Each slider spans a sensible range, in scene units.
+    function shapeControls(object) {
+        const values = object.parameters;
+        const plate = sceneView.plate;
+        const length = (text, min, max, i) => ({ text: text, sliderMin: Units.toMm(min),
+                                                 sliderMax: Units.toMm(max),
+                                                 sliderCurrent: Units.toMm(values[i]) });
+        switch (object.type) {
+        case PaintObject.Type.Cuboid:
+            return [length(qsTr("X extent (mm)"), 0.1, plate.xExtent, 0),
+                    length(qsTr("Y extent (mm)"), 0.1, plate.yExtent, 1),
+                    length(qsTr("Z extent (mm)"), 0.1, 10, 2)];
+        case PaintObject.Type.Cone:
+            return [length(qsTr("Length (mm)"), 0.1, 10, 0),
+                    length(qsTr("Bottom radius (mm)"), 0.1, 10, 1),
+                    length(qsTr("Top radius (mm)"), 0.1, 8, 2)];
+        case PaintObject.Type.Sphere:
+            return [length(qsTr("Radius (mm)"), 0.1, 10, 0)];
+        case PaintObject.Type.Cylinder:
+            return [length(qsTr("Length (mm)"), 0.1, 10, 0),
+                    length(qsTr("Radius (mm)"), 0.1, 10, 1)];
+        case PaintObject.Type.Torus:
+            return [length(qsTr("Minor radius (mm)"), 0.1, 1, 0),
+                    length(qsTr("Radius (mm)"), 0.1, 10, 1)];
+        case PaintObject.Type.ExtrudedText:
+            return [{ text: qsTr("Scale"), sliderMin: 0.1, sliderMax: 5,
+                      sliderCurrent: values[0] }];
+        default:
+            return [];
+        }
+    }
+
+    // The shape panel's values (mm, or a text's scale) to the selected object.
+    function reshapeSelection(shown) {
+        const object = paintEntity.activePaintObject;
+        if (object === null)
+            return;
+        const scaled = object.type === PaintObject.Type.ExtrudedText;
+        const values = [];
+        for (let i = 0; i < shown.length; ++i)
+            values.push(scaled ? shown[i] : Units.toUnits(shown[i]));
+        sceneHistory.reshapeObject(object, values);
+    }
+
+    // The move bar's or a typed position (mm) to the selected object, along the bar's axis
+    // alone: the other two stay as the object reads now, which a turn or a reshape since the
+    // selection may have changed.
+    function moveSelectionAlong(mode, shown) {
+        const object = paintEntity.activePaintObject;
+        if (object === null)
+            return;
+        const now = Units.shownPosition(object);
+        let wanted;
+        switch (mode) {
+        case TransformPanel.Mode.XMove:
+            wanted = Qt.vector3d(shown.x, now.y, now.z);
+            break;
+        case TransformPanel.Mode.YMove:
+            wanted = Qt.vector3d(now.x, shown.y, now.z);
+            break;
+        case TransformPanel.Mode.ZMove:
+            wanted = Qt.vector3d(now.x, now.y, shown.z);
+            break;
+        default:
+            return;
+        }
+        sceneHistory.moveObject(object, Units.translationFor(object, wanted));
+    }
+
+    // The move bar and the position field take up where the selected object is now.
+    function showSelectionPosition() {
+        const object = paintEntity ? paintEntity.activePaintObject : null;
+        if (object !== null)
+            transformPanel.initialPosition = Units.shownPosition(object);
     }
 
     function findToolButton(item, tool) {
@@ -132,8 +210,7 @@ ApplicationWindow {
             if (object === null)
                 return;
             sceneHistory.moveObject(object, object.position.plus(step));
-            // The move bar measures from where the object was when it was selected.
-            transformPanel.initialPosition = object.position;
+            window.showSelectionPosition();
         }
     }
 
@@ -249,12 +326,17 @@ ApplicationWindow {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         visible: false
-                        positionLimits: Qt.vector3d(sceneView.plate.xExtent, sceneView.plate.yExtent, 20)
+                        // In mm: the plate's width and depth, and as high again as wide.
+                        positionLimits: Qt.vector3d(Units.toMm(sceneView.plate.xExtent),
+                                                    Units.toMm(sceneView.plate.yExtent), 200)
 
                         onAngleChanged: sceneHistory.turnObject(paintEntity.activePaintObject, angle)
-                        onDraggingChanged: sceneHistory.gestureHeld = dragging
-                        onPositionChanged: sceneHistory.moveObject(paintEntity.activePaintObject,
-                                                                   position)
+                        onDraggingChanged: {
+                            sceneHistory.gestureHeld = dragging;
+                            if (!dragging)
+                                window.showSelectionPosition();
+                        }
+                        onPositionChanged: window.moveSelectionAlong(activeMode, position)
                     }
 
                     Item {
@@ -273,8 +355,7 @@ ApplicationWindow {
                             anchors.right: parent.right
                             visible: false
 
-                            onParametersChanged: sceneHistory.reshapeObject(
-                                                     paintEntity.activePaintObject, parameters)
+                            onParametersChanged: window.reshapeSelection(parameters)
                             onDraggingChanged: sceneHistory.gestureHeld = dragging
                         }
 
@@ -367,10 +448,20 @@ ApplicationWindow {
                 anchors.bottom: gestureHints.top
             }
 
+            // A move, turn or reshape from anywhere shows in the position field; the move bar's
+            // own drag needs no echo.
+            Connections {
+                target: sceneView.selectionMeasure
+
+                function onMeasured() {
+                    if (!transformPanel.dragging)
+                        window.showSelectionPosition();
+                }
+            }
+
             // A selection shows the panels of its object's kind, filled with its values.
             Connections {
                 target: paintEntity
-
 
                 function onActivePaintObjectChanged() {
                     window.hideObjectControls();
@@ -379,57 +470,13 @@ ApplicationWindow {
                         return;
                     colorPanel.setCurrentItem(object.color);
                     transformPanel.rotationEnabled = object.type !== PaintObject.Curve;
-                    transformPanel.initialPosition = object.position;
+                    transformPanel.initialPosition = Units.shownPosition(object);
                     transformPanel.reset();
                     transformPanel.visible = true;
-                    const parameters = object.parameters;
-                    switch (object.type) {
-                    case PaintObject.Type.Cuboid:
-                        commonObjectPanel.controlsModel = [
-                                    { text: qsTr("X extent"), sliderMin: 0.1,
-                                        sliderMax: sceneView.plate.xExtent, sliderCurrent: parameters[0] },
-                                    { text: qsTr("Y extent"), sliderMin: 0.1,
-                                        sliderMax: sceneView.plate.yExtent, sliderCurrent: parameters[1] },
-                                    { text: qsTr("Z extent"), sliderMin: 0.1, sliderMax: 10,
-                                        sliderCurrent: parameters[2] }];
-                        break;
-                    case PaintObject.Type.Cone:
-                        commonObjectPanel.controlsModel = [
-                                    { text: qsTr("Length"), sliderMin: 0.1, sliderMax: 10,
-                                        sliderCurrent: parameters[0] },
-                                    { text: qsTr("Bottom radius"), sliderMin: 0.1, sliderMax: 10,
-                                        sliderCurrent: parameters[1] },
-                                    { text: qsTr("Top radius"), sliderMin: 0.1, sliderMax: 8,
-                                        sliderCurrent: parameters[2] }];
-                        break;
-                    case PaintObject.Type.Sphere:
-                        commonObjectPanel.controlsModel = [
-                                    { text: qsTr("Radius"), sliderMin: 0.1, sliderMax: 10,
-                                        sliderCurrent: parameters[0] }];
-                        break;
-                    case PaintObject.Type.Cylinder:
-                        commonObjectPanel.controlsModel = [
-                                    { text: qsTr("Length"), sliderMin: 0.1, sliderMax: 10,
-                                        sliderCurrent: parameters[0] },
-                                    { text: qsTr("Radius"), sliderMin: 0.1, sliderMax: 10,
-                                        sliderCurrent: parameters[1] }];
-                        break;
-                    case PaintObject.Type.Torus:
-                        commonObjectPanel.controlsModel = [
-                                    { text: qsTr("Minor radius"), sliderMin: 0.1, sliderMax: 1,
-                                        sliderCurrent: parameters[0] },
-                                    { text: qsTr("Radius"), sliderMin: 0.1, sliderMax: 10,
-                                        sliderCurrent: parameters[1] }];
-                        break;
-                    case PaintObject.Type.ExtrudedText:
-                        commonObjectPanel.controlsModel = [
-                                    { text: qsTr("Scale"), sliderMin: 0.1, sliderMax: 5,
-                                        sliderCurrent: parameters[0] }];
+                    commonObjectPanel.controlsModel = window.shapeControls(object);
+                    if (object.type === PaintObject.Type.ExtrudedText) {
                         extrudedTextPanel.initialText = object.text;
                         extrudedTextPanel.visible = true;
-                        break;
-                    default:
-                        break;
                     }
                     if (object.type !== PaintObject.Type.Curve)
                         commonObjectPanel.visible = true;

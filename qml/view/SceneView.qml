@@ -9,6 +9,7 @@ import ferrowind.paintEntity 1.0
 import ferrowind.pictureRender 1.0
 import ferrowind.platePointer 1.0
 import ferrowind.selection 1.0
+import ferrowind.units 1.0
 
 // The 3D view: the scene on its plate, the camera and its controller, the editing aids drawn over
 // the scene, and the pointer's paint gesture on the plate.
@@ -21,6 +22,8 @@ Item {
     readonly property alias framePacer: framePacer
     readonly property alias pictureRender: pictureRender
     readonly property alias plate: basePlate
+    // The selected object's position and size in mm, kept up to date.
+    readonly property alias selectionMeasure: selectionMeasure
     // The pointer is over the plate, and a paint drag is in progress.
     readonly property bool pointerOnPlate: basePlate.picker.containsMouse
     readonly property bool painting: basePlate.picker.isAddingPaintObject
@@ -75,6 +78,13 @@ Item {
             to: Qt.vector3d(0, 0, 0)
             duration: 675
         }
+    }
+
+    ObjectMeasure {
+        id: selectionMeasure
+
+        // The scene goes first when the window closes.
+        object: paintEntity ? paintEntity.activePaintObject : null
     }
 
     // Presses and drags on the plate, answered at the mouse event. Qt 3D's pick of the same event
@@ -232,6 +242,14 @@ Item {
                 objectName: "paintEntity"
             }
         }
+    }
+
+    SizeReadout {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 6
+        visible: selectionMeasure.object !== null
+        size: selectionMeasure.size
     }
 
     // A button keeps the focus after a click; a press in the view takes it back, so that keys go

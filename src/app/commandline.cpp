@@ -3,6 +3,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
 
+#include "geometry/units.h"
+
 CommandLine::CommandLine()
     : m_exportOption(QStringLiteral("export"),
                      QCoreApplication::translate(
@@ -15,7 +17,7 @@ CommandLine::CommandLine()
                                 "CommandLine",
                                 "With --export: millimetres per scene unit in STL, 3MF and OBJ "
                                 "(glTF takes metres)."),
-                        QStringLiteral("n"), QStringLiteral("10"))
+                        QStringLiteral("n"), QString::number(Units::mmPerUnit))
     , m_selectedOnlyOption(QStringLiteral("selected-only"),
                            QCoreApplication::translate("CommandLine",
                                                        "With --export: only the selected object."),

@@ -2,6 +2,8 @@
 
 #include <QtCore/QString>
 
+#include "geometry/units.h"
+
 class CommandLine;
 
 // The headless conversion `blockwerk --export OUT [--mm-per-unit N] [--selected-only no] IN`:
@@ -14,7 +16,7 @@ public:
     {
         QString output;
         QString scene;
-        double mmPerUnit = 10.0;
+        double mmPerUnit = Units::mmPerUnit;
         bool selectedOnly = false;
     };
 

@@ -5,6 +5,7 @@
 #include <QtCore/QVector>
 
 #include "export/exportmesh.h"
+#include "geometry/units.h"
 
 // Writes exported parts to a file whose name ends in the format's suffix: binary STL (one
 // solid), 3MF, glTF 2.0 binary and JSON with embedded buffers, and Wavefront OBJ with its MTL.
@@ -15,7 +16,7 @@ class SceneExporter
 public:
     enum class Format { None, Stl, ThreeMf, Glb, Gltf, Obj };
 
-    static constexpr double defaultMmPerUnit = 10.0;
+    static constexpr double defaultMmPerUnit = Units::mmPerUnit;
     // The largest factor the dialog and the command line take: beyond it a scene no longer fits
     // the single-precision coordinates every one of these formats stores.
     static constexpr double maxMmPerUnit = 100000.0;

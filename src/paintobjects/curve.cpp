@@ -16,7 +16,6 @@ namespace {
 constexpr float curveHeight = 0.21f;
 constexpr float controlPointLift = 0.16f;
 constexpr float controlSphereRadius = 0.16f;
-constexpr float segmentRadius = 0.05f;
 constexpr float initialSegmentLength = 0.75f;
 // Each segment is straight, so rings between its two ends add nothing. Below about 72 slices
 // the tube's thin highlight shows its facets in the multisampled picture of the default view;
@@ -110,7 +109,7 @@ Curve::Curve(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
     m_segmentEntities.reserve(segmentCount);
     for (int k = 0; k < segmentCount; ++k) {
         auto *mesh = new Qt3DExtras::QCylinderMesh;
-        mesh->setRadius(segmentRadius);
+        mesh->setRadius(tubeRadius);
         mesh->setRings(segmentRings);
         mesh->setSlices(segmentSlices);
         mesh->setLength(initialSegmentLength);

@@ -5,6 +5,7 @@
 #include <QtCore/QVector>
 #include <QtGui/QVector3D>
 
+#include "geometry/units.h"
 #include "paintobjects/orientedbox.h"
 
 namespace Qt3DCore {
@@ -93,7 +94,7 @@ signals:
 
 protected:
     // Height of the base plate's top face, on which new objects stand.
-    static constexpr float plateTop = 0.05f;
+    static constexpr float plateTop = Units::plateTop;
 
     PaintObject(Qt3DCore::QNode *parent, uint id);
 

@@ -14,6 +14,8 @@
 #include "scene/paintentity.h"
 #include "scene/platepointer.h"
 #include "scene/selectionmark.h"
+#include "view/objectmeasure.h"
+#include "view/sceneunits.h"
 
 void Blockwerk::registerQmlTypes()
 {
@@ -28,6 +30,10 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterType<PictureRender>("ferrowind.pictureRender", 1, 0, "PictureRender");
     qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
     qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
+    qmlRegisterType<ObjectMeasure>("ferrowind.units", 1, 0, "ObjectMeasure");
+    qmlRegisterSingletonType<SceneUnits>(
+            "ferrowind.units", 1, 0, "Units",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return new SceneUnits; });
     qmlRegisterSingletonType<ShortcutText>(
             "ferrowind.shortcuts", 1, 0, "ShortcutText",
             [](QQmlEngine *, QJSEngine *) -> QObject * { return new ShortcutText; });

@@ -6,12 +6,8 @@
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 
+#include "geometry/units.h"
 #include "scene/qmlregistration.h"
-
-namespace {
-// Thickness of the base plate, read by the main document.
-constexpr double basePlaneZExtent = 0.1;
-} // namespace
 
 void Blockwerk::setUpGraphics()
 {
@@ -35,7 +31,7 @@ void Blockwerk::setUpEngine(QQmlEngine &engine, const QString &startupFile)
 {
     registerQmlTypes();
     engine.rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"),
-                                             QVariant(basePlaneZExtent));
+                                             QVariant(Units::plateThickness));
     engine.rootContext()->setContextProperty(QStringLiteral("startupFile"), startupFile);
 }
 

@@ -11,6 +11,8 @@
 #include <Qt3DRender/QPickEvent>
 
 #include "document/objectstate.h"
+#include "geometry/objectbounds.h"
+#include "geometry/units.h"
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
@@ -393,7 +395,11 @@ void tst_Editing::shapeSliderDragUpdatesOnEveryMove()
     // The press itself may already set the value under the pointer, a pixel's worth away.
     const int onPress = updates.count();
     QVERIFY2(onPress <= 1, QByteArray::number(onPress));
-    QVERIFY(qAbs(cuboid->parameters().at(0) - slider->property("value").toReal()) < 1e-5);
+    // The slider shows millimetres.
+    const auto sliderValue = [slider] {
+        return Units::toUnits(slider->property("value").toReal());
+    };
+    QVERIFY(qAbs(cuboid->parameters().at(0) - sliderValue()) < 1e-5);
     qreal previous = cuboid->parameters().at(0);
     constexpr int moves = 5;
     for (int i = 1; i <= moves; ++i) {
@@ -401,7 +407,7 @@ void tst_Editing::shapeSliderDragUpdatesOnEveryMove()
 
         // THEN each move sends one update, and the extent is the slider's value
         QTRY_COMPARE(updates.count(), onPress + i);
-        const qreal value = slider->property("value").toReal();
+        const qreal value = sliderValue();
         QVERIFY2(value > previous, QByteArray::number(value));
         QVERIFY2(qAbs(cuboid->parameters().at(0) - value) < 1e-5,
                  QByteArray::number(cuboid->parameters().at(0)));
@@ -439,15 +445,17 @@ void tst_Editing::zMoveSliderLiftsCone()
                      < area->mapToScene(QPointF(centre, area->height() / 2)).y(),
              "the slider's high end is not at the top");
     float previous = -1;
+    // Its lowest point's height above the plate, which the bar sets over ±100 mm.
+    const auto height = [cone] { return ObjectBounds::of(*cone).min.z() - Units::plateTop; };
     dragMoveSlider(centre, centre + 0.4 * lineLength, 6, [&](qreal x) {
         // THEN the cone rises with the pointer and keeps its place on the plate
         const float expected = float((x - centre) / lineLength * 20);
-        QTRY_VERIFY2(qAbs(cone->position().z() - expected) < 1e-3f, describe(cone->position()));
+        QTRY_VERIFY2(qAbs(height() - expected) < 1e-3f, describe(cone->position()));
         QVERIFY2(cone->position().z() > previous, describe(cone->position()));
         QCOMPARE(cone->position().toVector2D(), placed.toVector2D());
         previous = cone->position().z();
     });
-    QVERIFY2(qAbs(cone->position().z() - 0.4f * 20) < 0.2f, describe(cone->position()));
+    QVERIFY2(qAbs(height() - 0.4f * 20) < 0.2f, describe(cone->position()));
 }
 
 void tst_Editing::textFieldEditsText()

@@ -10,6 +10,7 @@
 #include <Qt3DRender/QObjectPicker>
 #include <Qt3DRender/QPickEvent>
 
+#include "geometry/units.h"
 #include "mainwindowtest.h"
 #include "paintobjects/curve.h"
 #include "paintobjects/paintobject.h"
@@ -191,8 +192,9 @@ void tst_MainWindow::selectToolSelectsAndShowsPanels()
     QVERIFY(!extrudedTextPanel->isVisible());
     const QVariantList model = commonObjectPanel->property("controlsModel").toList();
     QCOMPARE(model.size(), 3);
+    // In millimetres.
     QCOMPARE(model.at(0).toMap().value(QStringLiteral("sliderCurrent")).toReal(),
-             second->parameters().at(0));
+             Units::toMm(second->parameters().at(0)));
 
     // WHEN the X extent slider is clicked in its middle
     const QList<QQuickItem *> sliders = itemsOfClass(commonObjectPanel, "QQuickSlider");
@@ -203,7 +205,9 @@ void tst_MainWindow::selectToolSelectsAndShowsPanels()
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(sliders.at(0)));
 
     // THEN the cuboid takes the slider's value and keeps its other extents
-    QTRY_VERIFY2(qAbs(second->parameters().at(0) - sliders.at(0)->property("value").toReal()) < 1e-6
+    QTRY_VERIFY2(qAbs(second->parameters().at(0)
+                      - Units::toUnits(sliders.at(0)->property("value").toReal()))
+                                 < 1e-6
                          && qAbs(second->parameters().at(0) - 17.5) < 1,
                  QByteArray::number(second->parameters().at(0)));
     QCOMPARE(second->parameters().at(1), yExtent);

@@ -6,6 +6,8 @@
 #include <Qt3DRender/QCamera>
 
 #include "document/objectstate.h"
+#include "geometry/objectbounds.h"
+#include "geometry/units.h"
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
@@ -295,25 +297,35 @@ void tst_Panels::typedValuesReachTheObject()
                              - (tool == ToolType::Cylinder || tool == ToolType::Torus ? 1 : 0));
     for (int i = 0; i < fields.size(); ++i) {
         const QVector<qreal> before = object->parameters();
-        // Beyond every slider's range: the field takes it all the same.
-        const qreal typed = 11.25 + i;
+        // Beyond every slider's range: the field takes it all the same. Lengths are in mm, a
+        // text's scale is a factor.
+        const qreal typed = 111.25 + i;
+        const qreal value = tool == ToolType::ExtrudedText ? typed : typed / Units::mmPerUnit;
         typeInto(fields.at(i), userLocale.toString(typed, 'f', 2));
 
         // THEN that value reaches the object and the others stay
         QVector<qreal> expected = before;
-        expected[i] = typed;
-        QTRY_VERIFY2(qAbs(object->parameters().at(i) - typed) < 1e-4,
+        expected[i] = value;
+        QTRY_VERIFY2(qAbs(object->parameters().at(i) - value) < 1e-4,
                      QByteArray::number(object->parameters().at(i)));
         for (int j = 0; j < before.size(); ++j)
             QCOMPARE(float(object->parameters().at(j)), float(expected.at(j)));
         QCOMPARE(fields.at(i)->property("text").toString(), userLocale.toString(typed, 'f', 2));
     }
 
-    // WHEN a height is typed in the Z move mode, THEN the object (a curve: its point) goes there
+    // WHEN a height in mm is typed in the Z move mode, THEN the object's lowest point (a curve:
+    // its tube's underside at its point) goes that high above the plate, and typing 0 puts it
+    // on the plate, whatever its kind
     chooseMode(zMove);
     const QVector3D placed = object->position();
-    typeInto(transformField(), userLocale.toString(2.5, 'f', 2));
-    QTRY_VERIFY2(qAbs(object->position().z() - 2.5f) < 1e-4f, describe(object->position()));
+    const auto height = [object] {
+        return ObjectBounds::ofMovedPart(*object).min.z() - Units::plateTop;
+    };
+    typeInto(transformField(), userLocale.toString(25.0, 'f', 2));
+    QTRY_VERIFY2(qAbs(height() - 2.5f) < 1e-4f, describe(object->position()));
+    QCOMPARE(object->position().toVector2D(), placed.toVector2D());
+    typeInto(transformField(), userLocale.toString(0.0, 'f', 2));
+    QTRY_VERIFY2(qAbs(height()) < 1e-4f, describe(object->position()));
     QCOMPARE(object->position().toVector2D(), placed.toVector2D());
 
     // WHEN an angle is typed in the Z rotate mode, THEN the object turns by it

@@ -1,0 +1,198 @@
+#include <cmath>
+
+#include <QtTest/QTest>
+#include <Qt3DCore/QTransform>
+
+#include "geometry/objectbounds.h"
+#include "geometry/placement.h"
+#include "geometry/shapebounds.h"
+#include "geometry/units.h"
+#include "paintobjects/curve.h"
+#include "scenetesting.h"
+
+Q_DECLARE_METATYPE(AxisBox)
+
+// The geometry behind what the user reads and where things stand: the boxes around turned round
+// shapes, the positions in millimetres measured from the plate, and the height a dropped object
+// rests at.
+class tst_Geometry : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void turnedShapesHaveTheirExactBoxes_data();
+    void turnedShapesHaveTheirExactBoxes();
+    void curveTubeBoxFollowsItsBend();
+    void positionsReadFromThePlate();
+    void typedZeroPutsEveryKindOnThePlate_data();
+    void typedZeroPutsEveryKindOnThePlate();
+    void typedPositionIsReadBack_data();
+    void typedPositionIsReadBack();
+    void pulseDoesNotChangeTheMeasure();
+    void droppedObjectRestsOnTheHighestThingBelow_data();
+    void droppedObjectRestsOnTheHighestThingBelow();
+};
+
+namespace {
+
+bool near(const QVector3D &a, const QVector3D &b, float tolerance = 1e-4f)
+{
+    return (a - b).length() <= tolerance;
+}
+
+QByteArray describe(const AxisBox &box)
+{
+    return QByteArray("min (") + QByteArray::number(box.min.x()) + ", "
+            + QByteArray::number(box.min.y()) + ", " + QByteArray::number(box.min.z()) + ") max ("
+            + QByteArray::number(box.max.x()) + ", " + QByteArray::number(box.max.y()) + ", "
+            + QByteArray::number(box.max.z()) + ")";
+}
+
+} // namespace
+
+void tst_Geometry::turnedShapesHaveTheirExactBoxes_data()
+{
+    QTest::addColumn<AxisBox>("box");
+    QTest::addColumn<QVector3D>("min");
+    QTest::addColumn<QVector3D>("max");
+
+    const float s = std::sqrt(0.5f);
+    QTest::newRow("cylinder standing") << ShapeBounds::ofFrustum({ 0, 0, 0 }, 1, { 0, 0, 4 }, 1)
+                                       << QVector3D(-1, -1, 0) << QVector3D(1, 1, 4);
+    QTest::newRow("cylinder lying along x")
+            << ShapeBounds::ofFrustum({ -2, 0, 1 }, 1, { 2, 0, 1 }, 1) << QVector3D(-2, -1, 0)
+            << QVector3D(2, 1, 2);
+    // Half the length and the radius, each times the sine of 45°: the rim, not a box corner.
+    QTest::newRow("cylinder at 45°")
+            << ShapeBounds::ofFrustum({ 0, -2 * s, -2 * s }, 1, { 0, 2 * s, 2 * s }, 1)
+            << QVector3D(-1, -3 * s, -3 * s) << QVector3D(1, 3 * s, 3 * s);
+    QTest::newRow("cone with its point down")
+            << ShapeBounds::ofFrustum({ 0, 0, 5 }, 2, { 0, 0, 0 }, 0) << QVector3D(-2, -2, 0)
+            << QVector3D(2, 2, 5);
+    QTest::newRow("torus lying") << ShapeBounds::ofTorus({ 0, 0, 1 }, { 0, 0, 1 }, 3, 0.5f)
+                                 << QVector3D(-3.5f, -3.5f, 0.5f) << QVector3D(3.5f, 3.5f, 1.5f);
+    QTest::newRow("torus standing")
+            << ShapeBounds::ofTorus({ 0, 0, 0 }, { 0, 1, 0 }, 3, 0.5f)
+            << QVector3D(-3.5f, -0.5f, -3.5f) << QVector3D(3.5f, 0.5f, 3.5f);
+    QTest::newRow("sphere") << ShapeBounds::ofSphere({ 1, 2, 3 }, 2) << QVector3D(-1, 0, 1)
+                            << QVector3D(3, 4, 5);
+    OrientedBox turned;
+    turned.size = QVector3D(2, 2, 2);
+    turned.orientation = QQuaternion::fromAxisAndAngle(0, 0, 1, 45);
+    QTest::newRow("cube turned 45° about z")
+            << ShapeBounds::ofBox(turned) << QVector3D(-2 * s, -2 * s, -1)
+            << QVector3D(2 * s, 2 * s, 1);
+}
+
+void tst_Geometry::turnedShapesHaveTheirExactBoxes()
+{
+    QFETCH(AxisBox, box);
+    QFETCH(QVector3D, min);
+    QFETCH(QVector3D, max);
+    QVERIFY2(near(box.min, min) && near(box.max, max), describe(box));
+}
+
+void tst_Geometry::curveTubeBoxFollowsItsBend()
+{
+    // The curve's middle point pulls it halfway up: the tube's top is below the control point.
+    const AxisBox box = ShapeBounds::ofCurveTube({ { -4, 0, 0 }, { 0, 0, 2 }, { 4, 0, 0 } }, 0.05f,
+                                                 Curve::curvePointCount);
+    QVERIFY2(near(box.min, QVector3D(-4.05f, -0.05f, -0.05f), 1e-3f), describe(box));
+    QVERIFY2(std::abs(box.max.z() - 1.05f) < 2e-3f, describe(box));
+    QVERIFY(ShapeBounds::ofCurveTube({ { 0, 0, 0 } }, 0.05f, 40).empty);
+}
+
+void tst_Geometry::positionsReadFromThePlate()
+{
+    // A 20 × 20 × 10 mm block standing on the plate, 30 mm right of and 15 mm behind its centre.
+    const AxisBox block =
+            AxisBox::between({ 2, 0.5f, Units::plateTop }, { 4, 2.5f, Units::plateTop + 1 });
+    QVERIFY(near(Placement::shownPosition(block), QVector3D(30, 15, 0)));
+    QVERIFY(near(block.size() * float(Units::mmPerUnit), QVector3D(20, 20, 10)));
+    // Typing a height of 10 mm lifts it by one unit, whatever its translation's origin is.
+    const QVector3D translation(3, 1.5f, 0.6f);
+    QVERIFY(near(Placement::translationFor(translation, block, QVector3D(30, 15, 10)),
+                 QVector3D(3, 1.5f, 1.6f)));
+}
+
+void tst_Geometry::typedZeroPutsEveryKindOnThePlate_data()
+{
+    SceneTesting::addKindRows();
+}
+
+void tst_Geometry::typedZeroPutsEveryKindOnThePlate()
+{
+    QFETCH(PaintEntity::ToolType, tool);
+    PaintEntity scene;
+    // Painted, moved up, turned and reshaped: its lowest point is anywhere.
+    PaintObject *object = SceneTesting::paintEdited(scene, tool);
+    const QVector3D shown = Placement::shownPosition(ObjectBounds::ofMovedPart(*object));
+    const QVector3D wanted(shown.x(), shown.y(), 0);
+    object->move(Placement::translationFor(object->position(), ObjectBounds::ofMovedPart(*object),
+                                           wanted));
+    const AxisBox after = ObjectBounds::ofMovedPart(*object);
+    QVERIFY2(std::abs(after.min.z() - Units::plateTop) < 1e-4f, describe(after));
+    // Only the height changed.
+    QVERIFY(near(Placement::shownPosition(after), wanted, 1e-3f));
+}
+
+void tst_Geometry::typedPositionIsReadBack_data()
+{
+    SceneTesting::addKindRows();
+}
+
+void tst_Geometry::typedPositionIsReadBack()
+{
+    QFETCH(PaintEntity::ToolType, tool);
+    PaintEntity scene;
+    PaintObject *object = SceneTesting::paintEdited(scene, tool);
+    // Stacked on a 23 mm tall object, 12.5 mm left of the centre and 40 mm in front of it.
+    const QVector3D wanted(-12.5f, -40, 23);
+    object->move(Placement::translationFor(object->position(), ObjectBounds::ofMovedPart(*object),
+                                           wanted));
+    QVERIFY(near(Placement::shownPosition(ObjectBounds::ofMovedPart(*object)), wanted, 1e-3f));
+}
+
+void tst_Geometry::pulseDoesNotChangeTheMeasure()
+{
+    PaintEntity scene;
+    PaintObject *object = SceneTesting::paintEdited(scene, PaintEntity::ToolType::Cuboid);
+    const AxisBox atRest = ObjectBounds::of(*object);
+    // The selection's pulse grows the object for a moment.
+    object->animatePicked();
+    QTRY_VERIFY(object->transform()->scale3D() != object->restScale());
+    const AxisBox pulsing = ObjectBounds::of(*object);
+    QVERIFY2(near(pulsing.min, atRest.min, 1e-3f) && near(pulsing.max, atRest.max, 1e-3f),
+             describe(pulsing));
+}
+
+void tst_Geometry::droppedObjectRestsOnTheHighestThingBelow_data()
+{
+    QTest::addColumn<QVector<AxisBox>>("others");
+    QTest::addColumn<float>("height");
+
+    const float top = Units::plateTop;
+    // The dropped object spans x and y from 0 to 2 and floats from z 3 to 4.
+    const AxisBox below = AxisBox::between({ -1, -1, top }, { 1, 1, top + 1 });
+    const AxisBox taller = AxisBox::between({ 1, 1, top }, { 3, 3, top + 2 });
+    const AxisBox aside = AxisBox::between({ 5, 5, top }, { 6, 6, top + 2.5f });
+    const AxisBox touching = AxisBox::between({ 2, 0, top }, { 3, 2, top + 2.5f });
+    const AxisBox above = AxisBox::between({ 0, 0, 5 }, { 2, 2, 6 });
+    QTest::newRow("empty plate") << QVector<AxisBox>() << top;
+    QTest::newRow("one below") << QVector<AxisBox> { below } << top + 1;
+    QTest::newRow("the highest of two") << QVector<AxisBox> { below, taller } << top + 2;
+    QTest::newRow("one beside") << QVector<AxisBox> { aside } << top;
+    QTest::newRow("one touching its side") << QVector<AxisBox> { touching } << top;
+    QTest::newRow("one above") << QVector<AxisBox> { above, below } << top + 1;
+}
+
+void tst_Geometry::droppedObjectRestsOnTheHighestThingBelow()
+{
+    QFETCH(QVector<AxisBox>, others);
+    QFETCH(float, height);
+    const AxisBox moved = AxisBox::between({ 0, 0, 3 }, { 2, 2, 4 });
+    QCOMPARE(Placement::restingHeight(moved, others), height);
+}
+
+QTEST_MAIN(tst_Geometry)
+#include "tst_geometry.moc"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QMetaType>
 #include <QtCore/QString>
 #include <QtCore/QVector>
 
@@ -32,3 +33,5 @@ public:
     // The result takes its colour from the first solid.
     static SolidResult combine(const QVector<ExportMesh> &solids, const QVector<ExportMesh> &holes);
 };
+
+Q_DECLARE_METATYPE(SolidResult)

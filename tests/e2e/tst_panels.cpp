@@ -446,6 +446,9 @@ void tst_Panels::enterAndEscapeGiveTheKeysBackToTheScene()
     // clears the selection
     clickItem(transformField());
     QTRY_VERIFY(transformField()->hasActiveFocus());
+    // Away from the field, whose tooltip would take an Escape for itself.
+    QTest::mouseMove(m_window, toWindow(onPlate(8, 6)));
+    QTRY_VERIFY(!transformField()->property("hovered").toBool());
     QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(m_window, Qt::Key_7);
     QTest::keyClick(m_window, Qt::Key_Escape);

@@ -28,6 +28,7 @@ const QString scaleKey = QStringLiteral("scale");
 const QString textKey = QStringLiteral("text");
 const QString controlPointsKey = QStringLiteral("controlPoints");
 const QString selectedControlPointKey = QStringLiteral("selectedControlPoint");
+const QString holeKey = QStringLiteral("hole");
 
 QString tr(const char *text)
 {
@@ -57,6 +58,9 @@ QJsonObject objectToJson(const ObjectState &state)
     QJsonObject json;
     json.insert(kindKey, ObjectState::kindName(state.type));
     json.insert(colorKey, state.color);
+    // Absent means solid, so that files without holes read as they always did.
+    if (state.hole)
+        json.insert(holeKey, true);
     if (state.type == PaintObject::Type::Curve) {
         QJsonArray points;
         for (const QVector3D &point : state.controlPoints)
@@ -100,6 +104,10 @@ public:
             return false;
         if (!QColor::isValidColor(state->color))
             return fail(colorKey, tr("\"%1\" is not a colour").arg(state->color.left(40)));
+        const QJsonValue hole = m_json.value(holeKey);
+        if (!hole.isUndefined() && !hole.isBool())
+            return fail(holeKey, tr("not true or false"));
+        state->hole = hole.toBool(false);
         if (state->type == PaintObject::Type::Curve)
             return readCurve(state);
 

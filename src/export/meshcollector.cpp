@@ -234,6 +234,9 @@ QString problemOf(const ExportMesh &mesh)
 // scene never holds all of them at once.
 ExportMesh partOf(const ObjectState &state, int number, QString *problem)
 {
+    // A hole only cuts the solids of its group: on its own it is no part of what is printed.
+    if (state.hole)
+        return {};
     PaintEntity scratch;
     const PaintObject *object = scratch.insertPaintObject(0, state);
     if (!object) {

@@ -26,7 +26,8 @@ public:
     // their place in the list ("Cuboid 1", "Text 2"); with onlyIndex in range, only that one.
     // An object that is no solid (flat, like a cuboid of no height, or with coordinates that are
     // not finite, like a cone of length 0) gives no part: one line for each in leftOut
-    // ("Cone 3 left out: it is flat (no thickness to print)"), never silently.
+    // ("Cone 3 left out: it is flat (no thickness to print)"), never silently. A hole gives no
+    // part either: it only cuts the solids of its group.
     static QVector<ExportMesh> collect(const QVector<ObjectState> &states, int onlyIndex = -1,
                                        QStringList *leftOut = nullptr);
     // The welded world-space mesh of one live object.

@@ -104,6 +104,7 @@ void tst_SceneFile::saveThenOpenGivesBackEveryProperty()
     }
     if (auto *text = qobject_cast<ExtrudedText *>(edited))
         text->updateText(QStringLiteral("Grüße \"quoted\" \u2603"));
+    edited->setHole(true);
     source.setActiveTool(ToolType::Sphere);
     source.onBasePlaneMousePressed(QVector3D(5, 0, 0.05f));
     const QVector<ObjectState> before = SceneFile::capture(source);
@@ -256,6 +257,8 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
                                     << "objects[0].radius: not a number";
     QTest::newRow("mistyped colour")
             << Make::Contents << scene({ with("color", 3) }) << "objects[0].color: not a string";
+    QTest::newRow("hole not true or false") << Make::Contents << scene({ with("hole", "yes") })
+                                            << "objects[0].hole: not true or false";
     QTest::newRow("no colour") << Make::Contents << scene({ with("color", "#zz") })
                                << "objects[0].color: \"#zz\" is not a colour";
     QTest::newRow("short vector")

@@ -16,11 +16,13 @@ QtObject {
         { keys: qsTr("1 to 9"),
             action: qsTr("Choose a tool, in the grid's order: select, delete, cuboid, sphere, cone, cylinder, torus, text, curve") },
         { keys: qsTr("Left, Right"),
-            action: qsTr("Move the selected object along X by 0.1; with Shift by 1") },
+            action: qsTr("Move the selected object along X by the snap step; with Shift by ten steps") },
         { keys: qsTr("Up, Down"),
-            action: qsTr("Move the selected object along Y by 0.1; with Shift by 1") },
+            action: qsTr("Move the selected object along Y by the snap step; with Shift by ten steps") },
         { keys: qsTr("Page Up, Page Down"),
-            action: qsTr("Move the selected object along Z by 0.1; with Shift by 1") },
+            action: qsTr("Move the selected object along Z by the snap step; with Shift by ten steps") },
+        { keys: qsTr("D"),
+            action: qsTr("Drop the selected object onto the object or the plate below it") },
         { keys: qsTr("Ctrl+L"), action: qsTr("Show or hide the object list") },
         { keys: qsTr("Up, Down, Home, End"),
             action: qsTr("In the object list: select the previous, next, first or last object") },
@@ -36,6 +38,8 @@ QtObject {
     signal deselectRequested()
     // repeated: the key is held and this is one of its repeats, not a new press.
     signal nudgeRequested(vector3d step, bool repeated)
+    // Lower the selection onto what is below it.
+    signal dropRequested()
 
     // Whether the item takes typed text, and with it the keys that edit text.
     function isTextField(item) {
@@ -78,6 +82,10 @@ QtObject {
             break;
         case Qt.Key_PageUp:
             nudgeRequested(Qt.vector3d(0, 0, step), repeated);
+            break;
+        case Qt.Key_D:
+            if (!(event.modifiers & Qt.ShiftModifier))
+                dropRequested();
             break;
         default:
             // Shift with a digit types a sign on most layouts: only the bare digits choose.

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import Qt.labs.settings 1.1
 import "../qml/objects"
 import "../qml/menus"
 import "../qml/export"
@@ -112,6 +113,15 @@ ApplicationWindow {
         sceneHistory.moveObject(object, Units.translationFor(object, wanted));
     }
 
+    // Lowers the selected object onto what is below it: one step.
+    function dropSelection() {
+        const object = paintEntity.activePaintObject;
+        if (object === null)
+            return;
+        sceneHistory.dropObject(object);
+        sceneView.framePacer.wake();
+    }
+
     // The move bar and the position field take up where the selected object is now.
     function showSelectionPosition() {
         const object = paintEntity ? paintEntity.activePaintObject : null;
@@ -172,15 +182,32 @@ ApplicationWindow {
             undoText: sceneHistory.undoText
             redoText: sceneHistory.redoText
 
+            canDrop: paintEntity !== null && paintEntity.activePaintObject !== null
+
             onUndoRequested: sceneHistory.undo()
             onRedoRequested: sceneHistory.redo()
+            onDropRequested: window.dropSelection()
         }
         ViewMenu {
             id: viewMenu
+
+            snapStep: viewSettings.snapStep
+
+            onSnapStepChosen: (step) => viewSettings.snapStep = step
         }
         HelpMenu {
             onKeyboardShortcutsRequested: shortcutsDialog.open()
         }
+    }
+
+    // Kept between runs.
+    Settings {
+        id: viewSettings
+
+        // The step, in mm, that drags, nudges and new objects' press points snap to; 0 is off.
+        property real snapStep: 1
+
+        category: "view"
     }
 
     SceneDocument {
@@ -215,11 +242,15 @@ ApplicationWindow {
         onToolChosen: (index) => window.chooseTool(index)
         onDeleteRequested: paintEntity.deleteActivePaintObject()
         onDeselectRequested: paintEntity.setActivePaintObject(null)
+        onDropRequested: window.dropSelection()
         onNudgeRequested: (step, repeated) => {
             const object = paintEntity.activePaintObject;
             if (object === null)
                 return;
-            sceneHistory.nudgeObject(object, step, repeated);
+            // A step of the keys is one snap step (0.1 mm with snapping off).
+            const snap = viewSettings.snapStep > 0 ? viewSettings.snapStep : 0.1;
+            sceneHistory.nudgeObject(object, step.times(Units.toUnits(snap) / sceneKeys.fineStep),
+                                     repeated);
             window.showSelectionPosition();
         }
     }
@@ -426,6 +457,14 @@ ApplicationWindow {
 
                     onClicked: sceneView.showFrontView()
                 }
+
+                SnapControl {
+                    objectName: "snapControl"
+                    anchors.verticalCenter: parent.verticalCenter
+                    step: viewSettings.snapStep
+
+                    onStepChosen: (chosen) => viewSettings.snapStep = chosen
+                }
             }
         }
 
@@ -451,6 +490,10 @@ ApplicationWindow {
 
             SceneView {
                 id: sceneView
+
+                history: sceneHistory
+                moveEnabled: toolPanel.selectedTool === PaintEntity.ToolType.Select
+                snapStep: viewSettings.snapStep
 
                 anchors.left: parent.left
                 anchors.right: parent.right

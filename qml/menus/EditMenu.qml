@@ -12,9 +12,12 @@ Menu {
     property string redoText: ""
     // The history panel is shown.
     property alias historyShown: historyAction.checked
+    // An object is selected that Drop can lower.
+    property bool canDrop: false
 
     signal undoRequested()
     signal redoRequested()
+    signal dropRequested()
 
     title: qsTr("&Edit")
 
@@ -47,6 +50,22 @@ Menu {
         sequence: "Ctrl+Y"
         enabled: editMenu.canRedo
         onActivated: editMenu.redoRequested()
+    }
+    MenuSeparator {
+    }
+    // D is the scene's key, not a shortcut: a text field keeps its letters.
+    ShortcutMenuItem {
+        objectName: "dropMenuItem"
+        sceneKey: qsTr("D")
+        Accessible.name: qsTr("Drop")
+        Accessible.description: qsTr("Lowers the selected object onto the object or the plate below it")
+
+        action: Action {
+            objectName: "dropAction"
+            text: qsTr("&Drop")
+            enabled: editMenu.canDrop
+            onTriggered: editMenu.dropRequested()
+        }
     }
     MenuSeparator {
     }

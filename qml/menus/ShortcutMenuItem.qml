@@ -7,7 +7,11 @@ import ferrowind.shortcuts 1.0
 MenuItem {
     id: menuItem
 
-    readonly property string shortcutText: action ? ShortcutText.nativeText(action.shortcut) : ""
+    // A key that the scene takes rather than a shortcut (one a text field must keep), shown all
+    // the same.
+    property string sceneKey: ""
+    readonly property string shortcutText: sceneKey !== "" ? sceneKey
+                                           : action ? ShortcutText.nativeText(action.shortcut) : ""
 
     rightPadding: padding + (shortcutText ? shortcutLabel.implicitWidth + 6 * spacing : 0)
 

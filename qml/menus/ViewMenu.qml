@@ -6,6 +6,10 @@ Menu {
     id: viewMenu
 
     property alias objectListShown: objectListAction.checked
+    // The snap step in mm; 0 is off.
+    property real snapStep: 1
+
+    signal snapStepChosen(real step)
 
     title: qsTr("&View")
 
@@ -22,6 +26,29 @@ Menu {
             text: qsTr("&Object List")
             checkable: true
             shortcut: "Ctrl+L"
+        }
+    }
+
+    Menu {
+        id: snapMenu
+
+        objectName: "snapMenu"
+        title: qsTr("&Snap Step")
+
+        Repeater {
+            model: [0, 0.5, 1, 2, 5, 10]
+
+            MenuItem {
+                text: modelData === 0 ? qsTr("Off")
+                                      : qsTr("%1 mm").arg(Number(modelData).toLocaleString(
+                                                              Qt.locale(), "f", modelData % 1 ? 1 : 0))
+                checkable: true
+                checked: viewMenu.snapStep === modelData
+                Accessible.name: text
+                Accessible.description: qsTr("Moves and sizes snap to this step")
+
+                onTriggered: viewMenu.snapStepChosen(modelData)
+            }
         }
     }
 }

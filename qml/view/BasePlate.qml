@@ -16,6 +16,7 @@ Entity {
     readonly property alias yExtent: plateMesh.yExtent
     readonly property alias zExtent: plateMesh.zExtent
     readonly property alias picker: baseCuboidPicker
+    readonly property alias color: plateMaterial.ambient
     // A left press paints a new object: off under the select and delete tools.
     property alias paintEnabled: baseCuboidPicker.paintEnabled
 
@@ -95,14 +96,6 @@ Entity {
         dragEnabled: true
         enabled: true
 
-        onMoved: (pick) => {
-            // While this picker holds the grab, moves off the scene arrive with no entity and a
-            // meaningless point. During a paint drag the marker follows the plate pointer
-            // instead, which is a frame ahead of this.
-            if (pick.entity === null || isAddingPaintObject)
-                return;
-            plate.marker.moveTo(pick.worldIntersection);
-        }
         onClicked: (pick) => {
             // A click, not the end of a drag, on the empty plate deselects.
             if (plate.scene.activeTool === PaintEntity.ToolType.Select

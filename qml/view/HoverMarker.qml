@@ -11,10 +11,11 @@ Entity {
     // Lifted off the plate so that the two faces never fight for the same pixels.
     readonly property real zCoordinate: 0.01
 
-    // Follows the pointer to `point` on the plate.
+    // Follows the pointer to `point` on the plate, or on the face of an object a new one would
+    // stand on.
     function moveTo(point) {
         basePlaneHoverTransform.translation = Qt.vector3d(point.x, point.y,
-                                                          basePlaneHoverTransform.translation.z);
+                                                          Math.max(point.z, plateTop) + zCoordinate);
     }
 
     enabled: true

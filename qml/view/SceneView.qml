@@ -10,6 +10,7 @@ import ferrowind.pictureRender 1.0
 import ferrowind.platePointer 1.0
 import ferrowind.selection 1.0
 import ferrowind.units 1.0
+import ferrowind.view 1.0
 
 // The 3D view: the scene on its plate, the camera and its controller, the editing aids drawn over
 // the scene, and the pointer's paint gesture on the plate.
@@ -29,6 +30,13 @@ Item {
     readonly property bool painting: basePlate.picker.isAddingPaintObject
     // A left press on the plate paints a new object: off under the select and delete tools.
     property alias paintEnabled: basePlate.paintEnabled
+    // The history that the view's own edits (drags) go through.
+    property alias history: moveDrag.history
+    // A drag on an object moves it: the select tool.
+    property alias moveEnabled: moveDrag.enabled
+    // The step that drags snap to, in mm; 0 snaps nothing.
+    property alias snapStep: moveDrag.snapStep
+    readonly property alias moveDrag: moveDrag
 
     // Turns the camera to look straight down on the plate.
     function showTopView() {
@@ -87,6 +95,14 @@ Item {
         object: paintEntity ? paintEntity.activePaintObject : null
     }
 
+    MoveDrag {
+        id: moveDrag
+
+        objectName: "moveDrag"
+        view: scene3D
+        camera: camera
+    }
+
     // Presses and drags on the plate, answered at the mouse event. Qt 3D's pick of the same event
     // comes with the next frame, which would draw each paint move a frame late; it keeps the hover
     // marker and the clicks.
@@ -97,6 +113,7 @@ Item {
         view: scene3D
         camera: camera
         plateSize: Qt.vector3d(basePlate.xExtent, basePlate.yExtent, basePlate.zExtent)
+        scene: paintEntity
 
         onPressed: (onPlate, point, buttons) => {
             if (onPlate)
@@ -110,6 +127,8 @@ Item {
                 basePlate.picker.extendPaint(point, buttons);
         }
         onReleased: basePlate.picker.endPaint()
+        // The marker shows where a press would paint: on the plate, or on the face of an object.
+        onHovered: (point) => hoverMarker.moveTo(point)
     }
 
     Scene3D {
@@ -225,6 +244,14 @@ Item {
                     recursive: true
                 }
 
+                // Part of the plate, but left out of a picture of the scene as the marker is.
+                PlateGrid {
+                    objectName: "plateGrid"
+                    plateSize: Qt.size(basePlate.xExtent, basePlate.yExtent)
+                    plateTop: basePlate.zExtent / 2
+                    plateColor: basePlate.color
+                }
+
                 HoverMarker {
                     id: hoverMarker
 
@@ -250,6 +277,13 @@ Item {
         anchors.margins: 6
         visible: selectionMeasure.object !== null
         size: selectionMeasure.size
+    }
+
+    DragReadout {
+        x: Math.min(moveDrag.pointer.x + 16, view.width - width)
+        y: Math.max(moveDrag.pointer.y - height - 8, 0)
+        visible: moveDrag.dragging
+        position: moveDrag.shownPosition
     }
 
     // A button keeps the focus after a click; a press in the view takes it back, so that keys go

@@ -9,6 +9,8 @@
 #include "document/recolourcommand.h"
 #include "document/reshapecommand.h"
 #include "document/turncommand.h"
+#include "geometry/objectbounds.h"
+#include "geometry/placement.h"
 #include "paintobjects/curve.h"
 #include "paintobjects/extrudedtext.h"
 #include "scene/paintentity.h"
@@ -16,6 +18,9 @@
 namespace {
 
 // The first axis on which two vectors differ, or -1.
+// The control of a move of the whole object, in any direction: a drag in the view.
+constexpr int wholeMoveControl = 100;
+
 int changedAxis(const QVector3D &a, const QVector3D &b)
 {
     for (int axis = 0; axis < 3; ++axis) {
@@ -204,6 +209,38 @@ void SceneHistory::nudgeObject(PaintObject *object, const QVector3D &step, bool 
     if (!repeated)
         endBurst();
     moveObject(object, object->position() + step);
+}
+
+void SceneHistory::moveWhole(PaintObject *object, const ObjectState &start, const QVector3D &offset)
+{
+    if (!acceptsEditOf(object))
+        return;
+    recordEdit<MoveCommand>(object, wholeMoveControl, [object, &start, offset] {
+        if (auto *curve = qobject_cast<Curve *>(object)) {
+            QVector<QVector3D> points = start.controlPoints;
+            for (QVector3D &point : points)
+                point += offset;
+            curve->setControlPoints(points, start.selectedControlPoint);
+        } else {
+            object->move(start.translation + offset);
+        }
+    });
+}
+
+void SceneHistory::dropObject(PaintObject *object)
+{
+    if (!acceptsEditOf(object))
+        return;
+    QVector<AxisBox> others;
+    for (PaintObject *other : m_scene->paintObjects()) {
+        if (other != object)
+            others.append(ObjectBounds::of(*other));
+    }
+    const AxisBox bounds = ObjectBounds::of(*object);
+    const float fall = Placement::restingHeight(bounds, others) - bounds.min.z();
+    endBurst();
+    moveWhole(object, ObjectState::capture(*object), QVector3D(0, 0, fall));
+    endBurst();
 }
 
 void SceneHistory::turnObject(PaintObject *object, const QVector3D &angle)

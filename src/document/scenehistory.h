@@ -12,6 +12,7 @@
 
 class PaintEntity;
 class PaintObject;
+struct ObjectState;
 
 // The scene's undo history as the documents see it: every edit the user makes goes through here
 // and becomes a named step on a QUndoStack; paints and deletes are recorded from the scene's own
@@ -74,6 +75,13 @@ public:
     // A move by a key: a new press is a step of its own, and the repeats of a held key go on
     // with it (as long as they come within the merge interval).
     Q_INVOKABLE void nudgeObject(PaintObject *object, const QVector3D &step, bool repeated);
+    // A drag in the view: the object's whole body (a curve: all its points) goes `offset` from
+    // where `start` had it. The moves of one drag make one step; begin and end a drag with
+    // endBurst(), so that it merges with no other.
+    void moveWhole(PaintObject *object, const ObjectState &start, const QVector3D &offset);
+    // Lowers the object until its lowest point rests on the highest thing below its footprint,
+    // another object's top or the plate: one step.
+    Q_INVOKABLE void dropObject(PaintObject *object);
     Q_INVOKABLE void turnObject(PaintObject *object, const QVector3D &angle);
     Q_INVOKABLE void reshapeObject(PaintObject *object, const QVector<qreal> &parameters);
     Q_INVOKABLE void editText(PaintObject *object, const QString &text);

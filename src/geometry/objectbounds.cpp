@@ -31,7 +31,7 @@ Frame restFrame(const PaintObject &object)
 
 // The box the object reports, which a pulse or a shrink scales about the object's origin, taken
 // back to the object's rest scale.
-AxisBox restBox(const PaintObject &object)
+OrientedBox restOrientedBox(const PaintObject &object)
 {
     OrientedBox box = object.boundingBox();
     if (const Qt3DCore::QTransform *t = object.transform()) {
@@ -43,7 +43,7 @@ AxisBox restBox(const PaintObject &object)
             box.centre = t->translation() + (box.centre - t->translation()) * factor.x();
         }
     }
-    return ShapeBounds::ofBox(box);
+    return box;
 }
 
 // A mesh whose axis is its local Y, centred on the origin: from -length/2 to +length/2.
@@ -81,7 +81,7 @@ AxisBox of(const PaintObject &object)
                                             Curve::curvePointCount);
         return AxisBox();
     default:
-        return restBox(object);
+        return ShapeBounds::ofBox(restOrientedBox(object));
     }
 }
 
@@ -93,6 +93,44 @@ AxisBox ofMovedPart(const PaintObject &object)
         return AxisBox::around(point).grown(QVector3D(r, r, r));
     }
     return of(object);
+}
+
+} // namespace ObjectBounds
+
+namespace ObjectBounds {
+
+OrientedBox restBox(const PaintObject &object)
+{
+    return restOrientedBox(object);
+}
+
+Ray::Hit hit(const Ray &ray, const PaintObject &object)
+{
+    switch (object.type()) {
+    case PaintObject::Type::Sphere: {
+        const AxisBox box = of(object);
+        return ray.againstSphere(box.centre(), box.size().x() / 2);
+    }
+    case PaintObject::Type::Curve:
+        return ray.against(of(object));
+    default:
+        return ray.against(restOrientedBox(object));
+    }
+}
+
+PaintObject *nearestHit(const Ray &ray, const QVector<PaintObject *> &objects, Ray::Hit *nearest)
+{
+    PaintObject *found = nullptr;
+    for (PaintObject *object : objects) {
+        if (object->isBeingDeleted())
+            continue;
+        const Ray::Hit candidate = hit(ray, *object);
+        if (candidate.hit && (!found || candidate.distance < nearest->distance)) {
+            found = object;
+            *nearest = candidate;
+        }
+    }
+    return found;
 }
 
 } // namespace ObjectBounds

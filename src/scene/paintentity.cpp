@@ -6,6 +6,8 @@
 #include <QtCore/QMetaObject>
 
 #include "document/objectstate.h"
+#include "geometry/objectbounds.h"
+#include "geometry/units.h"
 #include "scene/freedheap.h"
 
 #include "paintobjects/cone.h"
@@ -116,6 +118,27 @@ void PaintEntity::onBasePlaneMousePressed(const QVector3D &coordinate)
     m_paintedObject = object.data();
     m_paintStart = coordinate;
     m_paintSized = false;
+    standOnPressedFace(object.data());
+}
+
+void PaintEntity::standOnPressedFace(PaintObject *object) const
+{
+    // Painted on the plate, each kind stands as it always has; painted on another object's face,
+    // its lowest point is on that face.
+    if (m_paintStart.z() <= Units::plateTop + 1e-3f)
+        return;
+    const AxisBox bounds = ObjectBounds::of(*object);
+    const float lift = m_paintStart.z() - bounds.min.z();
+    if (bounds.empty || lift == 0.0f)
+        return;
+    if (auto *curve = qobject_cast<Curve *>(object)) {
+        QVector<QVector3D> points = curve->controlPoints();
+        for (QVector3D &point : points)
+            point.setZ(point.z() + lift);
+        curve->setControlPoints(points, curve->selectedControlPoint());
+    } else {
+        object->move(object->position() + QVector3D(0, 0, lift));
+    }
 }
 
 void PaintEntity::finishPaint()
@@ -128,6 +151,7 @@ void PaintEntity::finishPaint()
         removePaintObjectAt(int(object->id()));
         return;
     }
+    standOnPressedFace(object);
     emit paintFinished(object);
 }
 
@@ -144,8 +168,10 @@ void PaintEntity::onBasePlaneMouseMoved(const QVector3D &coordinate)
         return;
     PaintObject *object = m_objects.last().data();
     object->extendTo(coordinate);
-    if (object == m_paintedObject)
+    if (object == m_paintedObject) {
         m_paintSized = sizesObject(m_paintStart, coordinate);
+        standOnPressedFace(object);
+    }
 }
 
 void PaintEntity::setActiveColor(const QString &color)

@@ -102,6 +102,8 @@ private:
     void takeOut(int index);
     void renumberFrom(int index);
     void releaseRemovedObjects();
+    // Puts the object being painted on the face its press hit, if that was not the plate's.
+    void standOnPressedFace(PaintObject *object) const;
 
     // Objects already out of the list, kept until the event loop comes back: they are removed
     // from inside their own deletion animation's notification.

@@ -10,6 +10,11 @@
 #include <QtQuick/QQuickItem>
 #include <Qt3DRender/QCamera>
 
+#include "geometry/objectbounds.h"
+#include "geometry/ray.h"
+#include "geometry/units.h"
+#include "scene/paintentity.h"
+
 PlatePointer::PlatePointer(QObject *parent)
     : QObject(parent)
 {
@@ -60,6 +65,39 @@ void PlatePointer::setPlateSize(const QVector3D &size)
         return;
     m_plateSize = size;
     emit plateSizeChanged();
+}
+
+PaintEntity *PlatePointer::scene() const
+{
+    return m_scene;
+}
+
+void PlatePointer::setScene(PaintEntity *scene)
+{
+    if (scene == m_scene)
+        return;
+    m_scene = scene;
+    emit sceneChanged();
+}
+
+bool PlatePointer::groundHitAt(const QPointF &viewPoint, QVector3D *hit) const
+{
+    const bool onPlate = plateHitAt(viewPoint, hit);
+    const PaintEntity::ToolType tool =
+            m_scene ? m_scene->activeTool() : PaintEntity::ToolType::Select;
+    if (tool == PaintEntity::ToolType::Select || tool == PaintEntity::ToolType::Delete || !m_camera)
+        return onPlate;
+    const Ray ray = Ray::through(viewPoint, m_view->size(),
+                                 m_camera->projectionMatrix() * m_camera->viewMatrix());
+    Ray::Hit face;
+    if (!ObjectBounds::nearestHit(ray, m_scene->paintObjects(), &face))
+        return onPlate;
+    // Only a face that something can stand on; the plate behind counts if it is nearer.
+    if (face.normal.z() < 0.5f || face.point.z() <= Units::plateTop
+        || (onPlate && (*hit - ray.origin).length() < (face.point - ray.origin).length()))
+        return onPlate;
+    *hit = face.point;
+    return true;
 }
 
 bool PlatePointer::plateHitAt(const QPointF &viewPoint, QVector3D *hit) const
@@ -118,11 +156,33 @@ bool PlatePointer::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<const QMouseEvent *>(event);
         QVector3D point;
-        const bool onPlate = plateHitAt(mouse->localPos(), &point);
-        if (event->type() == QEvent::MouseButtonPress)
+        bool onPlate = false;
+        const bool held = event->type() == QEvent::MouseMove && mouse->buttons() != Qt::NoButton;
+        if (held && m_pressHeight > Units::plateTop && m_camera) {
+            // Sizing an object painted on a face: the drag goes on at the face's height.
+            const Ray::Hit level =
+                    Ray::through(mouse->localPos(), m_view->size(),
+                                 m_camera->projectionMatrix() * m_camera->viewMatrix())
+                            .atHeight(m_pressHeight);
+            onPlate = level.hit;
+            point = level.point;
+        } else if (held) {
+            onPlate = plateHitAt(mouse->localPos(), &point);
+        } else {
+            onPlate = groundHitAt(mouse->localPos(), &point);
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_pressHeight = onPlate ? point.z() : -1;
             emit pressed(onPlate, point, int(mouse->buttons()));
-        else
+        } else {
             emit moved(onPlate, point, int(mouse->buttons()));
+        }
+        break;
+    }
+    case QEvent::HoverMove: {
+        QVector3D point;
+        if (groundHitAt(static_cast<const QHoverEvent *>(event)->posF(), &point))
+            emit hovered(point);
         break;
     }
     case QEvent::MouseButtonRelease:

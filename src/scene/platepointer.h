@@ -4,6 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QVector3D>
 
+class PaintEntity;
 class QPointF;
 class QQuickItem;
 namespace Qt3DRender {
@@ -21,6 +22,9 @@ class PlatePointer : public QObject
     Q_PROPERTY(Qt3DRender::QCamera *camera READ camera WRITE setCamera NOTIFY cameraChanged)
     // The plate is a box of this size, centred on the origin.
     Q_PROPERTY(QVector3D plateSize READ plateSize WRITE setPlateSize NOTIFY plateSizeChanged)
+    // With a scene, a paint tool paints on the top of an object that hides the plate: the point
+    // reported is on that face, and the drag that sizes the object stays at its height.
+    Q_PROPERTY(PaintEntity *scene READ scene WRITE setScene NOTIFY sceneChanged)
 
 public:
     explicit PlatePointer(QObject *parent = nullptr);
@@ -32,19 +36,27 @@ public:
     void setCamera(Qt3DRender::QCamera *camera);
     QVector3D plateSize() const;
     void setPlateSize(const QVector3D &size);
+    PaintEntity *scene() const;
+    void setScene(PaintEntity *scene);
 
     // Where the ray through the view's point (in the view's coordinates) enters the plate, the
     // face it crosses first as Qt 3D's triangle pick finds it; false when it misses the plate.
     bool plateHitAt(const QPointF &viewPoint, QVector3D *hit) const;
+    // Where a paint tool's press at the view's point paints: on the plate, or on an upward face
+    // of the scene's object nearest along the ray. False when it meets neither.
+    bool groundHitAt(const QPointF &viewPoint, QVector3D *hit) const;
 
 signals:
     void viewChanged();
     void cameraChanged();
     void plateSizeChanged();
+    void sceneChanged();
     // A button went down; `buttons` holds every button now down.
     void pressed(bool onPlate, QVector3D point, int buttons);
     // The pointer moved with a button down.
     void moved(bool onPlate, QVector3D point, int buttons);
+    // The pointer moved with no button down, over the plate or a face a paint tool paints on.
+    void hovered(QVector3D point);
     // A button came up, or the view lost the mouse: no drag goes on after this.
     void released(int buttons);
 
@@ -55,4 +67,8 @@ private:
     QPointer<QQuickItem> m_view;
     QPointer<Qt3DRender::QCamera> m_camera;
     QVector3D m_plateSize;
+    QPointer<PaintEntity> m_scene;
+    // The height of the face the last press hit while its button is held: the drag sizes the
+    // object there. Below the plate's top when the press was on the plate.
+    float m_pressHeight = -1;
 };

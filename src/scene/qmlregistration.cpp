@@ -14,7 +14,9 @@
 #include "scene/paintentity.h"
 #include "scene/platepointer.h"
 #include "scene/selectionmark.h"
+#include "view/movedrag.h"
 #include "view/objectmeasure.h"
+#include "view/plategrid.h"
 #include "view/sceneunits.h"
 
 void Blockwerk::registerQmlTypes()
@@ -31,6 +33,8 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
     qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
     qmlRegisterType<ObjectMeasure>("ferrowind.units", 1, 0, "ObjectMeasure");
+    qmlRegisterType<MoveDrag>("ferrowind.view", 1, 0, "MoveDrag");
+    qmlRegisterType<PlateGrid>("ferrowind.view", 1, 0, "PlateGrid");
     qmlRegisterSingletonType<SceneUnits>(
             "ferrowind.units", 1, 0, "Units",
             [](QQmlEngine *, QJSEngine *) -> QObject * { return new SceneUnits; });

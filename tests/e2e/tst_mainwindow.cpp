@@ -438,10 +438,11 @@ void tst_MainWindow::viewButtonsFlyTheCamera()
 void tst_MainWindow::pressAfterDragFromObjectStillPaints()
 {
 
-    // GIVEN a cuboid that was pressed under Select and dragged off onto the plate
+    // GIVEN a cuboid that was pressed under Delete and dragged off onto the plate, which deletes
+    // nothing (under Select the drag would move the cuboid along with the pointer)
     paint(onPlate(-8, -4), onPlate(-3, 1));
     PaintObject *first = m_paintEntity->paintObjects().constFirst();
-    chooseTool(ToolType::Select);
+    chooseTool(ToolType::Delete);
     const QVector3D top = first->position() + QVector3D(0, 0, first->parameters().at(2) / 2);
     hoverTo(onPlate(-10, -6));
     QTest::mouseMove(m_window, toWindow(top));
@@ -749,8 +750,9 @@ void tst_MainWindow::paintDragOffThePlateKeepsTheLastSize()
     QCOMPARE(history->property("stepNames").toStringList(),
              QStringList { QStringLiteral("Paint Cuboid") });
 
-    // WHEN the pointer comes back over the plate with no button
-    hoverTo(onPlate(2, 2));
+    // WHEN the pointer comes back over the plate with no button, beside the cuboid (over it, the
+    // marker would show the cuboid's top, where a press would paint)
+    hoverTo(onPlate(-8, 8));
 
     // THEN nothing more is painted or sized
     QCOMPARE(m_paintEntity->paintObjects().size(), 1);

@@ -11,6 +11,7 @@
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
+#include "view/sceneunits.h"
 
 using ToolType = PaintEntity::ToolType;
 
@@ -388,28 +389,30 @@ void tst_Panels::theFieldShowsTheChosenAxisAndSwitchingEditsNothing()
     PaintObject *cuboid = paintAndSelect(ToolType::Cuboid);
     QVERIFY(cuboid);
     const QVector3D start = cuboid->position();
+    // The fields read millimetres from the plate.
+    const QVector3D read = SceneUnits::shownPosition(cuboid);
     const QLocale locale;
     const auto shown = [&] { return transformField()->property("text").toString(); };
 
     // WHEN X is typed, THEN the object goes there and the field shows it
-    typeInto(transformField(), QStringLiteral("3"));
+    typeInto(transformField(), QStringLiteral("30"));
     QTRY_COMPARE(cuboid->position().x(), 3.0f);
     const int steps = stepCount();
 
     // WHEN another axis is chosen, THEN the field shows that axis's own value
     chooseMode(yMove);
-    QCOMPARE(shown(), locale.toString(start.y(), 'f', 2));
+    QCOMPARE(shown(), locale.toString(read.y(), 'f', 2));
     chooseMode(zMove);
-    QCOMPARE(shown(), locale.toString(start.z(), 'f', 2));
+    QCOMPARE(shown(), locale.toString(read.z(), 'f', 2));
 
     // WHEN the field holds the focus, untyped, while the axes change and the focus then goes
     // to the object list
     clickItem(transformField());
     QTRY_VERIFY(transformField()->hasActiveFocus());
     chooseMode(xMove);
-    QCOMPARE(shown(), locale.toString(3.0, 'f', 2));
+    QCOMPARE(shown(), locale.toString(30.0, 'f', 2));
     chooseMode(yMove);
-    QCOMPARE(shown(), locale.toString(start.y(), 'f', 2));
+    QCOMPARE(shown(), locale.toString(read.y(), 'f', 2));
     QTest::keyClick(m_window, Qt::Key_L, Qt::ControlModifier);
     QTRY_VERIFY(panel("objectListPanel")->isVisible());
     QTRY_VERIFY(!transformField()->hasActiveFocus());
@@ -417,7 +420,9 @@ void tst_Panels::theFieldShowsTheChosenAxisAndSwitchingEditsNothing()
 
     // THEN nothing was edited
     QCOMPARE(stepCount(), steps);
-    QCOMPARE(cuboid->position(), QVector3D(3, start.y(), start.z()));
+    // Typed in mm: within a float's rounding of 3 units.
+    QVERIFY2(fuzzyNear(cuboid->position(), QVector3D(3, start.y(), start.z()), 1e-5f),
+             describe(cuboid->position()).constData());
 }
 
 void tst_Panels::enterAndEscapeGiveTheKeysBackToTheScene()
@@ -431,13 +436,15 @@ void tst_Panels::enterAndEscapeGiveTheKeysBackToTheScene()
     QVERIFY(cuboid);
     const QVector<qreal> shape = cuboid->parameters();
 
-    // GIVEN a height typed and Enter pressed
+    // GIVEN a height (mm above the plate) typed and Enter pressed
     chooseMode(zMove);
-    typeInto(transformField(), QStringLiteral("2"));
-    QTRY_COMPARE(cuboid->position().z(), 2.0f);
+    const auto height = [cuboid] { return ObjectBounds::of(*cuboid).min.z() - Units::plateTop; };
+    typeInto(transformField(), QStringLiteral("20"));
+    QTRY_VERIFY2(qAbs(height() - 2.0f) < 1e-5f, describe(cuboid->position()).constData());
     const QVector3D placed = cuboid->position();
 
-    // WHEN an arrow and a digit follow, THEN they nudge and choose a tool, and type nothing
+    // WHEN an arrow and a digit follow, THEN they nudge by the snap step (1 mm) and choose a
+    // tool, and type nothing
     QTRY_VERIFY(!transformField()->hasActiveFocus());
     QTest::keyClick(m_window, Qt::Key_Right);
     QTRY_VERIFY2(fuzzyNear(cuboid->position(), placed + QVector3D(0.1f, 0, 0), 1e-4f),
@@ -445,8 +452,8 @@ void tst_Panels::enterAndEscapeGiveTheKeysBackToTheScene()
     QTest::keyClick(m_window, Qt::Key_1);
     QTest::keyClick(m_window, Qt::Key_8);
     QTRY_COMPARE(m_paintEntity->activeTool(), ToolType::ExtrudedText);
-    QCOMPARE(cuboid->position().z(), 2.0f);
-    QCOMPARE(transformField()->property("text").toString(), QLocale().toString(2.0, 'f', 2));
+    QCOMPARE(cuboid->position().z(), placed.z());
+    QCOMPARE(transformField()->property("text").toString(), QLocale().toString(20.0, 'f', 2));
     // Back to the select tool, with the cuboid selected as before.
     QTest::keyClick(m_window, Qt::Key_1);
     QTRY_COMPARE(m_paintEntity->activeTool(), ToolType::Select);
@@ -465,7 +472,7 @@ void tst_Panels::enterAndEscapeGiveTheKeysBackToTheScene()
     QTest::keyClick(m_window, Qt::Key_7);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!transformField()->hasActiveFocus());
-    QCOMPARE(transformField()->property("text").toString(), QLocale().toString(2.0, 'f', 2));
+    QCOMPARE(transformField()->property("text").toString(), QLocale().toString(20.0, 'f', 2));
     QCOMPARE(m_paintEntity->activePaintObject(), cuboid);
     QTest::keyClick(m_window, Qt::Key_Left);
     QTRY_VERIFY2(fuzzyNear(cuboid->position(), placed, 1e-4f),

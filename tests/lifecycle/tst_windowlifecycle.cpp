@@ -317,15 +317,16 @@ void tst_WindowLifecycle::closeDuringPulse()
 
 void tst_WindowLifecycle::paintAfterDragFromObjectPicksNothing()
 {
-    // GIVEN two cuboids; under Select the first one is pressed, dragged onto the plate and
-    // released there, which leaves Qt 3D's grab on its picker
+    // GIVEN two cuboids; under Delete the first one is pressed, dragged onto the plate and
+    // released there, which deletes nothing and leaves Qt 3D's grab on its picker (under
+    // Select the drag would move the cuboid along with the pointer)
     paint(onPlate(-8, -4), onPlate(-4, 0));
     paint(onPlate(4, -4), onPlate(8, 0));
     const QVector<PaintObject *> cuboids = m_paintEntity->paintObjects();
     QSignalSpy firstPicked(cuboids.at(0), &PaintObject::picked);
     QSignalSpy secondPicked(cuboids.at(1), &PaintObject::picked);
     QSignalSpy selection(m_paintEntity.data(), &PaintEntity::activePaintObjectChanged);
-    chooseTool(ToolType::Select);
+    chooseTool(ToolType::Delete);
     const QVector3D top = topOf(cuboids.at(0));
     hoverTo(top);
     QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(top));
@@ -381,8 +382,9 @@ void tst_WindowLifecycle::releaseOverEmptySpace()
     QCOMPARE(m_platePicker->property("isAddingPaintObject").toBool(), false);
     QCOMPARE(cuboid->parameters(), extents);
 
-    // WHEN, under Select, the cuboid is pressed and released over empty space
-    chooseTool(ToolType::Select);
+    // WHEN, under Delete, the cuboid is pressed and released over empty space (under Select the
+    // drag would move it)
+    chooseTool(ToolType::Delete);
     QSignalSpy picked(cuboid, &PaintObject::picked);
     const QVector3D top = topOf(cuboid);
     hoverTo(top);

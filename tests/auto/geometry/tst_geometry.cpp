@@ -3,8 +3,10 @@
 #include <QtTest/QTest>
 #include <Qt3DCore/QTransform>
 
+#include "geometry/gridlines.h"
 #include "geometry/objectbounds.h"
 #include "geometry/placement.h"
+#include "geometry/ray.h"
 #include "geometry/shapebounds.h"
 #include "geometry/units.h"
 #include "paintobjects/curve.h"
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void pulseDoesNotChangeTheMeasure();
     void droppedObjectRestsOnTheHighestThingBelow_data();
     void droppedObjectRestsOnTheHighestThingBelow();
+    void gridLinesRunFromThePlatesCentre();
+    void raysMeetTurnedBoxesAndSpheres();
 };
 
 namespace {
@@ -192,6 +196,52 @@ void tst_Geometry::droppedObjectRestsOnTheHighestThingBelow()
     QFETCH(float, height);
     const AxisBox moved = AxisBox::between({ 0, 0, 3 }, { 2, 2, 4 });
     QCOMPARE(Placement::restingHeight(moved, others), height);
+}
+
+void tst_Geometry::gridLinesRunFromThePlatesCentre()
+{
+    // The 350 × 250 mm plate with a line every 10 mm and a strong one every 50 mm.
+    const GridLines grid = GridLines::on(QSizeF(35, 25), 1, 5);
+    QCOMPARE(grid.strongX, QVector<float>({ -15, -10, -5, 0, 5, 10, 15 }));
+    QCOMPARE(grid.strongY, QVector<float>({ -10, -5, 0, 5, 10 }));
+    // From -17 to 17 without the strong ones, and none on the rim at ±17.5.
+    QCOMPARE(grid.thinX.size(), 35 - 7);
+    QCOMPARE(grid.thinX.constFirst(), -17.0f);
+    QCOMPARE(grid.thinX.constLast(), 17.0f);
+    QCOMPARE(grid.thinY.size(), 25 - 5);
+    // A plate an exact number of lines wide has none on its rim either.
+    const GridLines exact = GridLines::on(QSizeF(10, 10), 1, 5);
+    QCOMPARE(exact.strongX, QVector<float>({ 0 }));
+    QCOMPARE(exact.thinX.constFirst(), -4.0f);
+}
+
+void tst_Geometry::raysMeetTurnedBoxesAndSpheres()
+{
+    // Straight down onto a unit cube's top, and onto a sphere's.
+    const Ray down { QVector3D(0.2f, 0.1f, 10), QVector3D(0, 0, -1) };
+    OrientedBox cube;
+    cube.size = QVector3D(1, 1, 1);
+    Ray::Hit hit = down.against(cube);
+    QVERIFY(hit.hit);
+    QVERIFY(near(hit.point, QVector3D(0.2f, 0.1f, 0.5f)));
+    QVERIFY(near(hit.normal, QVector3D(0, 0, 1)));
+    hit = down.againstSphere(QVector3D(0.2f, 0.1f, 1), 2);
+    QVERIFY(hit.hit && near(hit.point, QVector3D(0.2f, 0.1f, 3))
+            && near(hit.normal, QVector3D(0, 0, 1)));
+    // A cube turned 45° about X shows an edge on top, at the half diagonal.
+    cube.orientation = QQuaternion::fromAxisAndAngle(1, 0, 0, 45);
+    const Ray overEdge { QVector3D(0, 0, 10), QVector3D(0, 0, -1) };
+    hit = overEdge.against(cube);
+    QVERIFY(hit.hit && std::abs(hit.point.z() - std::sqrt(0.5f)) < 1e-4f);
+    // Missed, and behind the ray's origin.
+    const Ray aside { QVector3D(3, 0, 10), QVector3D(0, 0, -1) };
+    QVERIFY(!aside.against(cube).hit);
+    const Ray up { QVector3D(0, 0, 10), QVector3D(0, 0, 1) };
+    QVERIFY(!up.againstSphere(QVector3D(0, 0, 0), 1).hit);
+    // The level plane through a pressed point, seen from above at a slant.
+    const Ray slant { QVector3D(0, -10, 10), QVector3D(0, 1, -1) };
+    hit = slant.atHeight(2);
+    QVERIFY(hit.hit && near(hit.point, QVector3D(0, -2, 2)));
 }
 
 QTEST_MAIN(tst_Geometry)

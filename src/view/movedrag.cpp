@@ -1,0 +1,257 @@
+#include "view/movedrag.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtQuick/QQuickItem>
+#include <Qt3DRender/QCamera>
+
+#include "document/scenehistory.h"
+#include "geometry/objectbounds.h"
+#include "geometry/placement.h"
+#include "geometry/ray.h"
+#include "geometry/snapping.h"
+#include "geometry/units.h"
+#include "paintobjects/paintobject.h"
+#include "scene/paintentity.h"
+
+MoveDrag::MoveDrag(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MoveDrag::~MoveDrag() = default;
+
+QQuickItem *MoveDrag::view() const
+{
+    return m_view;
+}
+
+void MoveDrag::setView(QQuickItem *view)
+{
+    if (view == m_view)
+        return;
+    if (m_view)
+        m_view->removeEventFilter(this);
+    m_view = view;
+    // Watches only: every event goes on to the view's own input (Qt 3D's pick selects), but an
+    // Escape during a drag, which ends the drag and nothing else.
+    if (m_view)
+        m_view->installEventFilter(this);
+    emit viewChanged();
+}
+
+Qt3DRender::QCamera *MoveDrag::camera() const
+{
+    return m_camera;
+}
+
+void MoveDrag::setCamera(Qt3DRender::QCamera *camera)
+{
+    if (camera == m_camera)
+        return;
+    m_camera = camera;
+    emit cameraChanged();
+}
+
+SceneHistory *MoveDrag::history() const
+{
+    return m_history;
+}
+
+void MoveDrag::setHistory(SceneHistory *history)
+{
+    if (history == m_history)
+        return;
+    cancel();
+    m_history = history;
+    emit historyChanged();
+}
+
+bool MoveDrag::isEnabled() const
+{
+    return m_enabled;
+}
+
+void MoveDrag::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    if (!enabled)
+        cancel();
+    m_enabled = enabled;
+    emit enabledChanged();
+}
+
+double MoveDrag::snapStep() const
+{
+    return m_snapStep;
+}
+
+void MoveDrag::setSnapStep(double step)
+{
+    if (step == m_snapStep)
+        return;
+    m_snapStep = step;
+    emit snapStepChanged();
+}
+
+bool MoveDrag::isDragging() const
+{
+    return m_dragging;
+}
+
+QPointF MoveDrag::pointer() const
+{
+    return m_pointer;
+}
+
+QVector3D MoveDrag::shownPosition() const
+{
+    return m_shownPosition;
+}
+
+QVector<PaintObject *> MoveDrag::objectsToMove(PaintObject *pressed) const
+{
+    return { pressed };
+}
+
+void MoveDrag::moveObjects(const QVector3D &offset)
+{
+    if (!m_history)
+        return;
+    for (int i = 0; i < m_objects.size(); ++i) {
+        if (m_objects.at(i))
+            m_history->moveWhole(m_objects.at(i), m_starts.at(i), offset);
+    }
+}
+
+void MoveDrag::finish()
+{
+    if (m_dragging && m_history) {
+        m_history->setGestureHeld(false);
+        m_history->endBurst();
+    }
+    forget();
+}
+
+void MoveDrag::cancel()
+{
+    if (m_dragging)
+        moveObjects(QVector3D());
+    finish();
+}
+
+PaintEntity *MoveDrag::scene() const
+{
+    return m_history ? m_history->scene() : nullptr;
+}
+
+bool MoveDrag::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<const QMouseEvent *>(event);
+        // A second button joining a drag makes it a pan: the objects go back.
+        if (mouse->buttons() != Qt::LeftButton)
+            cancel();
+        else if (m_enabled)
+            press(mouse->localPos());
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<const QMouseEvent *>(event);
+        if (!(mouse->buttons() & Qt::LeftButton)) {
+            finish();
+            break;
+        }
+        if (m_pressed)
+            drag(mouse->localPos(), !(mouse->modifiers() & Qt::AltModifier));
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        finish();
+        break;
+    case QEvent::UngrabMouse:
+        finish();
+        break;
+    case QEvent::KeyPress:
+        if (m_dragging && static_cast<const QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            cancel();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MoveDrag::press(const QPointF &at)
+{
+    forget();
+    PaintEntity *scene = this->scene();
+    if (!scene || !m_camera || !m_view)
+        return;
+    const Ray ray =
+            Ray::through(at, m_view->size(), m_camera->projectionMatrix() * m_camera->viewMatrix());
+    Ray::Hit hit;
+    PaintObject *object = ObjectBounds::nearestHit(ray, scene->paintObjects(), &hit);
+    if (!object)
+        return;
+    m_pressed = object;
+    m_pressPixel = at;
+    m_pressPoint = hit.point;
+}
+
+void MoveDrag::drag(const QPointF &at, bool snap)
+{
+    if (!m_dragging) {
+        const QPointF moved = at - m_pressPixel;
+        if (std::abs(moved.x()) < clickTolerance && std::abs(moved.y()) < clickTolerance)
+            return;
+        PaintEntity *scene = this->scene();
+        if (!scene || !m_history || !scene->paintObjects().contains(m_pressed))
+            return;
+        if (scene->activePaintObject() != m_pressed)
+            scene->setActivePaintObject(m_pressed);
+        m_objects.clear();
+        m_starts.clear();
+        const QVector<PaintObject *> objects = objectsToMove(m_pressed);
+        for (PaintObject *object : objects) {
+            m_objects.append(object);
+            m_starts.append(ObjectState::capture(*object));
+        }
+        m_history->endBurst();
+        m_history->setGestureHeld(true);
+        m_dragging = true;
+        emit draggingChanged();
+    }
+    // The pressed point stays under the pointer: it moves in the level plane through it.
+    const Ray ray =
+            Ray::through(at, m_view->size(), m_camera->projectionMatrix() * m_camera->viewMatrix());
+    const Ray::Hit level = ray.atHeight(m_pressPoint.z());
+    if (!level.hit)
+        return;
+    const QVector3D offsetMm = (level.point - m_pressPoint) * float(Units::mmPerUnit);
+    const QVector3D snapped = Snapping::snappedInPlan(QVector3D(offsetMm.x(), offsetMm.y(), 0),
+                                                      snap ? m_snapStep : 0);
+    moveObjects(snapped / float(Units::mmPerUnit));
+    m_pointer = at;
+    if (m_pressed)
+        m_shownPosition = Placement::shownPosition(ObjectBounds::of(*m_pressed));
+    emit moved();
+}
+
+void MoveDrag::forget()
+{
+    m_pressed = nullptr;
+    m_objects.clear();
+    m_starts.clear();
+    if (m_dragging) {
+        m_dragging = false;
+        emit draggingChanged();
+    }
+}

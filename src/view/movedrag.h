@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QPointF>
+#include <QtCore/QVector>
+#include <QtGui/QVector3D>
+
+#include "document/objectstate.h"
+
+class PaintEntity;
+class PaintObject;
+class QQuickItem;
+class SceneHistory;
+namespace Qt3DRender {
+class QCamera;
+}
+
+// Drags objects over the plate with the select tool, answered at the mouse events: a press on
+// an object and a drag from there move it in X and Y at its height, following the pressed point
+// and snapped to the step; a press that moves less than a few pixels is a click and moves
+// nothing; Escape puts it back. One drag is one undo step.
+class MoveDrag : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(Qt3DRender::QCamera *camera READ camera WRITE setCamera NOTIFY cameraChanged)
+    Q_PROPERTY(SceneHistory *history READ history WRITE setHistory NOTIFY historyChanged)
+    // Off under every tool but the select tool.
+    Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)
+    // In mm; 0 snaps nothing.
+    Q_PROPERTY(double snapStep READ snapStep WRITE setSnapStep NOTIFY snapStepChanged)
+    Q_PROPERTY(bool dragging READ isDragging NOTIFY draggingChanged)
+    // Where the pointer is in the view, and where the dragged object now reads (mm).
+    Q_PROPERTY(QPointF pointer READ pointer NOTIFY moved)
+    Q_PROPERTY(QVector3D shownPosition READ shownPosition NOTIFY moved)
+
+public:
+    explicit MoveDrag(QObject *parent = nullptr);
+    ~MoveDrag() override;
+
+    QQuickItem *view() const;
+    void setView(QQuickItem *view);
+    Qt3DRender::QCamera *camera() const;
+    void setCamera(Qt3DRender::QCamera *camera);
+    SceneHistory *history() const;
+    void setHistory(SceneHistory *history);
+    bool isEnabled() const;
+    void setEnabled(bool enabled);
+    double snapStep() const;
+    void setSnapStep(double step);
+    bool isDragging() const;
+    QPointF pointer() const;
+    QVector3D shownPosition() const;
+
+    // A press that moves further than this (in pixels, either way) is a drag.
+    static constexpr int clickTolerance = 4;
+
+    // The objects that a drag from `pressed` moves, each with its state when the drag began.
+    QVector<PaintObject *> objectsToMove(PaintObject *pressed) const;
+    // Moves the objects `offset` from where they were when the drag began.
+    void moveObjects(const QVector3D &offset);
+
+    // Ends a drag under way, leaving the objects where they are or putting them back.
+    Q_INVOKABLE void finish();
+    Q_INVOKABLE void cancel();
+
+signals:
+    void viewChanged();
+    void cameraChanged();
+    void historyChanged();
+    void enabledChanged();
+    void snapStepChanged();
+    void draggingChanged();
+    void moved();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    PaintEntity *scene() const;
+    void press(const QPointF &at);
+    void drag(const QPointF &at, bool snap);
+    void forget();
+
+    QPointer<QQuickItem> m_view;
+    QPointer<Qt3DRender::QCamera> m_camera;
+    QPointer<SceneHistory> m_history;
+    bool m_enabled = false;
+    double m_snapStep = 1;
+    // The object pressed, the pixel and the point of it pressed, until the button comes up.
+    QPointer<PaintObject> m_pressed;
+    QPointF m_pressPixel;
+    QVector3D m_pressPoint;
+    bool m_dragging = false;
+    QVector<QPointer<PaintObject>> m_objects;
+    QVector<ObjectState> m_starts;
+    QPointF m_pointer;
+    QVector3D m_shownPosition;
+};

@@ -1,0 +1,225 @@
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+#include "document/objectstate.h"
+#include "document/scenehistory.h"
+#include "geometry/objectbounds.h"
+#include "geometry/units.h"
+#include "mainwindowtest.h"
+#include "paintobjects/paintobject.h"
+#include "scene/paintentity.h"
+
+using ToolType = PaintEntity::ToolType;
+
+// Building by hand in the view, with real mouse events in the real window: objects dragged over
+// the plate by snapped steps, a click that moves nothing, Escape and undo taking a drag back,
+// objects painted on another's top and dropped onto what is below them.
+class tst_ViewEditing : public MainWindowTest
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { setUpProcess(); }
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void dragMovesBySnappedMillimetres();
+    void smallPressMovementIsAClick();
+    void escapeAndUndoTakeADragBack();
+    void spherePaintedOnACuboidStandsOnIt();
+    void dropLowersOntoTheObjectBelow();
+
+private:
+    SceneHistory *history() const;
+    // A cuboid painted from (-4, -3) to (0, 0): 40 × 30 mm, its top at `topOf`.
+    PaintObject *paintCuboid(const QVector3D &from, const QVector3D &to);
+    static QVector3D topOf(const PaintObject *object);
+    // Presses the left button at `from` (a point in the scene), moves in steps to `to` and, unless
+    // told otherwise, releases there.
+    void drag(const QVector3D &from, const QVector3D &to, bool release = true);
+    void activate();
+};
+
+void tst_ViewEditing::init()
+{
+    openWindow();
+}
+
+void tst_ViewEditing::cleanup()
+{
+    closeWindowCleanly();
+}
+
+SceneHistory *tst_ViewEditing::history() const
+{
+    return m_window->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
+}
+
+PaintObject *tst_ViewEditing::paintCuboid(const QVector3D &from, const QVector3D &to)
+{
+    chooseTool(ToolType::Cuboid);
+    paint(from, to);
+    return m_paintEntity->paintObjects().value(m_paintEntity->paintObjects().size() - 1);
+}
+
+QVector3D tst_ViewEditing::topOf(const PaintObject *object)
+{
+    const AxisBox box = ObjectBounds::of(*object);
+    return QVector3D(box.centre().x(), box.centre().y(), box.max.z());
+}
+
+void tst_ViewEditing::drag(const QVector3D &from, const QVector3D &to, bool release)
+{
+    QTest::mouseMove(m_window, toWindow(from) - QPoint(1, 0));
+    waitFrames(2);
+    QTest::mouseMove(m_window, toWindow(from));
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(from));
+    constexpr int steps = 6;
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(m_window, toWindow(from + (to - from) * (float(i) / steps)));
+        waitFrames(1);
+    }
+    if (release)
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(to));
+    waitFrames(2);
+}
+
+void tst_ViewEditing::activate()
+{
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
+}
+
+void tst_ViewEditing::dragMovesBySnappedMillimetres()
+{
+    // GIVEN a cuboid and the select tool, at the default snap step of 1 mm
+    PaintObject *cuboid = paintCuboid(onPlate(-4, -3), onPlate(0, 0));
+    QVERIFY(cuboid);
+    chooseTool(ToolType::Select);
+    const QVector3D start = cuboid->position();
+    const int steps = history()->index();
+
+    // WHEN its top is pressed and dragged 23 mm to the right and released
+    const QVector3D grip = topOf(cuboid);
+    drag(grip, grip + QVector3D(2.3f, 0, 0));
+
+    // THEN it lands exactly 23 mm away, at its height, selected, in one step named after it
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), cuboid);
+    QVERIFY2(fuzzyNear(cuboid->position(), start + QVector3D(2.3f, 0, 0), 1e-4f),
+             describe(cuboid->position()));
+    QCOMPARE(history()->index(), steps + 1);
+    QCOMPARE(history()->undoText(), QStringLiteral("Move Cuboid"));
+}
+
+void tst_ViewEditing::smallPressMovementIsAClick()
+{
+    // GIVEN a cuboid and the select tool
+    PaintObject *cuboid = paintCuboid(onPlate(-4, -3), onPlate(0, 0));
+    QVERIFY(cuboid);
+    chooseTool(ToolType::Select);
+    const ObjectState before = ObjectState::capture(*cuboid);
+    const int steps = history()->index();
+
+    // WHEN it is pressed and the pointer moves two pixels before the release
+    const QPoint at = toWindow(topOf(cuboid));
+    QTest::mouseMove(m_window, at - QPoint(1, 0));
+    waitFrames(2);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(m_window, at + QPoint(2, 1));
+    waitFrames(1);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, at + QPoint(2, 1));
+
+    // THEN it is selected and nothing moved
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), cuboid);
+    waitFrames(2);
+    QCOMPARE(ObjectState::capture(*cuboid), before);
+    QCOMPARE(history()->index(), steps);
+}
+
+void tst_ViewEditing::escapeAndUndoTakeADragBack()
+{
+    // GIVEN a cuboid and the select tool, in a window that has the keyboard
+    PaintObject *cuboid = paintCuboid(onPlate(-4, -3), onPlate(0, 0));
+    QVERIFY(cuboid);
+    chooseTool(ToolType::Select);
+    activate();
+    const ObjectState before = ObjectState::capture(*cuboid);
+    const int steps = history()->index();
+    const QVector3D grip = topOf(cuboid);
+
+    // WHEN it is dragged and Escape is pressed before the release
+    drag(grip, grip + QVector3D(3, 2, 0), false);
+    QVERIFY(!fuzzyNear(cuboid->position(), before.translation, 1));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier,
+                        toWindow(grip + QVector3D(3, 2, 0)));
+    waitFrames(2);
+
+    // THEN it is back where it was, still selected, and no step was made
+    QTRY_COMPARE(ObjectState::capture(*cuboid), before);
+    QCOMPARE(m_paintEntity->activePaintObject(), cuboid);
+    QCOMPARE(history()->index(), steps);
+
+    // WHEN it is dragged in many moves and the drag is undone
+    drag(grip, grip + QVector3D(3, 2, 0));
+    QVERIFY(!fuzzyNear(cuboid->position(), before.translation, 1));
+    QCOMPARE(history()->index(), steps + 1);
+    history()->undo();
+
+    // THEN the one step takes all of it back
+    QCOMPARE(ObjectState::capture(*cuboid), before);
+    QCOMPARE(history()->index(), steps);
+}
+
+void tst_ViewEditing::spherePaintedOnACuboidStandsOnIt()
+{
+    // GIVEN a cuboid on the plate
+    PaintObject *cuboid = paintCuboid(onPlate(-4, -3), onPlate(2, 2));
+    QVERIFY(cuboid);
+    const QVector3D top = topOf(cuboid);
+
+    // WHEN a sphere is painted from a point of its top
+    chooseTool(ToolType::Sphere);
+    const int before = m_paintEntity->paintObjects().size();
+    drag(top, top + QVector3D(1, 0, 0));
+    QTRY_COMPARE(m_paintEntity->paintObjects().size(), before + 1);
+    PaintObject *sphere = m_paintEntity->paintObjects().constLast();
+
+    // THEN the sphere stands on the top, where it was pressed, not on the plate behind it
+    QTRY_VERIFY(sphere->parameters().at(0) > 0.5);
+    const AxisBox box = ObjectBounds::of(*sphere);
+    QVERIFY2(qAbs(box.min.z() - top.z()) < 1e-3f, QByteArray::number(box.min.z()));
+    QVERIFY2(fuzzyNear(QVector3D(box.centre().x(), box.centre().y(), top.z()), top, pixelTolerance),
+             describe(box.centre()));
+}
+
+void tst_ViewEditing::dropLowersOntoTheObjectBelow()
+{
+    // GIVEN a cuboid on the plate and a second one raised above it, selected
+    PaintObject *below = paintCuboid(onPlate(-4, -3), onPlate(0, 0));
+    PaintObject *raised = paintCuboid(onPlate(3, 3), onPlate(5, 5));
+    QVERIFY(below && raised);
+    history()->moveObject(raised, QVector3D(-1.5f, -1, 6));
+    chooseTool(ToolType::Select);
+    QMetaObject::invokeMethod(m_paintEntity, "setActivePaintObject", Q_ARG(PaintObject *, raised));
+    activate();
+    const int steps = history()->index();
+
+    // WHEN D is pressed
+    QTest::keyClick(m_window, Qt::Key_D);
+
+    // THEN it rests on the one below, in one step; and on the plate once that one is gone
+    QTRY_VERIFY2(qAbs(ObjectBounds::of(*raised).min.z() - ObjectBounds::of(*below).max.z()) < 1e-4f,
+                 describe(raised->position()));
+    QCOMPARE(history()->index(), steps + 1);
+    history()->moveObject(below, QVector3D(10, 8, below->position().z()));
+    QTest::keyClick(m_window, Qt::Key_D);
+    QTRY_VERIFY2(qAbs(ObjectBounds::of(*raised).min.z() - Units::plateTop) < 1e-4f,
+                 describe(raised->position()));
+}
+
+QTEST_MAIN(tst_ViewEditing)
+#include "tst_viewediting.moc"

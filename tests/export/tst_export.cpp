@@ -4,6 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMatrix4x4>
 #include <QtTest/QTest>
@@ -21,6 +22,7 @@
 #include "export/sceneexporter.h"
 #include "exportfixtures.h"
 #include "exportreaders.h"
+#include "paintobjects/curve.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
@@ -172,6 +174,112 @@ struct AdmeshReport
     }
 };
 
+ObjectState curveThrough(QVector<QVector3D> controlPoints, const char *color = "#1e90ff")
+{
+    ObjectState state;
+    state.type = PaintObject::Type::Curve;
+    state.color = QString::fromLatin1(color);
+    state.controlPoints = std::move(controlPoints);
+    return state;
+}
+
+// The straight curve of examples/text-and-curves.blockwerk: its segments line up end to end.
+ObjectState straightCurve()
+{
+    return curveThrough({ { -10, -8, 0.21f }, { 0, -8, 0.21f }, { 10, -8, 0.21f } });
+}
+
+// Four arches over the plate, each resting on its two ends.
+QVector<ObjectState> archedCurves()
+{
+    QVector<ObjectState> arches;
+    for (int i = 0; i < 4; ++i) {
+        const float x = -3 + 2.0f * i;
+        arches << curveThrough({ { x, -3, 0.21f }, { x, 0, 3 }, { x, 3, 0.21f } }, "#2e8b57");
+    }
+    return arches;
+}
+
+// The text whose outline gave two triangles without area.
+ObjectState atSign()
+{
+    ObjectState state = ExportFixtures::text();
+    state.text = QStringLiteral("@");
+    return state;
+}
+
+// The length of the path the view's segments follow: the chords between the curve's points.
+double curvePathLength(const QVector<QVector3D> &control)
+{
+    double length = 0;
+    QVector3D previous = control.first();
+    for (int k = 1; k < Curve::curvePointCount; ++k) {
+        const float t = float(k) / Curve::segmentCount;
+        const float u = 1 - t;
+        const QVector3D point = u * u * control[0] + 2 * t * u * control[1] + t * t * control[2];
+        length += double(point.distanceToPoint(previous));
+        previous = point;
+    }
+    return length;
+}
+
+QVector<QVector3D> cornersOf(const ExportMesh &mesh)
+{
+    QVector<QVector3D> corners;
+    for (const quint32 index : mesh.indices)
+        corners.append(mesh.vertices.at(int(index)));
+    return corners;
+}
+
+struct Slice
+{
+    bool ran = false;
+    QString skipReason;
+    int exitCode = -1;
+    QString output;
+    int layers = 0;
+    double height = 0;
+};
+
+// Slices the file with the slicer's default print settings and reads the layers from the
+// G-code's comments: one ";LAYER_CHANGE" per layer, each followed by ";Z:<height>".
+Slice sliceWithPrusaSlicer(const QString &path)
+{
+    Slice slice;
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("prusa-slicer"));
+    if (program.isEmpty()) {
+        slice.skipReason = QStringLiteral(
+                "prusa-slicer is not installed (scripts/install-deps.sh --tests installs it)");
+        return slice;
+    }
+    const QString gcode = path + QStringLiteral(".gcode");
+    QProcess slicer;
+    slicer.setProcessEnvironment(toolEnvironment());
+    slicer.setProcessChannelMode(QProcess::MergedChannels);
+    slicer.start(program,
+                 { QStringLiteral("--export-gcode"), QStringLiteral("--output"), gcode, path });
+    if (!slicer.waitForStarted() || !slicer.waitForFinished(300000)
+        || slicer.exitStatus() != QProcess::NormalExit) {
+        slice.skipReason =
+                QStringLiteral("prusa-slicer cannot run here: %1").arg(slicer.errorString());
+        return slice;
+    }
+    slice.ran = true;
+    slice.exitCode = slicer.exitCode();
+    slice.output = QString::fromLocal8Bit(slicer.readAll());
+    QFile file(gcode);
+    if (!file.open(QIODevice::ReadOnly))
+        return slice;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.startsWith(";LAYER_CHANGE"))
+            ++slice.layers;
+        else if (line.startsWith(";Z:"))
+            slice.height = std::max(slice.height, line.mid(3).trimmed().toDouble());
+    }
+    return slice;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ObjectState)
@@ -188,6 +296,12 @@ private Q_SLOTS:
     void everySolidIsClosed_data();
     void everySolidIsClosed();
     void gltfValidatorReportsNoError();
+    void everyFormatCarriesTheSameClosedSurfaces_data();
+    void everyFormatCarriesTheSameClosedSurfaces();
+    void curveIsOneClosedTube_data();
+    void curveIsOneClosedTube();
+    void slicerPrintsTheSceneAsDesigned_data();
+    void slicerPrintsTheSceneAsDesigned();
     void onlyTheChosenObject();
     void failedExportLeavesTheOldFile();
     void refusals_data();
@@ -376,6 +490,139 @@ void tst_Export::gltfValidatorReportsNoError()
     // THEN none has an error
     QVERIFY2(node.exitCode() == 0, qPrintable(report));
     QCOMPARE(report.count(QStringLiteral(": 0 errors")), files.size());
+}
+
+void tst_Export::everyFormatCarriesTheSameClosedSurfaces_data()
+{
+    QTest::addColumn<QString>("suffix");
+    for (const QString &suffix : SceneExporter::suffixes())
+        QTest::newRow(qPrintable(suffix)) << suffix;
+}
+
+void tst_Export::everyFormatCarriesTheSameClosedSurfaces()
+{
+    QFETCH(QString, suffix);
+
+    // GIVEN every kind, a straight curve whose segments line up, and an "@" whose outline had
+    // triangles without area
+    const QVector<ObjectState> states =
+            ExportFixtures::everyKind() + QVector<ObjectState> { straightCurve(), atSign() };
+    const QVector<ExportMesh> meshes = MeshCollector::collect(states);
+    QCOMPARE(meshes.size(), states.size());
+
+    // WHEN they are exported and read back
+    const QString path = exportTo(states, QStringLiteral("surfaces.") + suffix);
+    QVERIFY(!path.isEmpty());
+    const ReadScene read = suffix == QLatin1String("3mf") ? ExportReaders::readWithLib3mf(path)
+                                                          : ExportReaders::readWithAssimp(path);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+
+    // THEN each part is closed, no edge has more than two faces and no triangle lacks area,
+    // with the vertices the one weld left (STL's one solid holds them all)
+    const bool oneSolid = suffix == QLatin1String("stl");
+    QCOMPARE(read.parts.size(), oneSolid ? 1 : meshes.size());
+    for (int i = 0; i < read.parts.size(); ++i) {
+        const ReadPart &part = read.parts.at(i);
+        const SurfaceReport surface = ExportReaders::surfaceOf(part.corners);
+        const QString name = oneSolid ? QStringLiteral("the solid") : part.name;
+        QVERIFY2(surface.openEdges == 0,
+                 qPrintable(QStringLiteral("%1: %2 open edges").arg(name).arg(surface.openEdges)));
+        QVERIFY2(surface.overSharedEdges == 0,
+                 qPrintable(QStringLiteral("%1: %2 edges with more than two faces")
+                                    .arg(name)
+                                    .arg(surface.overSharedEdges)));
+        QVERIFY2(surface.degenerate == 0,
+                 qPrintable(QStringLiteral("%1: %2 triangles without area")
+                                    .arg(name)
+                                    .arg(surface.degenerate)));
+        int vertices = 0;
+        for (int m = 0; m < meshes.size(); ++m) {
+            if (oneSolid || m == i)
+                vertices += meshes.at(m).vertices.size();
+        }
+        QCOMPARE(surface.vertices, vertices);
+    }
+}
+
+void tst_Export::curveIsOneClosedTube_data()
+{
+    QTest::addColumn<ObjectState>("curve");
+    QTest::newRow("straight") << straightCurve();
+    QTest::newRow("bent") << ExportFixtures::curve();
+    QTest::newRow("arched") << archedCurves().first();
+}
+
+void tst_Export::curveIsOneClosedTube()
+{
+    QFETCH(ObjectState, curve);
+
+    // GIVEN a curve, which the view draws as short cylinders
+    PaintEntity scene;
+    const PaintObject *object = scene.insertPaintObject(0, curve);
+    QVERIFY(object);
+    QCOMPARE(object->solidEntities().size(), Curve::segmentCount);
+
+    // WHEN its part is taken for an export
+    const QVector<ExportMesh> meshes = MeshCollector::collect({ curve });
+    QCOMPARE(meshes.size(), 1);
+    const SurfaceReport tube = ExportReaders::surfaceOf(cornersOf(meshes.first()));
+
+    // THEN it is one closed piece whose edges each join two faces
+    QCOMPARE(tube.pieces, 1);
+    QCOMPARE(tube.openEdges, 0);
+    QCOMPARE(tube.overSharedEdges, 0);
+    QCOMPARE(tube.degenerate, 0);
+    // AND it holds what the segments hold, less the polygon's shortfall from a circle
+    const double radius = double(Curve::tubeRadius);
+    const double segments = M_PI * radius * radius * curvePathLength(curve.controlPoints);
+    QVERIFY2(tube.volume > 0, "the tube is inside out");
+    QVERIFY2(std::abs(tube.volume - segments) <= 2e-3 * segments,
+             qPrintable(QStringLiteral("tube %1, segments %2").arg(tube.volume).arg(segments)));
+}
+
+void tst_Export::slicerPrintsTheSceneAsDesigned_data()
+{
+    QTest::addColumn<QVector<ObjectState>>("states");
+    QTest::addColumn<bool>("compareWithStl");
+    const SceneFileResult tower =
+            SceneFile::read(QStringLiteral(BLOCKWERK_EXAMPLES_DIR "/tower.blockwerk"));
+    QVERIFY2(tower.ok(), qPrintable(tower.error));
+    QTest::newRow("the tower stands as high as its STL") << tower.objects << true;
+    QTest::newRow("arches slice") << archedCurves() << false;
+}
+
+void tst_Export::slicerPrintsTheSceneAsDesigned()
+{
+    QFETCH(QVector<ObjectState>, states);
+    QFETCH(bool, compareWithStl);
+
+    // GIVEN a scene as 3MF
+    const QString threeMf = exportTo(states, QStringLiteral("print.3mf"));
+    QVERIFY(!threeMf.isEmpty());
+
+    // WHEN the slicer slices it
+    const Slice print = sliceWithPrusaSlicer(threeMf);
+    if (!print.ran)
+        QSKIP(qPrintable(print.skipReason));
+
+    // THEN it gives G-code
+    QVERIFY2(print.exitCode == 0 && print.layers > 0, qPrintable(print.output));
+    // AND every part stays where the scene has it: as high as the scene's one solid in STL
+    if (compareWithStl) {
+        const QString stl = exportTo(states, QStringLiteral("print.stl"));
+        QVERIFY(!stl.isEmpty());
+        const Slice reference = sliceWithPrusaSlicer(stl);
+        QVERIFY2(reference.exitCode == 0 && reference.layers > 0, qPrintable(reference.output));
+        const double layer = 0.3;
+        QVERIFY2(std::abs(print.height - reference.height) <= layer,
+                 qPrintable(QStringLiteral("3MF %1 mm, STL %2 mm")
+                                    .arg(print.height)
+                                    .arg(reference.height)));
+        QVERIFY2(std::abs(print.layers - reference.layers) <= 1,
+                 qPrintable(QStringLiteral("3MF %1 layers, STL %2")
+                                    .arg(print.layers)
+                                    .arg(reference.layers)));
+    }
 }
 
 void tst_Export::onlyTheChosenObject()

@@ -1,56 +1,23 @@
 #include "export/sceneexporter.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QSaveFile>
 
 #include "export/assimpwriter.h"
 #include "export/exportunits.h"
+#include "export/gltfwriter.h"
+#include "export/objwriter.h"
 #include "export/threemfwriter.h"
 
 namespace {
 
 using Files = QMap<QString, QByteArray>;
-
-// Assimp's glTF exporter always puts the buffer in a file of its own: take it into the JSON as
-// a data URI, so that the one .gltf file is the whole asset.
-bool embedBuffers(const QString &gltfPath, Files *files, QString *error)
-{
-    QJsonParseError parseError;
-    QJsonDocument document = QJsonDocument::fromJson(files->value(gltfPath), &parseError);
-    if (!document.isObject()) {
-        *error = QStringLiteral("the glTF writer gave no JSON: %1").arg(parseError.errorString());
-        return false;
-    }
-    QJsonObject root = document.object();
-    QJsonArray buffers = root.value(QStringLiteral("buffers")).toArray();
-    const QDir folder = QFileInfo(gltfPath).absoluteDir();
-    for (int i = 0; i < buffers.size(); ++i) {
-        QJsonObject buffer = buffers.at(i).toObject();
-        const QString uri = buffer.value(QStringLiteral("uri")).toString();
-        if (uri.isEmpty() || uri.startsWith(QLatin1String("data:")))
-            continue;
-        const QString bufferPath = folder.absoluteFilePath(uri);
-        if (!files->contains(bufferPath)) {
-            *error = QStringLiteral("the glTF writer left out its buffer %1").arg(uri);
-            return false;
-        }
-        buffer.insert(QStringLiteral("uri"),
-                      QString::fromLatin1("data:application/octet-stream;base64,"
-                                          + files->take(bufferPath).toBase64()));
-        buffers.replace(i, buffer);
-    }
-    root.insert(QStringLiteral("buffers"), buffers);
-    files->insert(gltfPath, QJsonDocument(root).toJson(QJsonDocument::Compact));
-    return true;
-}
 
 // Opens every file before it writes any, and commits only when all are written: a folder that
 // refuses the second file of an OBJ leaves the first one untouched too.
@@ -76,6 +43,48 @@ bool commit(const Files &files, QString *error)
     return true;
 }
 
+// Streams one large file through a QSaveFile, beside the small files given whole (an OBJ's MTL):
+// all are opened before any is written, and committed only when every one is written.
+bool commitStreamed(const QString &path, const std::function<bool(QIODevice *)> &write,
+                    const Files &beside, QString *error)
+{
+    std::vector<std::unique_ptr<QSaveFile>> saves;
+    const auto fail = [error](const QSaveFile &file) {
+        *error = QStringLiteral("cannot write %1: %2")
+                         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+        return false;
+    };
+    for (auto it = beside.constBegin(); it != beside.constEnd(); ++it) {
+        auto save = std::make_unique<QSaveFile>(it.key());
+        if (!save->open(QIODevice::WriteOnly))
+            return fail(*save);
+        saves.push_back(std::move(save));
+    }
+    QSaveFile main(path);
+    if (!main.open(QIODevice::WriteOnly))
+        return fail(main);
+    int i = 0;
+    for (auto it = beside.constBegin(); it != beside.constEnd(); ++it, ++i) {
+        if (saves.at(size_t(i))->write(it.value()) != it.value().size())
+            return fail(*saves.at(size_t(i)));
+    }
+    if (!write(&main))
+        return fail(main);
+    if (!main.commit())
+        return fail(main);
+    for (const auto &save : saves) {
+        if (!save->commit())
+            return fail(*save);
+    }
+    return true;
+}
+
+QString materialPathOf(const QString &objPath)
+{
+    const QFileInfo info(objPath);
+    return objPath.left(objPath.size() - info.suffix().size()) + QStringLiteral("mtl");
+}
+
 // Writes the format's files: straight through QSaveFile where the library's output is the file,
 // else in memory and committed after. On failure one line in error.
 bool writeFormat(const QVector<ExportMesh> &meshes, SceneExporter::Format format,
@@ -91,19 +100,24 @@ bool writeFormat(const QVector<ExportMesh> &meshes, SceneExporter::Format format
         done = AssimpWriter::save(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), "stlb", path,
                                   false, &reason, &fileFailed);
         break;
-    case Format::Obj:
-        done = AssimpWriter::save(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), "obj", path,
-                                  false, &reason, &fileFailed);
-        break;
+    case Format::Obj: {
+        const QVector<ExportMesh> parts = ExportUnits::toMillimetresZUp(meshes, mmPerUnit);
+        const QString materialPath = materialPathOf(path);
+        return commitStreamed(
+                path,
+                [&](QIODevice *device) {
+                    return ObjWriter::write(parts, QFileInfo(materialPath).fileName(), device);
+                },
+                { { materialPath, ObjWriter::materials(parts) } }, error);
+    }
     case Format::Glb:
-        done = AssimpWriter::save(ExportUnits::toMetresYUp(meshes, mmPerUnit), "glb2", path, true,
-                                  &reason, &fileFailed);
-        break;
-    case Format::Gltf:
-        done = AssimpWriter::write(ExportUnits::toMetresYUp(meshes, mmPerUnit), "gltf2", path, true,
-                                   &files, &reason)
-                && embedBuffers(path, &files, &reason);
-        break;
+    case Format::Gltf: {
+        const QVector<ExportMesh> parts = ExportUnits::toMetresYUp(meshes, mmPerUnit);
+        const auto form = format == Format::Glb ? GltfWriter::Form::Binary : GltfWriter::Form::Json;
+        return commitStreamed(
+                path, [&](QIODevice *device) { return GltfWriter::write(parts, form, device); }, {},
+                error);
+    }
     case Format::ThreeMf: {
         const QByteArray package =
                 ThreeMfWriter::write(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), &reason);

@@ -1,9 +1,14 @@
 #include <cmath>
+#include <cstring>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMatrix4x4>
@@ -280,6 +285,73 @@ Slice sliceWithPrusaSlicer(const QString &path)
     return slice;
 }
 
+// The JSON of a .gltf file or of a GLB's first chunk.
+QJsonObject gltfDocumentOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("glTF") && bytes.size() >= 20) {
+        quint32 length = 0;
+        std::memcpy(&length, bytes.constData() + 12, sizeof length);
+        bytes = bytes.mid(20, int(length));
+    }
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+// Every name under an "extensions" key anywhere in the document.
+void collectExtensions(const QJsonValue &value, QSet<QString> *names)
+{
+    if (value.isArray()) {
+        for (const QJsonValue &item : value.toArray())
+            collectExtensions(item, names);
+        return;
+    }
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == QLatin1String("extensions")) {
+            for (const QString &name : it.value().toObject().keys())
+                names->insert(name);
+        }
+        collectExtensions(it.value(), names);
+    }
+}
+
+struct ObjFace
+{
+    QVector3D corners[3];
+    QVector3D normals[3];
+};
+
+// The faces of an OBJ file with their corners' normals, read from the text itself: a reader
+// library could make up normals of its own.
+QVector<ObjFace> objFacesOf(const QString &path)
+{
+    QVector<QVector3D> positions;
+    QVector<QVector3D> normals;
+    QVector<ObjFace> faces;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return faces;
+    while (!file.atEnd()) {
+        const QList<QByteArray> words = file.readLine().simplified().split(' ');
+        if (words.size() == 4 && (words.first() == "v" || words.first() == "vn")) {
+            const QVector3D v(words.at(1).toFloat(), words.at(2).toFloat(), words.at(3).toFloat());
+            (words.first() == "v" ? positions : normals).append(v);
+        } else if (words.size() == 4 && words.first() == "f") {
+            ObjFace face;
+            for (int k = 0; k < 3; ++k) {
+                const QList<QByteArray> numbers = words.at(k + 1).split('/');
+                face.corners[k] = positions.value(numbers.value(0).toInt() - 1);
+                face.normals[k] = normals.value(numbers.value(2).toInt() - 1);
+            }
+            faces.append(face);
+        }
+    }
+    return faces;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ObjectState)
@@ -302,6 +374,8 @@ private Q_SLOTS:
     void curveIsOneClosedTube();
     void slicerPrintsTheSceneAsDesigned_data();
     void slicerPrintsTheSceneAsDesigned();
+    void objNormals_data();
+    void objNormals();
     void onlyTheChosenObject();
     void failedExportLeavesTheOldFile();
     void refusals_data();
@@ -490,6 +564,16 @@ void tst_Export::gltfValidatorReportsNoError()
     // THEN none has an error
     QVERIFY2(node.exitCode() == 0, qPrintable(report));
     QCOMPARE(report.count(QStringLiteral(": 0 errors")), files.size());
+    // AND none lists an extension it does not use
+    for (const QString &file : qAsConst(files)) {
+        const QJsonObject document = gltfDocumentOf(file);
+        QVERIFY2(!document.isEmpty(), qPrintable(file));
+        QSet<QString> used;
+        collectExtensions(document, &used);
+        for (const QJsonValue &listed : document.value(QStringLiteral("extensionsUsed")).toArray())
+            QVERIFY2(used.contains(listed.toString()),
+                     qPrintable(file + QStringLiteral(" lists ") + listed.toString()));
+    }
 }
 
 void tst_Export::everyFormatCarriesTheSameClosedSurfaces_data()
@@ -622,6 +706,45 @@ void tst_Export::slicerPrintsTheSceneAsDesigned()
                  qPrintable(QStringLiteral("3MF %1 layers, STL %2")
                                     .arg(print.layers)
                                     .arg(reference.layers)));
+    }
+}
+
+void tst_Export::objNormals_data()
+{
+    QTest::addColumn<ObjectState>("state");
+    QTest::addColumn<bool>("round");
+    QTest::newRow("cuboid: its faces' own") << ExportFixtures::cuboid() << false;
+    QTest::newRow("sphere: smooth") << ExportFixtures::sphere() << true;
+}
+
+void tst_Export::objNormals()
+{
+    QFETCH(ObjectState, state);
+    QFETCH(bool, round);
+
+    // GIVEN a solid as OBJ
+    const QString path = exportTo({ state }, QStringLiteral("normals.obj"));
+    QVERIFY(!path.isEmpty());
+
+    // WHEN its faces and their corners' normals are read from the text
+    const QVector<ObjFace> faces = objFacesOf(path);
+    QVERIFY(!faces.isEmpty());
+
+    // THEN a flat solid's corners have their face's normal, and a round one's the direction
+    // from its centre: the surface as it is, not a neighbour's
+    const QVector3D centre = inFileUnits(state.translation, QStringLiteral("obj"));
+    for (const ObjFace &face : faces) {
+        const QVector3D faceNormal = QVector3D::crossProduct(face.corners[1] - face.corners[0],
+                                                             face.corners[2] - face.corners[0])
+                                             .normalized();
+        for (int k = 0; k < 3; ++k) {
+            const QVector3D expected = round ? (face.corners[k] - centre).normalized() : faceNormal;
+            const float agreement = QVector3D::dotProduct(face.normals[k].normalized(), expected);
+            QVERIFY2(agreement > 0.999f,
+                     qPrintable(QStringLiteral("corner %1: normal %2, expected %3")
+                                        .arg(formatted(face.corners[k]), formatted(face.normals[k]),
+                                             formatted(expected))));
+        }
     }
 }
 

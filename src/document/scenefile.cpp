@@ -10,9 +10,9 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QSaveFile>
 #include <QtGui/QColor>
 
+#include "document/outputfile.h"
 #include "paintobjects/curve.h"
 #include "scene/paintentity.h"
 
@@ -242,6 +242,9 @@ SceneFileResult SceneFile::read(const QString &path)
         return failure(path, tr("no such file"));
     if (info.isDir())
         return failure(path, tr("is a folder, not a scene file"));
+    // A pipe or a device would block the open or the read for as long as nobody writes to it.
+    if (!info.isFile())
+        return failure(path, tr("is not a regular file"));
     if (info.size() > maxFileBytes)
         return failure(path, tr("larger than %1 MiB").arg(maxFileBytes / (1024 * 1024)));
     QFile file(path);
@@ -327,14 +330,9 @@ bool SceneFile::write(const QString &path, const QVector<ObjectState> &objects, 
             *error = path + QStringLiteral(": ") + reason;
         return false;
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    const QByteArray data = toJson(objects);
-    if (file.write(data) != data.size())
-        return fail(file.errorString());
-    if (!file.commit())
-        return fail(file.errorString());
+    QString reason;
+    if (!OutputFile::writeFile(path, toJson(objects), &reason))
+        return fail(reason);
     return true;
 }
 

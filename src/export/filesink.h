@@ -3,16 +3,17 @@
 #include <cstring>
 
 #include <QtCore/QByteArray>
-#include <QtCore/QIODevice>
 
-// Collects what a writer produces in a block of its own and hands it to the device a block at a
-// time: one device call per block instead of one per number, and the first failed write stops
+#include "document/outputfile.h"
+
+// Collects what a writer produces in a block of its own and hands it to the file a block at a
+// time: one call per block instead of one per number, and the first failed write stops
 // every later one.
 class FileSink
 {
 public:
-    explicit FileSink(QIODevice *device)
-        : m_device(device)
+    explicit FileSink(OutputFile *file)
+        : m_file(file)
     {
         m_block.reserve(blockSize);
     }
@@ -24,7 +25,7 @@ public:
         if (size > blockSize) {
             flush();
             if (m_ok)
-                m_ok = m_device->write(data, size) == size;
+                m_ok = m_file->write(data, size);
             return;
         }
         if (m_block.size() + size > blockSize)
@@ -47,7 +48,7 @@ public:
     bool flush()
     {
         if (m_ok && !m_block.isEmpty())
-            m_ok = m_device->write(m_block) == m_block.size();
+            m_ok = m_file->write(m_block);
         m_block.resize(0);
         return m_ok;
     }
@@ -56,7 +57,7 @@ public:
 private:
     static constexpr int blockSize = 1 << 20;
 
-    QIODevice *m_device;
+    OutputFile *m_file;
     QByteArray m_block;
     int m_reserved = 0;
     bool m_ok = true;

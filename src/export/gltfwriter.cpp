@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 
-#include <QtCore/QIODevice>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -143,7 +142,7 @@ void writeWord(FileSink &sink, quint32 word)
     sink.write(reinterpret_cast<const char *>(&word), sizeof word);
 }
 
-bool writeBinary(const QVector<ExportMesh> &parts, QIODevice *device)
+bool writeBinary(const QVector<ExportMesh> &parts, OutputFile *file)
 {
     qint64 positionBytes = 0;
     qint64 indexBytes = 0;
@@ -159,7 +158,7 @@ bool writeBinary(const QVector<ExportMesh> &parts, QIODevice *device)
     const qint64 total = 12 + 8 + json.size() + 8 + bufferBytes;
     if (total > std::numeric_limits<quint32>::max())
         return false;
-    FileSink sink(device);
+    FileSink sink(file);
     writeWord(sink, 0x46546c67); // "glTF"
     writeWord(sink, 2);
     writeWord(sink, quint32(total));
@@ -172,7 +171,7 @@ bool writeBinary(const QVector<ExportMesh> &parts, QIODevice *device)
     return sink.flush();
 }
 
-bool writeJson(const QVector<ExportMesh> &parts, QIODevice *device)
+bool writeJson(const QVector<ExportMesh> &parts, OutputFile *file)
 {
     qint64 positionBytes = 0;
     qint64 indexBytes = 0;
@@ -183,7 +182,7 @@ bool writeJson(const QVector<ExportMesh> &parts, QIODevice *device)
                             { QStringLiteral("uri"), QLatin1String(bufferPlaceholder) } } });
     const QByteArray json = QJsonDocument(document).toJson(QJsonDocument::Compact);
     const int at = json.indexOf(bufferPlaceholder);
-    FileSink sink(device);
+    FileSink sink(file);
     sink.write(json.constData(), at);
     sink.write(QByteArrayLiteral("data:application/octet-stream;base64,"));
     // Base64 turns each three bytes into four characters: whole groups of three are encoded as
@@ -211,7 +210,7 @@ bool writeJson(const QVector<ExportMesh> &parts, QIODevice *device)
 
 } // namespace
 
-bool GltfWriter::write(const QVector<ExportMesh> &meshes, Form form, QIODevice *device)
+bool GltfWriter::write(const QVector<ExportMesh> &meshes, Form form, OutputFile *file)
 {
-    return form == Form::Binary ? writeBinary(meshes, device) : writeJson(meshes, device);
+    return form == Form::Binary ? writeBinary(meshes, file) : writeJson(meshes, file);
 }

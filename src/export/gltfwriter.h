@@ -4,7 +4,7 @@
 
 #include "export/exportmesh.h"
 
-class QIODevice;
+class OutputFile;
 
 // Writes glTF 2.0, binary (GLB) or JSON with the buffer embedded as a data URI: one node and
 // mesh per part under a root node, each with a material of the part's colour in linear light.
@@ -15,6 +15,6 @@ class GltfWriter
 public:
     enum class Form { Binary, Json };
 
-    // False when a write to the device failed.
-    static bool write(const QVector<ExportMesh> &meshes, Form form, QIODevice *device);
+    // False when a write to the file failed.
+    static bool write(const QVector<ExportMesh> &meshes, Form form, OutputFile *file);
 };

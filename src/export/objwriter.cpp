@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include <QtCore/QIODevice>
-
 #include "export/filesink.h"
 
 namespace {
@@ -111,9 +109,9 @@ QByteArray ObjWriter::materials(const QVector<ExportMesh> &meshes)
 }
 
 bool ObjWriter::write(const QVector<ExportMesh> &meshes, const QString &materialFileName,
-                      QIODevice *device)
+                      OutputFile *file)
 {
-    FileSink sink(device);
+    FileSink sink(file);
     sink.write("# Blockwerk scene\n\nmtllib " + materialFileName.toUtf8() + '\n');
     quint64 vertexBase = 1;
     quint64 normalBase = 1;

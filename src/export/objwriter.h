@@ -5,7 +5,7 @@
 
 #include "export/exportmesh.h"
 
-class QIODevice;
+class OutputFile;
 
 // Writes Wavefront OBJ: a group per part with a material of its colour from the MTL file beside
 // it, and a normal per corner that is the face's own on flat faces and the mean over the faces
@@ -17,10 +17,10 @@ public:
     // crease, whose two sides each keep their own normal.
     static constexpr double creaseDegrees = 35;
 
-    // The OBJ's text into the device, which names the material file by its file name; false
+    // The OBJ's text into the file, which names the material file by its file name; false
     // when a write failed.
     static bool write(const QVector<ExportMesh> &meshes, const QString &materialFileName,
-                      QIODevice *device);
+                      OutputFile *file);
     // The MTL file's text.
     static QByteArray materials(const QVector<ExportMesh> &meshes);
     // Three normal indices per triangle, into the normals it fills: corners whose faces lie

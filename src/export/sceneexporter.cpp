@@ -7,8 +7,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMap>
-#include <QtCore/QSaveFile>
 
+#include "document/outputfile.h"
 #include "export/assimpwriter.h"
 #include "export/exportunits.h"
 #include "export/gltfwriter.h"
@@ -19,74 +19,68 @@ namespace {
 
 using Files = QMap<QString, QByteArray>;
 
-// Opens every file before it writes any, and commits only when all are written: a folder that
-// refuses the second file of an OBJ leaves the first one untouched too.
+// Writes every file before it commits any, and commits them together: a disk that refuses the
+// second file of an OBJ leaves the first one untouched too.
 bool commit(const Files &files, QString *error)
 {
-    std::vector<std::unique_ptr<QSaveFile>> saves;
+    std::vector<std::unique_ptr<OutputFile>> outputs;
+    std::vector<OutputFile *> all;
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        auto save = std::make_unique<QSaveFile>(it.key());
-        if (!save->open(QIODevice::WriteOnly) || save->write(it.value()) != it.value().size()) {
+        outputs.push_back(std::make_unique<OutputFile>(it.key()));
+        OutputFile *output = outputs.back().get();
+        all.push_back(output);
+        if (!output->open() || !output->write(it.value())) {
             *error = QStringLiteral("cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(it.key()), save->errorString());
+                             .arg(QDir::toNativeSeparators(it.key()), output->errorString());
             return false;
         }
-        saves.push_back(std::move(save));
     }
-    for (const auto &save : saves) {
-        if (!save->commit()) {
-            *error = QStringLiteral("cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(save->fileName()), save->errorString());
-            return false;
-        }
+    OutputFile *failed = nullptr;
+    if (!OutputFile::commitAll(all, &failed)) {
+        *error = QStringLiteral("cannot write %1: %2")
+                         .arg(QDir::toNativeSeparators(failed->fileName()), failed->errorString());
+        return false;
     }
     return true;
 }
 
-// Streams one large file through a QSaveFile, beside the small files given whole (an OBJ's MTL):
-// all are opened before any is written, and committed only when every one is written.
-bool commitStreamed(const QString &path, const std::function<bool(QIODevice *)> &write,
+// Streams one large file beside the small files given whole (an OBJ's MTL): every one is written
+// before any is committed, and they are committed together.
+bool commitStreamed(const QString &path, const std::function<bool(OutputFile *)> &write,
                     const Files &beside, QString *error)
 {
-    std::vector<std::unique_ptr<QSaveFile>> saves;
-    const auto fail = [error](const QSaveFile &file) {
+    std::vector<std::unique_ptr<OutputFile>> outputs;
+    std::vector<OutputFile *> all;
+    const auto fail = [error](const OutputFile &file) {
         *error = QStringLiteral("cannot write %1: %2")
                          .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
         return false;
     };
     for (auto it = beside.constBegin(); it != beside.constEnd(); ++it) {
-        auto save = std::make_unique<QSaveFile>(it.key());
-        if (!save->open(QIODevice::WriteOnly))
-            return fail(*save);
-        saves.push_back(std::move(save));
+        outputs.push_back(std::make_unique<OutputFile>(it.key()));
+        all.push_back(outputs.back().get());
+        if (!all.back()->open() || !all.back()->write(it.value()))
+            return fail(*all.back());
     }
-    QSaveFile main(path);
-    if (!main.open(QIODevice::WriteOnly))
-        return fail(main);
-    int i = 0;
-    for (auto it = beside.constBegin(); it != beside.constEnd(); ++it, ++i) {
-        if (saves.at(size_t(i))->write(it.value()) != it.value().size())
-            return fail(*saves.at(size_t(i)));
-    }
-    if (!write(&main))
-        return fail(main);
-    if (!main.commit())
-        return fail(main);
-    for (const auto &save : saves) {
-        if (!save->commit())
-            return fail(*save);
-    }
+    outputs.push_back(std::make_unique<OutputFile>(path));
+    OutputFile *main = outputs.back().get();
+    all.push_back(main);
+    if (!main->open() || !write(main) || main->hasFailed())
+        return fail(*main);
+    OutputFile *failed = nullptr;
+    if (!OutputFile::commitAll(all, &failed))
+        return fail(*failed);
     return true;
 }
 
 QString materialPathOf(const QString &objPath)
 {
     const QFileInfo info(objPath);
-    return objPath.left(objPath.size() - info.suffix().size()) + QStringLiteral("mtl");
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".mtl");
 }
 
-// Writes the format's files: straight through QSaveFile where the library's output is the file,
-// else in memory and committed after. On failure one line in error.
+// Writes the format's files: streamed into the file where the writer is ours or the library's
+// output is the file, else in memory and committed after. On failure one line in error.
 bool writeFormat(const QVector<ExportMesh> &meshes, SceneExporter::Format format,
                  const QString &path, double mmPerUnit, const QString &shown, QString *error)
 {
@@ -105,8 +99,8 @@ bool writeFormat(const QVector<ExportMesh> &meshes, SceneExporter::Format format
         const QString materialPath = materialPathOf(path);
         return commitStreamed(
                 path,
-                [&](QIODevice *device) {
-                    return ObjWriter::write(parts, QFileInfo(materialPath).fileName(), device);
+                [&](OutputFile *file) {
+                    return ObjWriter::write(parts, QFileInfo(materialPath).fileName(), file);
                 },
                 { { materialPath, ObjWriter::materials(parts) } }, error);
     }
@@ -115,7 +109,7 @@ bool writeFormat(const QVector<ExportMesh> &meshes, SceneExporter::Format format
         const QVector<ExportMesh> parts = ExportUnits::toMetresYUp(meshes, mmPerUnit);
         const auto form = format == Format::Glb ? GltfWriter::Form::Binary : GltfWriter::Form::Json;
         return commitStreamed(
-                path, [&](QIODevice *device) { return GltfWriter::write(parts, form, device); }, {},
+                path, [&](OutputFile *file) { return GltfWriter::write(parts, form, file); }, {},
                 error);
     }
     case Format::ThreeMf: {
@@ -174,6 +168,19 @@ bool SceneExporter::check(const QString &path, double mmPerUnit, QString *error)
                          .arg(maxMmPerUnit)
                          .arg(mmPerUnit);
         return false;
+    }
+    // A device or a pipe behind the name is refused before any work is done for it.
+    QStringList targets { path };
+    if (formatOf(path) == Format::Obj)
+        targets.append(QFileInfo(path).path() + QLatin1Char('/')
+                       + QFileInfo(path).completeBaseName() + QStringLiteral(".mtl"));
+    for (const QString &target : qAsConst(targets)) {
+        QString reason;
+        if (!OutputFile::checkTarget(target, &reason)) {
+            *error = QStringLiteral("cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(target), reason);
+            return false;
+        }
     }
     return true;
 }

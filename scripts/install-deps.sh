@@ -28,6 +28,8 @@ packages=(
   libbenchmark-dev
   # export: the format libraries
   libassimp-dev lib3mf-dev
+  # the solid booleans of groups with holes
+  libcgal-dev libgmp-dev libmpfr-dev
   # the Debian package (cpack -G DEB) and the install test
   dpkg-dev file libxml2-utils
 )

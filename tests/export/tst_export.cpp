@@ -27,6 +27,7 @@
 #include "document/outputfile.h"
 #include "document/scenefile.h"
 #include "export/meshcollector.h"
+#include "export/placementcheck.h"
 #include "export/sceneexport.h"
 #include "export/sceneexporter.h"
 #include "exportfixtures.h"
@@ -381,6 +382,8 @@ private Q_SLOTS:
     void slicerPrintsTheSceneAsDesigned();
     void objNormals_data();
     void objNormals();
+    void placementWarnings_data();
+    void placementWarnings();
     void onlyTheChosenObject();
     void failedExportLeavesTheOldFile();
     void refusals_data();
@@ -758,6 +761,51 @@ void tst_Export::objNormals()
                                              formatted(expected))));
         }
     }
+}
+
+void tst_Export::placementWarnings_data()
+{
+    QTest::addColumn<QVector<ObjectState>>("states");
+    QTest::addColumn<QStringList>("expected");
+    const SceneFileResult tower =
+            SceneFile::read(QStringLiteral(BLOCKWERK_EXAMPLES_DIR "/tower.blockwerk"));
+    QVERIFY2(tower.ok(), qPrintable(tower.error));
+    ObjectState sunk = ExportFixtures::cuboid();
+    sunk.translation.setZ(sunk.translation.z() - 0.2f);
+    ObjectState lifted = ExportFixtures::sphere();
+    lifted.translation.setZ(lifted.translation.z() + 0.5f);
+    // A cuboid standing on the lifted sphere: something is under it, but nothing holds that up.
+    ObjectState onTheSphere = ExportFixtures::cuboid();
+    onTheSphere.translation = lifted.translation + QVector3D(0, 0, 1.45f);
+    onTheSphere.rotation = QVector3D();
+
+    QTest::newRow("stacked on the plate") << tower.objects << QStringList();
+    // A sphere's lowest facets stand a little off the plate: it still rests on it.
+    QTest::newRow("round bottom at rest, and a curve's tube")
+            << QVector<ObjectState> { ExportFixtures::sphere(), ExportFixtures::curve() }
+            << QStringList { QStringLiteral("Curve 2 floats 1.1 mm above the plate") };
+    QTest::newRow("below the plate")
+            << QVector<ObjectState> { sunk, ExportFixtures::sphere() }
+            << QStringList { QStringLiteral("Cuboid 1 reaches 2 mm below the plate") };
+    QTest::newRow("floating, and resting on what floats")
+            << QVector<ObjectState> { ExportFixtures::cuboid(), lifted, onTheSphere }
+            << QStringList { QStringLiteral("Sphere 2 floats 5.02 mm above the plate"),
+                             QStringLiteral("Cuboid 3 floats 24.5 mm above the plate") };
+}
+
+void tst_Export::placementWarnings()
+{
+    QFETCH(QVector<ObjectState>, states);
+    QFETCH(QStringList, expected);
+
+    // GIVEN the parts of a scene, WHEN they are checked as a slicer would lay them on its bed
+    const QStringList warnings = PlacementCheck::warnings(MeshCollector::collect(states),
+                                                          SceneExporter::defaultMmPerUnit);
+
+    // THEN each part the slicer moves is named with how far off the plate it is
+    QCOMPARE(warnings.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(warnings.at(i).startsWith(expected.at(i)), qPrintable(warnings.at(i)));
 }
 
 void tst_Export::onlyTheChosenObject()

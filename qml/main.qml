@@ -525,6 +525,9 @@ ApplicationWindow {
                             }
                         }
                         pickingSettings.pickMethod: PickingSettings.TrianglePicking
+                        // Qt 3D draws a frame only when its scene changed or its renderer has
+                        // work left, and says so: the frame pacer draws until it stops.
+                        renderPolicy: RenderSettings.OnDemand
                     }
 
                     InputSettings {

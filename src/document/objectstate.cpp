@@ -33,6 +33,7 @@ ObjectState ObjectState::capture(const PaintObject &object)
     ObjectState state;
     state.type = object.type();
     state.color = object.color();
+    state.hole = object.isHole();
     const int valueCount = shapeValueNames(state.type).size();
     state.shapeValues = object.parameters().mid(0, valueCount);
 
@@ -60,6 +61,7 @@ void ObjectState::applyTo(PaintObject &object) const
     if (auto *curve = qobject_cast<Curve *>(&object)) {
         curve->setControlPoints(controlPoints, selectedControlPoint);
         object.setColor(color);
+        object.setHole(hole);
         return;
     }
     // The kinds' update() wants the full parameter vector and moves the object along its
@@ -78,6 +80,7 @@ void ObjectState::applyTo(PaintObject &object) const
     if (auto *extrudedText = qobject_cast<ExtrudedText *>(&object))
         extrudedText->updateText(text);
     object.setColor(color);
+    object.setHole(hole);
 }
 
 QString ObjectState::kindName(PaintObject::Type type)
@@ -123,7 +126,7 @@ bool ObjectState::operator==(const ObjectState &other) const
             && rotation == other.rotation && scale == other.scale
             && sameFloats(shapeValues, other.shapeValues) && text == other.text
             && controlPoints == other.controlPoints
-            && selectedControlPoint == other.selectedControlPoint;
+            && selectedControlPoint == other.selectedControlPoint && hole == other.hole;
 }
 
 QDebug operator<<(QDebug debug, const ObjectState &state)
@@ -136,5 +139,7 @@ QDebug operator<<(QDebug debug, const ObjectState &state)
         debug << " text=" << state.text;
     if (!state.controlPoints.isEmpty())
         debug << " points=" << state.controlPoints << " selected=" << state.selectedControlPoint;
+    if (state.hole)
+        debug << " hole";
     return debug << ')';
 }

@@ -26,6 +26,8 @@ struct ObjectState
     // A curve's three control points and the one that moves with the move bar (a curve only).
     QVector<QVector3D> controlPoints;
     int selectedControlPoint = 0;
+    // A hole cuts itself out of the solids of its group; on its own it cuts and exports nothing.
+    bool hole = false;
 
     // Takes the object's state at rest: a running pulse or shrink does not count.
     static ObjectState capture(const PaintObject &object);

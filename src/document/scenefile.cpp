@@ -1,5 +1,6 @@
 #include "document/scenefile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,9 +11,9 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QSaveFile>
 #include <QtGui/QColor>
 
+#include "document/outputfile.h"
 #include "paintobjects/curve.h"
 #include "scene/paintentity.h"
 
@@ -27,6 +28,7 @@ const QString scaleKey = QStringLiteral("scale");
 const QString textKey = QStringLiteral("text");
 const QString controlPointsKey = QStringLiteral("controlPoints");
 const QString selectedControlPointKey = QStringLiteral("selectedControlPoint");
+const QString holeKey = QStringLiteral("hole");
 
 QString tr(const char *text)
 {
@@ -37,6 +39,10 @@ QString tr(const char *text)
 // 0.100000001490116 and still give back every single-precision value exactly.
 double readable(float value)
 {
+    // What the reader refuses is never written: a value typed far beyond the plate's world is
+    // kept at the largest one the reader takes.
+    const auto limit = float(SceneFile::maxMagnitude);
+    value = std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0f;
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return QByteArray(buffer, int(result.ptr - buffer)).toDouble();
@@ -52,6 +58,9 @@ QJsonObject objectToJson(const ObjectState &state)
     QJsonObject json;
     json.insert(kindKey, ObjectState::kindName(state.type));
     json.insert(colorKey, state.color);
+    // Absent means solid, so that files without holes read as they always did.
+    if (state.hole)
+        json.insert(holeKey, true);
     if (state.type == PaintObject::Type::Curve) {
         QJsonArray points;
         for (const QVector3D &point : state.controlPoints)
@@ -95,6 +104,10 @@ public:
             return false;
         if (!QColor::isValidColor(state->color))
             return fail(colorKey, tr("\"%1\" is not a colour").arg(state->color.left(40)));
+        const QJsonValue hole = m_json.value(holeKey);
+        if (!hole.isUndefined() && !hole.isBool())
+            return fail(holeKey, tr("not true or false"));
+        state->hole = hole.toBool(false);
         if (state->type == PaintObject::Type::Curve)
             return readCurve(state);
 
@@ -156,6 +169,17 @@ private:
         if (!value.isString())
             return fail(key, tr("not a string"));
         *out = value.toString();
+        // A NUL or a line break cannot be typed into a field; in a colour it would even be
+        // ignored ("red\u0000" reads as red).
+        const auto control = std::find_if(out->cbegin(), out->cend(), [](QChar c) {
+            return c.unicode() < 0x20 || c.unicode() == 0x7f;
+        });
+        if (control != out->cend())
+            return fail(key,
+                        tr("holds the control character U+%1")
+                                .arg(QString::number(control->unicode(), 16)
+                                             .toUpper()
+                                             .rightJustified(4, QLatin1Char('0'))));
         return true;
     }
 
@@ -201,6 +225,11 @@ private:
         const double number = value.toDouble();
         if (!std::isfinite(number) || std::abs(number) > std::numeric_limits<float>::max())
             return fail(field, tr("not a finite number"));
+        // Far inside the single-precision range, so that every product an object's geometry and
+        // an export make of its values stays finite, and whatever is read is written back the
+        // same.
+        if (std::abs(number) > SceneFile::maxMagnitude)
+            return fail(field, tr("beyond \u00b1%1").arg(SceneFile::maxMagnitude, 0, 'f', 0));
         *out = float(number);
         return true;
     }
@@ -242,6 +271,9 @@ SceneFileResult SceneFile::read(const QString &path)
         return failure(path, tr("no such file"));
     if (info.isDir())
         return failure(path, tr("is a folder, not a scene file"));
+    // A pipe or a device would block the open or the read for as long as nobody writes to it.
+    if (!info.isFile())
+        return failure(path, tr("is not a regular file"));
     if (info.size() > maxFileBytes)
         return failure(path, tr("larger than %1 MiB").arg(maxFileBytes / (1024 * 1024)));
     QFile file(path);
@@ -256,10 +288,42 @@ SceneFileResult SceneFile::read(const QString &path)
     return fromJson(data, path);
 }
 
+namespace {
+
+// JSON allows no raw control character inside a string, but Qt's parser takes them: the byte
+// offset of the first one, or -1.
+qsizetype rawControlCharacterInString(const QByteArray &data)
+{
+    bool inString = false;
+    bool escaped = false;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(data.at(i));
+        if (!inString) {
+            inString = byte == '"';
+        } else if (escaped) {
+            escaped = false;
+        } else if (byte == '\\') {
+            escaped = true;
+        } else if (byte == '"') {
+            inString = false;
+        } else if (byte < 0x20) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 SceneFileResult SceneFile::fromJson(const QByteArray &data, const QString &source)
 {
     if (data.trimmed().isEmpty())
         return failure(source, tr("the file is empty"));
+    const qsizetype control = rawControlCharacterInString(data);
+    if (control >= 0)
+        return failure(source,
+                       tr("not a scene file: a control character inside a string at byte %1")
+                               .arg(control));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -327,14 +391,9 @@ bool SceneFile::write(const QString &path, const QVector<ObjectState> &objects, 
             *error = path + QStringLiteral(": ") + reason;
         return false;
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    const QByteArray data = toJson(objects);
-    if (file.write(data) != data.size())
-        return fail(file.errorString());
-    if (!file.commit())
-        return fail(file.errorString());
+    QString reason;
+    if (!OutputFile::writeFile(path, toJson(objects), &reason))
+        return fail(reason);
     return true;
 }
 

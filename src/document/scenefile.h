@@ -28,6 +28,8 @@ public:
     static constexpr int maxObjects = 100000;
     static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
     static constexpr int maxTextLength = 10000;
+    // The largest magnitude of any number in a file: positions, angles, scales and sizes.
+    static constexpr double maxMagnitude = 1e6;
     static QString formatName();
     static QString fileSuffix();
 
@@ -35,7 +37,7 @@ public:
     // Reads a document from memory; `source` names it at the front of an error.
     static SceneFileResult fromJson(const QByteArray &data, const QString &source = QString());
     static QByteArray toJson(const QVector<ObjectState> &objects);
-    // Writes through QSaveFile: an existing file stays whole until the new one is complete.
+    // Writes through OutputFile: an existing file stays whole until the new one is complete.
     // On failure returns false with a message that names the file and the reason.
     static bool write(const QString &path, const QVector<ObjectState> &objects, QString *error);
 

@@ -160,6 +160,9 @@ void SceneHistory::clear()
 {
     endBurst();
     m_stack.clear();
+    // clear() does nothing to an empty stack, not even give back a clean state that
+    // forgetCleanState() took away: without it no later edit would ever mark the scene.
+    m_stack.setClean();
     // clear() keeps quiet about the index when it was already 0.
     emit stepsChanged();
 }
@@ -192,6 +195,15 @@ void SceneHistory::moveObject(PaintObject *object, const QVector3D &position)
     } else {
         recordEdit<MoveCommand>(object, axis, move);
     }
+}
+
+void SceneHistory::nudgeObject(PaintObject *object, const QVector3D &step, bool repeated)
+{
+    if (!acceptsEditOf(object))
+        return;
+    if (!repeated)
+        endBurst();
+    moveObject(object, object->position() + step);
 }
 
 void SceneHistory::turnObject(PaintObject *object, const QVector3D &angle)
@@ -260,9 +272,9 @@ void SceneHistory::recordEdit(PaintObject *object, int control, const std::funct
         return;
     const int index = int(object->id());
     auto *command = new Command(m_scene, index, before, after, control);
-    const bool continues = m_burstCommandId == command->id() && m_burstIndex == index
-            && m_burstControl == control && m_burstStackIndex == m_stack.index()
-            && m_burstClock.isValid()
+    const bool continues = m_burstCommandId == command->id() && m_burstObject == object
+            && m_burstIndex == index && m_burstControl == control
+            && m_burstStackIndex == m_stack.index() && m_burstClock.isValid()
             && (m_gestureHeld || m_burstClock.elapsed() <= m_mergeInterval);
     command->setContinuesBurst(continues);
     const int commandId = command->id();
@@ -275,6 +287,7 @@ void SceneHistory::recordEdit(PaintObject *object, int control, const std::funct
         return;
     }
     m_burstCommandId = commandId;
+    m_burstObject = object;
     m_burstIndex = index;
     m_burstControl = control;
     m_burstStackIndex = m_stack.index();

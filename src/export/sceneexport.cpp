@@ -1,12 +1,13 @@
 #include "export/sceneexport.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QUrl>
 #include <QtGui/QImageWriter>
 #include <QtGui/QPainter>
 
+#include "document/outputfile.h"
 #include "document/scenefile.h"
 #include "export/meshcollector.h"
 #include "export/sceneexporter.h"
@@ -65,10 +66,16 @@ bool SceneExport::exportScene(const QString &location, bool selectedOnly, double
         if (only < 0)
             return fail(tr("No object is selected."));
     }
-    const QVector<ExportMesh> meshes = MeshCollector::collect(SceneFile::capture(*m_scene), only);
+    QStringList leftOut;
+    const QVector<ExportMesh> meshes =
+            MeshCollector::collect(SceneFile::capture(*m_scene), only, &leftOut);
     if (!SceneExporter::write(meshes, path, mmPerUnit, &error))
-        return fail(error);
+        return fail(SceneExporter::withLeftOut(error, leftOut));
     emit written(QFileInfo(path).absoluteFilePath());
+    if (!leftOut.isEmpty())
+        emit objectsLeftOut(
+                tr("%1 was written without %n object(s) that are no solid:\n%2", "", leftOut.size())
+                        .arg(QDir::toNativeSeparators(path), leftOut.join('\n')));
     return true;
 }
 
@@ -84,14 +91,15 @@ bool SceneExport::savePicture(const QImage &image, const QString &location,
     QImage picture(image.size(), QImage::Format_RGB32);
     picture.fill(background);
     QPainter(&picture).drawImage(0, 0, image);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(tr("cannot write %1: %2").arg(shown, file.errorString()));
-    QImageWriter writer(&file, "png");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(picture))
         return fail(tr("cannot write %1: %2").arg(shown, writer.errorString()));
-    if (!file.commit())
-        return fail(tr("cannot write %1: %2").arg(shown, file.errorString()));
+    QString reason;
+    if (!OutputFile::writeFile(path, png, &reason))
+        return fail(tr("cannot write %1: %2").arg(shown, reason));
     emit written(QFileInfo(path).absoluteFilePath());
     return true;
 }

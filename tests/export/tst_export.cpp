@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cmath>
 
 #include <QtCore/QDir>
@@ -6,6 +7,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMatrix4x4>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
@@ -16,11 +18,14 @@
 #include <Qt3DRender/QGeometryRenderer>
 
 #include "document/objectstate.h"
+#include "document/outputfile.h"
 #include "document/scenefile.h"
 #include "export/meshcollector.h"
+#include "export/sceneexport.h"
 #include "export/sceneexporter.h"
 #include "exportfixtures.h"
 #include "exportreaders.h"
+#include "failureplace.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
@@ -192,6 +197,13 @@ private Q_SLOTS:
     void failedExportLeavesTheOldFile();
     void refusals_data();
     void refusals();
+    void onlySolidsAreExportedAndTheRestNamed_data();
+    void onlySolidsAreExportedAndTheRestNamed();
+    void dialogExportSaysWhatWasLeftOut();
+    void failurePlacesLeaveTheOldFiles_data();
+    void failurePlacesLeaveTheOldFiles();
+    void failureAtAnyWriteLeavesTheOldFiles_data();
+    void failureAtAnyWriteLeavesTheOldFiles();
 
 private:
     QString exportTo(const QVector<ObjectState> &states, const QString &name,
@@ -459,6 +471,235 @@ void tst_Export::refusals()
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY(!error.contains(QLatin1Char('\n')));
     QVERIFY(!QFile::exists(path));
+}
+
+void tst_Export::onlySolidsAreExportedAndTheRestNamed_data()
+{
+    QTest::addColumn<QVector<ObjectState>>("states");
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QStringList>("leftOut");
+    const ObjectState cuboid = ExportFixtures::cuboid();
+    ObjectState longText = ExportFixtures::text();
+    longText.text = QString(400, QLatin1Char('W'));
+    ObjectState longCurve = ExportFixtures::curve();
+    longCurve.controlPoints = { { -50, 0, 0.2f }, { 0, 4, 0.2f }, { 50, 0, 0.2f } };
+    ObjectState pointCone = ExportFixtures::cone();
+    pointCone.shapeValues = { 0, 1.2, 0.12 };
+    ObjectState flat = ExportFixtures::cuboid();
+    flat.shapeValues = { 2, 0, 1 };
+    ObjectState far = ExportFixtures::cuboid();
+    far.translation = QVector3D(1e6f, -1e6f, 1e6f);
+    far.scale = QVector3D(1e6f, 1e6f, 1e6f);
+    const QString flatWhy = QStringLiteral("it is flat (no thickness to print)");
+    QTest::newRow("a long text beside a cuboid")
+            << QVector<ObjectState> { cuboid, longText } << QStringList { "Cuboid 1", "Text 2" }
+            << QStringList();
+    QTest::newRow("a long curve beside a cuboid")
+            << QVector<ObjectState> { cuboid, longCurve } << QStringList { "Cuboid 1", "Curve 2" }
+            << QStringList();
+    QTest::newRow("a cone of length 0")
+            << QVector<ObjectState> { cuboid, pointCone } << QStringList { "Cuboid 1" }
+            << QStringList { "Cone 2 left out: its shape gives coordinates that are not finite "
+                             "numbers" };
+    QTest::newRow("a cuboid of no height")
+            << QVector<ObjectState> { flat, cuboid } << QStringList { "Cuboid 2" }
+            << QStringList { QStringLiteral("Cuboid 1 left out: ") + flatWhy };
+    QTest::newRow("at the file's limits")
+            << QVector<ObjectState> { far, cuboid } << QStringList { "Cuboid 1", "Cuboid 2" }
+            << QStringList();
+}
+
+void tst_Export::onlySolidsAreExportedAndTheRestNamed()
+{
+    QFETCH(QVector<ObjectState>, states);
+    QFETCH(QStringList, parts);
+    QFETCH(QStringList, leftOut);
+
+    // WHEN the objects are collected, THEN the solids give parts and every other is named
+    QStringList named;
+    const QVector<ExportMesh> meshes = MeshCollector::collect(states, -1, &named);
+    QCOMPARE(named, leftOut);
+
+    // AND every format holds the solids, in finite numbers only, at the largest factor too
+    for (const double factor : { mmPerUnit, SceneExporter::maxMmPerUnit }) {
+        for (const QString &suffix : SceneExporter::suffixes()) {
+            const QString path = m_dir.filePath(QStringLiteral("solids.") + suffix);
+            QFile::remove(path);
+            QString error;
+            const bool written = SceneExporter::write(meshes, path, factor, &error);
+            // 3MF holds nothing beyond 10^9 mm: such a scene is refused with that reason.
+            if (!written && suffix == QLatin1String("3mf")
+                && error.contains(QLatin1String("coordinates exceed"))) {
+                QVERIFY(!QFileInfo::exists(path));
+                continue;
+            }
+            QVERIFY2(written, qPrintable(error));
+            const ReadScene read = suffix == QLatin1String("3mf")
+                    ? ExportReaders::readWithLib3mf(path)
+                    : ExportReaders::readWithAssimp(path);
+            QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+            QStringList names;
+            for (const ReadPart &part : read.parts)
+                names << part.name;
+            // STL holds one unnamed solid.
+            if (suffix != QLatin1String("stl"))
+                QCOMPARE(names, parts);
+            for (const float value : { read.low.x(), read.low.y(), read.low.z(), read.high.x(),
+                                       read.high.y(), read.high.z() })
+                QVERIFY2(std::isfinite(value), qPrintable(suffix));
+            if (suffix == QLatin1String("obj")) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QByteArray text = file.readAll().toLower();
+                QVERIFY(!text.contains("nan") && !text.contains("inf"));
+            }
+        }
+    }
+}
+
+void tst_Export::dialogExportSaysWhatWasLeftOut()
+{
+    // GIVEN a scene of a cuboid and one of no height
+    PaintEntity scene;
+    ObjectState flat = ExportFixtures::cuboid();
+    flat.shapeValues = { 2, 0, 1 };
+    scene.insertPaintObject(0, ExportFixtures::cuboid());
+    scene.insertPaintObject(1, flat);
+    SceneExport sceneExport;
+    sceneExport.setScene(&scene);
+    QSignalSpy leftOut(&sceneExport, &SceneExport::objectsLeftOut);
+    QSignalSpy failed(&sceneExport, &SceneExport::failed);
+
+    // WHEN File > Export writes it, THEN the file is written and the dialog is told what is not in
+    // it and why
+    const QString path = m_dir.filePath(QStringLiteral("dialog.3mf"));
+    QVERIFY(sceneExport.exportScene(path, false, mmPerUnit));
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(leftOut.count(), 1);
+    const QString message = leftOut.at(0).at(0).toString();
+    QVERIFY2(message.contains(QStringLiteral("Cuboid 2 left out: it is flat")),
+             qPrintable(message));
+
+    // WHEN only the flat one is chosen, THEN the export fails and says why
+    scene.setActivePaintObject(scene.paintObjects().at(1));
+    QVERIFY(!sceneExport.exportScene(m_dir.filePath(QStringLiteral("flat.3mf")), true, mmPerUnit));
+    QCOMPARE(failed.count(), 1);
+    QVERIFY2(failed.at(0).at(0).toString().contains(QStringLiteral("Cuboid 2 left out")),
+             qPrintable(failed.at(0).at(0).toString()));
+}
+
+// The old files an export to `suffix` replaces: an OBJ's material file too.
+QMap<QString, QByteArray> oldExportFiles(const QString &suffix)
+{
+    QMap<QString, QByteArray> files { { QStringLiteral("old.") + suffix,
+                                        QByteArray("the old export, kept byte for byte") } };
+    if (suffix == QLatin1String("obj"))
+        files.insert(QStringLiteral("old.mtl"), QByteArray("newmtl the old materials\n"));
+    return files;
+}
+
+void tst_Export::failurePlacesLeaveTheOldFiles_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<FailurePlace::Kind>("kind");
+    for (const QString &suffix : SceneExporter::suffixes()) {
+        const QByteArray prefix = suffix.toLatin1() + ", ";
+        QTest::newRow(prefix + "full disk") << suffix << FailurePlace::Kind::FullDisk;
+        QTest::newRow(prefix + "read-only") << suffix << FailurePlace::Kind::ReadOnly;
+        QTest::newRow(prefix + "folder") << suffix << FailurePlace::Kind::Folder;
+        QTest::newRow(prefix + "link to a pipe") << suffix << FailurePlace::Kind::LinkToFifo;
+        QTest::newRow(prefix + "link to a device") << suffix << FailurePlace::Kind::LinkToDevice;
+        QTest::newRow(prefix + "missing folder") << suffix << FailurePlace::Kind::MissingFolder;
+    }
+}
+
+void tst_Export::failurePlacesLeaveTheOldFiles()
+{
+    QFETCH(QString, suffix);
+    QFETCH(FailurePlace::Kind, kind);
+
+    // GIVEN an earlier export in a place where a new one cannot be written
+    const QTemporaryDir root;
+    const FailurePlace place(kind, root.path(), QStringLiteral("old.") + suffix,
+                             oldExportFiles(suffix));
+    if (!place.skipReason.isEmpty())
+        QSKIP(qPrintable(place.skipReason));
+
+    // WHEN every kind is exported there
+    QString error;
+    const bool written = SceneExporter::write(MeshCollector::collect(ExportFixtures::everyKind()),
+                                              place.target, mmPerUnit, &error);
+
+    // THEN it fails with one line that names the file and says why, and the old files are whole
+    QVERIFY(!written);
+    QVERIFY2(error.startsWith(QStringLiteral("cannot write ")), qPrintable(error));
+    QVERIFY2(error.contains(place.reason), qPrintable(error));
+    QVERIFY(!error.contains(QLatin1Char('\n')));
+    place.verifyUntouched();
+}
+
+void tst_Export::failureAtAnyWriteLeavesTheOldFiles_data()
+{
+    QTest::addColumn<QString>("suffix");
+    for (const QString &suffix : SceneExporter::suffixes())
+        QTest::newRow(qPrintable(suffix)) << suffix;
+}
+
+void tst_Export::failureAtAnyWriteLeavesTheOldFiles()
+{
+    QFETCH(QString, suffix);
+
+    // GIVEN earlier exports and a scene large enough to reach the disk in many pieces
+    const QTemporaryDir folder;
+    const QMap<QString, QByteArray> old = oldExportFiles(suffix);
+    for (auto it = old.constBegin(); it != old.constEnd(); ++it) {
+        QFile file(folder.filePath(it.key()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(it.value());
+    }
+    QVector<ObjectState> states;
+    for (int i = 0; i < 4; ++i)
+        states += ExportFixtures::everyKind();
+    const QVector<ExportMesh> meshes = MeshCollector::collect(states);
+    const QString path = folder.filePath(QStringLiteral("old.") + suffix);
+    int steps = 0;
+    OutputFile::setFaultHook([&](OutputFile::Stage, const QString &, qint64) {
+        ++steps;
+        return 0;
+    });
+    QString error;
+    const QString counted = folder.filePath(QStringLiteral("counted.") + suffix);
+    QVERIFY2(SceneExporter::write(meshes, counted, mmPerUnit, &error), qPrintable(error));
+    for (const QString &name : QDir(folder.path()).entryList({ QStringLiteral("counted.*") }))
+        QVERIFY(QFile::remove(folder.filePath(name)));
+    QVERIFY2(steps >= 6, qPrintable(QString::number(steps)));
+
+    // WHEN the disk fails at each write, at each wait for the disk and at each replacing of a file
+    // (at most twenty points spread over them, always the first and the last few)
+    QVector<int> points;
+    for (int point = 0; point < steps; ++point) {
+        if (point < 3 || point >= steps - 4 || point % std::max(1, steps / 20) == 0)
+            points.append(point);
+    }
+    for (const int point : qAsConst(points)) {
+        int step = 0;
+        OutputFile::setFaultHook([&](OutputFile::Stage, const QString &, qint64) {
+            return step++ == point ? EIO : 0;
+        });
+        const bool written = SceneExporter::write(meshes, path, mmPerUnit, &error);
+
+        // THEN the export fails saying why, and every old file is as it was, alone
+        QVERIFY2(!written, qPrintable(QString::number(point)));
+        QVERIFY2(error.contains(qt_error_string(EIO)), qPrintable(error));
+        QStringList names = old.keys();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), names);
+        for (auto it = old.constBegin(); it != old.constEnd(); ++it) {
+            QFile file(folder.filePath(it.key()));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), it.value());
+        }
+    }
+    OutputFile::setFaultHook({});
 }
 
 QTEST_MAIN(tst_Export)

@@ -1,3 +1,9 @@
+#include <csignal>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -11,6 +17,7 @@
 #include <Qt3DCore/QTransform>
 
 #include "document/scenedocument.h"
+#include "document/outputfile.h"
 #include "document/scenefile.h"
 #include "paintobjects/curve.h"
 #include "scene/paintentity.h"
@@ -20,7 +27,7 @@
 using ToolType = PaintEntity::ToolType;
 
 // How a file on disk is made for a row of the bad-file table.
-enum class Make { Contents, Folder, Missing, Unreadable, Huge };
+enum class Make { Contents, Folder, Missing, Unreadable, Huge, Fifo };
 Q_DECLARE_METATYPE(Make)
 
 // The scene file: everything written comes back exactly, and anything wrong in a file is refused
@@ -35,8 +42,11 @@ private Q_SLOTS:
     void saveThenOpenGivesBackEveryProperty();
     void fileIsNamedReadableJson();
     void outOfRangeValuesAreKept();
+    void valuesAtTheLimitsReadBack();
     void badFileIsRefusedAndSceneStaysAsItWas_data();
     void badFileIsRefusedAndSceneStaysAsItWas();
+    void failureAtAnyPointOfABigSaveKeepsTheOldFile_data();
+    void failureAtAnyPointOfABigSaveKeepsTheOldFile();
 
 private:
     static QByteArray scene(const QJsonArray &objects, int version = 1);
@@ -94,6 +104,7 @@ void tst_SceneFile::saveThenOpenGivesBackEveryProperty()
     }
     if (auto *text = qobject_cast<ExtrudedText *>(edited))
         text->updateText(QStringLiteral("Grüße \"quoted\" \u2603"));
+    edited->setHole(true);
     source.setActiveTool(ToolType::Sphere);
     source.onBasePlaneMousePressed(QVector3D(5, 0, 0.05f));
     const QVector<ObjectState> before = SceneFile::capture(source);
@@ -149,6 +160,39 @@ void tst_SceneFile::outOfRangeValuesAreKept()
     PaintEntity target;
     SceneFile::load(target, result.objects);
     QCOMPARE(target.paintObjects().at(0)->parameters().at(0), 500.0);
+}
+
+void tst_SceneFile::valuesAtTheLimitsReadBack()
+{
+    // GIVEN objects whose every number is at the largest magnitude the reader takes
+    const float limit = float(SceneFile::maxMagnitude);
+    ObjectState box;
+    box.type = PaintObject::Type::Cuboid;
+    box.color = QStringLiteral("#123456");
+    box.translation = QVector3D(limit, -limit, limit);
+    box.rotation = QVector3D(-limit, limit, 0);
+    box.scale = QVector3D(limit, limit, -limit);
+    box.shapeValues = { limit, -limit, limit };
+    ObjectState curve;
+    curve.type = PaintObject::Type::Curve;
+    curve.color = QStringLiteral("red");
+    curve.controlPoints = { { -limit, limit, 0 }, { limit, limit, limit }, { 0, -limit, -limit } };
+
+    // WHEN they are written and read, THEN they come back exactly
+    const QString path = m_dir.filePath(QStringLiteral("limits.blockwerk"));
+    QString error;
+    QVERIFY2(SceneFile::write(path, { box, curve }, &error), qPrintable(error));
+    const SceneFileResult result = SceneFile::read(path);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.objects, (QVector<ObjectState> { box, curve }));
+
+    // WHEN a value was typed far beyond them, THEN it is saved at the limit and still opens
+    ObjectState typed = box;
+    typed.translation = QVector3D(5e6f, -3.4e38f, 1);
+    QVERIFY2(SceneFile::write(path, { typed }, &error), qPrintable(error));
+    const SceneFileResult clamped = SceneFile::read(path);
+    QVERIFY2(clamped.ok(), qPrintable(clamped.error));
+    QCOMPARE(clamped.objects.at(0).translation, QVector3D(limit, -limit, 1));
 }
 
 void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
@@ -213,6 +257,8 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
                                     << "objects[0].radius: not a number";
     QTest::newRow("mistyped colour")
             << Make::Contents << scene({ with("color", 3) }) << "objects[0].color: not a string";
+    QTest::newRow("hole not true or false") << Make::Contents << scene({ with("hole", "yes") })
+                                            << "objects[0].hole: not true or false";
     QTest::newRow("no colour") << Make::Contents << scene({ with("color", "#zz") })
                                << "objects[0].color: \"#zz\" is not a colour";
     QTest::newRow("short vector")
@@ -226,6 +272,31 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
     QTest::newRow("beyond single precision")
             << Make::Contents << scene({ sphere(), with("radius", 1e300) })
             << "objects[1].radius: not a finite number";
+    QTest::newRow("beyond the plate's world") << Make::Contents << scene({ with("radius", 1.5e6) })
+                                              << "objects[0].radius: beyond \u00b11000000";
+    QTest::newRow("largest float")
+            << Make::Contents
+            << scene({ with("transform",
+                            QJsonObject { { "translation", QJsonArray { 3.4028234e+38, 0, 0 } },
+                                          { "rotation", QJsonArray { 0, 0, 0 } },
+                                          { "scale", QJsonArray { 1, 1, 1 } } }) })
+            << "objects[0].transform.translation[0]: beyond \u00b11000000";
+    QByteArray rawNul = scene({ with("color", "redX") });
+    rawNul.replace("redX", QByteArray("red\0", 4));
+    QByteArray rawNewline = scene({ with("color", "redX") });
+    rawNewline.replace("redX", "red\n");
+    QTest::newRow("raw NUL in a string")
+            << Make::Contents << rawNul << "a control character inside a string at byte";
+    QTest::newRow("raw line break in a string")
+            << Make::Contents << rawNewline << "a control character inside a string at byte";
+    QTest::newRow("escaped NUL in a colour")
+            << Make::Contents << scene({ with("color", QStringLiteral("red") + QChar(0)) })
+            << "objects[0].color: holds the control character U+0000";
+    QTest::newRow("escaped line break in a text") << Make::Contents << [&] {
+        QJsonObject lines = text;
+        lines["text"] = QStringLiteral("one\ntwo");
+        return scene({ lines });
+    }() << "objects[0].text: holds the control character U+000A";
     QTest::newRow("curve of one point") << Make::Contents << scene({ curve })
                                         << "objects[0].controlPoints: not a list of 3 points";
     QTest::newRow("text too long")
@@ -236,6 +307,7 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
     QTest::newRow("a folder") << Make::Folder << QByteArray() << "is a folder";
     QTest::newRow("missing file") << Make::Missing << QByteArray() << "no such file";
     QTest::newRow("unreadable") << Make::Unreadable << good << "Permission denied";
+    QTest::newRow("a pipe") << Make::Fifo << QByteArray() << "is not a regular file";
 }
 
 void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas()
@@ -267,6 +339,9 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas()
         break;
     case Make::Missing:
         break;
+    case Make::Fifo:
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+        break;
     case Make::Huge:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(SceneFile::maxFileBytes + 1));
         break;
@@ -277,7 +352,7 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas()
         break;
     }
     file.close();
-    if (make != Make::Missing)
+    if (make != Make::Missing && make != Make::Fifo)
         QVERIFY(QFile::setPermissions(
                 path,
                 make == Make::Unreadable
@@ -302,6 +377,82 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas()
     QCOMPARE(SceneFile::capture(scene), before);
     QCOMPARE(document.filePath(), QFileInfo(goodPath).absoluteFilePath());
     QVERIFY(!document.isModified());
+}
+
+void tst_SceneFile::failureAtAnyPointOfABigSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("the write fails") << false;
+    QTest::newRow("the program is killed") << true;
+}
+
+void tst_SceneFile::failureAtAnyPointOfABigSaveKeepsTheOldFile()
+{
+    QFETCH(bool, killed);
+
+    // GIVEN a saved scene and a much larger one to save over it, which reaches the disk in many
+    // pieces
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.blockwerk"));
+    PaintEntity small;
+    SceneTesting::paintEdited(small, ToolType::Cone);
+    QString error;
+    QVERIFY2(SceneFile::write(path, SceneFile::capture(small), &error), qPrintable(error));
+    const QByteArray before = SceneFile::toJson(SceneFile::capture(small));
+    QVector<ObjectState> big;
+    for (int i = 0; i < 3000; ++i)
+        big.append(SceneFile::capture(small).constFirst());
+    int writes = 0;
+    OutputFile::setFaultHook([&](OutputFile::Stage stage, const QString &, qint64) {
+        writes += stage == OutputFile::Stage::Write;
+        return 0;
+    });
+    QVERIFY2(SceneFile::write(folder.filePath(QStringLiteral("count.blockwerk")), big, &error),
+             qPrintable(error));
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("count.blockwerk"))));
+    QVERIFY2(writes >= 10, qPrintable(QString::number(writes)));
+
+    // WHEN the disk fails, or the program dies, at each of its writes, at the wait for the disk
+    // and at the replacing of the old file
+    for (int point = 0; point < writes + 2; ++point) {
+        int step = 0;
+        OutputFile::setFaultHook([&](OutputFile::Stage stage, const QString &, qint64) {
+            const bool now = stage == OutputFile::Stage::Write ? step++ == point
+                    : stage == OutputFile::Stage::Sync         ? point == writes
+                                                               : point == writes + 1;
+            if (now && killed)
+                ::raise(SIGKILL);
+            return now ? EIO : 0;
+        });
+        if (killed) {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0)
+                ::_exit(SceneFile::write(path, big, &error) ? 0 : 1);
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        } else {
+            QVERIFY(!SceneFile::write(path, big, &error));
+            QVERIFY2(error == path + QStringLiteral(": ") + qt_error_string(EIO),
+                     qPrintable(error));
+        }
+
+        // THEN the old file is byte for byte as it was and still opens; a failed write leaves
+        // nothing else behind (a killed one may leave its temporary file, never a scene)
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QVERIFY(SceneFile::read(path).ok());
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        if (!killed)
+            QCOMPARE(left, QStringList { QStringLiteral("big.blockwerk") });
+        for (const QString &name : left) {
+            if (name != QLatin1String("big.blockwerk"))
+                QFile::remove(folder.filePath(name));
+        }
+    }
+    OutputFile::setFaultHook({});
 }
 
 QTEST_MAIN(tst_SceneFile)

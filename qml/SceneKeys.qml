@@ -21,6 +21,7 @@ QtObject {
             action: qsTr("Move the selected object along Y by 0.1; with Shift by 1") },
         { keys: qsTr("Page Up, Page Down"),
             action: qsTr("Move the selected object along Z by 0.1; with Shift by 1") },
+        { keys: qsTr("H"), action: qsTr("Make the selected object a hole, or solid again") },
         { keys: qsTr("Ctrl+L"), action: qsTr("Show or hide the object list") },
         { keys: qsTr("Up, Down, Home, End"),
             action: qsTr("In the object list: select the previous, next, first or last object") },
@@ -35,6 +36,7 @@ QtObject {
     signal deleteRequested()
     signal deselectRequested()
     signal nudgeRequested(vector3d step)
+    signal holeToggleRequested()
 
     // Whether the item takes typed text, and with it the keys that edit text.
     function isTextField(item) {
@@ -76,6 +78,11 @@ QtObject {
             break;
         case Qt.Key_PageUp:
             nudgeRequested(Qt.vector3d(0, 0, step));
+            break;
+        case Qt.Key_H:
+            if (event.modifiers & Qt.ShiftModifier)
+                return;
+            holeToggleRequested();
             break;
         default:
             // Shift with a digit types a sign on most layouts: only the bare digits choose.

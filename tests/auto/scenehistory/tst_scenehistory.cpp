@@ -21,7 +21,18 @@ using PaintObjectTesting::click;
 using ToolType = PaintEntity::ToolType;
 using States = QVector<ObjectState>;
 
-enum class Edit { Paint, Delete, Move, Turn, Reshape, Recolour, EditText, MoveCurvePoint };
+enum class Edit {
+    Paint,
+    Delete,
+    Move,
+    Turn,
+    Reshape,
+    Recolour,
+    EditText,
+    TextFont,
+    TextDepth,
+    MoveCurvePoint
+};
 Q_DECLARE_METATYPE(Edit)
 
 namespace {
@@ -168,6 +179,10 @@ void tst_SceneHistory::everyEditUndoesAndRedoes_data()
     QTest::newRow("recolour") << Edit::Recolour << PaintObject::Type::Cylinder
                               << "Recolour Cylinder";
     QTest::newRow("edit text") << Edit::EditText << PaintObject::Type::ExtrudedText << "Edit Text";
+    QTest::newRow("text font") << Edit::TextFont << PaintObject::Type::ExtrudedText
+                               << "Change Font of Text";
+    QTest::newRow("text depth") << Edit::TextDepth << PaintObject::Type::ExtrudedText
+                                << "Change Depth of Text";
     QTest::newRow("move curve point")
             << Edit::MoveCurvePoint << PaintObject::Type::Curve << "Move Curve Point";
 }
@@ -215,6 +230,12 @@ void tst_SceneHistory::everyEditUndoesAndRedoes()
         break;
     case Edit::EditText:
         m_history->editText(object, QStringLiteral("Hello"));
+        break;
+    case Edit::TextFont:
+        m_history->setTextFont(object, QStringLiteral("DejaVu Serif"));
+        break;
+    case Edit::TextDepth:
+        m_history->setTextDepth(object, 0.6);
         break;
     case Edit::MoveCurvePoint:
         m_history->moveObject(object, object->position() + QVector3D(0, 2, 0));

@@ -10,6 +10,9 @@ Menu {
     // The names of the steps that undo and redo would take.
     property string undoText: ""
     property string redoText: ""
+    // An object is selected, and whether it is a hole.
+    property bool holeAvailable: false
+    property bool hole: false
     // The history panel is shown.
     property alias historyShown: historyAction.checked
     // The menu is as wide as its widest item, up to this; a longer step name is elided in its
@@ -18,6 +21,7 @@ Menu {
 
     signal undoRequested()
     signal redoRequested()
+    signal holeToggleRequested()
 
     title: qsTr("&Edit")
     width: {
@@ -97,6 +101,23 @@ Menu {
         sequence: "Ctrl+Y"
         enabled: editMenu.canRedo
         onActivated: editMenu.redoRequested()
+    }
+    MenuSeparator {
+    }
+    // H in the view does the same; it is no shortcut of the window, so that a text field keeps it.
+    MenuItem {
+        objectName: "holeMenuItem"
+        text: qsTr("H&ole")
+        checkable: true
+        checked: editMenu.hole
+        enabled: editMenu.holeAvailable
+        Accessible.name: qsTr("Hole")
+        Accessible.description: qsTr("Makes the selected object a hole, or solid again")
+
+        onTriggered: {
+            editMenu.holeToggleRequested()
+            checked = Qt.binding(() => editMenu.hole)
+        }
     }
     MenuSeparator {
     }

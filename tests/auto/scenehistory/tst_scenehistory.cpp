@@ -31,7 +31,9 @@ enum class Edit {
     EditText,
     TextFont,
     TextDepth,
-    MoveCurvePoint
+    MoveCurvePoint,
+    MakeHole,
+    MakeSolid
 };
 Q_DECLARE_METATYPE(Edit)
 
@@ -185,6 +187,9 @@ void tst_SceneHistory::everyEditUndoesAndRedoes_data()
                                 << "Change Depth of Text";
     QTest::newRow("move curve point")
             << Edit::MoveCurvePoint << PaintObject::Type::Curve << "Move Curve Point";
+    QTest::newRow("make hole") << Edit::MakeHole << PaintObject::Type::Torus << "Make Torus a Hole";
+    QTest::newRow("make solid") << Edit::MakeSolid << PaintObject::Type::Curve
+                                << "Make Curve Solid";
 }
 
 void tst_SceneHistory::everyEditUndoesAndRedoes()
@@ -199,6 +204,8 @@ void tst_SceneHistory::everyEditUndoesAndRedoes()
     PaintObject *object = objectOfKind(*m_scene, kind);
     if (auto *curve = qobject_cast<Curve *>(object))
         curve->setControlPoints(curve->controlPoints(), 1);
+    if (edit == Edit::MakeSolid)
+        object->setHole(true);
     m_scene->setActiveTool(ToolType::Select);
     m_scene->setActivePaintObject(object);
     const States before = sceneStates(*m_scene);
@@ -239,6 +246,12 @@ void tst_SceneHistory::everyEditUndoesAndRedoes()
         break;
     case Edit::MoveCurvePoint:
         m_history->moveObject(object, object->position() + QVector3D(0, 2, 0));
+        break;
+    case Edit::MakeHole:
+        m_history->setHole(object, true);
+        break;
+    case Edit::MakeSolid:
+        m_history->setHole(object, false);
         break;
     }
     const States after = sceneStates(*m_scene);

@@ -23,6 +23,7 @@ QtObject {
             action: qsTr("Move the selected object along Z by the snap step; with Shift by ten steps") },
         { keys: qsTr("D"),
             action: qsTr("Drop the selected object onto the object or the plate below it") },
+        { keys: qsTr("H"), action: qsTr("Make the selected object a hole, or solid again") },
         { keys: qsTr("Ctrl+L"), action: qsTr("Show or hide the object list") },
         { keys: qsTr("Up, Down, Home, End"),
             action: qsTr("In the object list: select the previous, next, first or last object") },
@@ -40,6 +41,7 @@ QtObject {
     signal nudgeRequested(vector3d step, bool repeated)
     // Lower the selection onto what is below it.
     signal dropRequested()
+    signal holeToggleRequested()
 
     // Whether the item takes typed text, and with it the keys that edit text.
     function isTextField(item) {
@@ -86,6 +88,13 @@ QtObject {
         case Qt.Key_D:
             if (!(event.modifiers & Qt.ShiftModifier))
                 dropRequested();
+            break;
+        case Qt.Key_H:
+            if (event.modifiers & Qt.ShiftModifier)
+                return;
+            // A held key switches once, not back and forth.
+            if (!repeated)
+                holeToggleRequested();
             break;
         default:
             // Shift with a digit types a sign on most layouts: only the bare digits choose.

@@ -25,12 +25,21 @@ ApplicationWindow {
 
     // The scene in the view, which every document and panel edits through the history.
     readonly property PaintEntity paintEntity: sceneView.scene
+    // The selected object, null also while the view has no scene (at start and at the end).
+    readonly property PaintObject selectedObject: paintEntity !== null ? paintEntity.activePaintObject : null
 
     // Chooses a tool as a click on its button in the grid does.
     function chooseTool(tool) {
         const button = findToolButton(toolPanel, tool);
         if (button !== null && !button.checked)
             button.toggle();
+    }
+
+    // The selected object becomes a hole, or solid again, as one step.
+    function toggleHole() {
+        const object = window.selectedObject;
+        if (object !== null)
+            sceneHistory.setHole(object, !object.hole);
     }
 
     function hideObjectControls() {
@@ -182,11 +191,14 @@ ApplicationWindow {
             undoText: sceneHistory.undoText
             redoText: sceneHistory.redoText
 
-            canDrop: paintEntity !== null && paintEntity.activePaintObject !== null
+            canDrop: window.selectedObject !== null
+            holeAvailable: window.selectedObject !== null
+            hole: window.selectedObject !== null && window.selectedObject.hole
 
             onUndoRequested: sceneHistory.undo()
             onRedoRequested: sceneHistory.redo()
             onDropRequested: window.dropSelection()
+            onHoleToggleRequested: window.toggleHole()
         }
         ViewMenu {
             id: viewMenu
@@ -243,6 +255,7 @@ ApplicationWindow {
         onDeleteRequested: paintEntity.deleteActivePaintObject()
         onDeselectRequested: paintEntity.setActivePaintObject(null)
         onDropRequested: window.dropSelection()
+        onHoleToggleRequested: window.toggleHole()
         onNudgeRequested: (step, repeated) => {
             const object = paintEntity.activePaintObject;
             if (object === null)
@@ -354,8 +367,11 @@ ApplicationWindow {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         visible: true
+                        holeAvailable: window.selectedObject !== null
+                        hole: window.selectedObject !== null && window.selectedObject.hole
 
                         onSelectedColorChanged: sceneHistory.setActiveColor(selectedColor)
+                        onHoleToggled: (hole) => sceneHistory.setHole(window.selectedObject, hole)
                     }
 
                     TransformPanel {
@@ -413,6 +429,10 @@ ApplicationWindow {
                             // The history edits text objects only.
                             onTextInputChanged: sceneHistory.editText(paintEntity.activePaintObject,
                                                                       textInput)
+                            onFontChosen: (fontName) => sceneHistory.setTextFont(
+                                              paintEntity.activePaintObject, fontName)
+                            onDepthChosen: (depth) => sceneHistory.setTextDepth(
+                                               paintEntity.activePaintObject, depth)
                         }
                     }
                 }
@@ -530,6 +550,8 @@ ApplicationWindow {
                     commonObjectPanel.controlsModel = window.shapeControls(object);
                     if (object.type === PaintObject.Type.ExtrudedText) {
                         extrudedTextPanel.initialText = object.text;
+                        extrudedTextPanel.initialFontName = object.fontName;
+                        extrudedTextPanel.initialDepth = object.depth;
                         extrudedTextPanel.visible = true;
                     }
                     if (object.type !== PaintObject.Type.Curve)

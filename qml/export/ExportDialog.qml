@@ -14,6 +14,8 @@ Dialog {
     property bool hasSelection: false
     property real defaultMmPerUnit: 10
     property real maxMmPerUnit: 100000
+    // The parts a slicer will not print where the scene has them, one line each.
+    property var warnings: []
     readonly property var formats: [
         { suffix: "stl", name: qsTr("STL, binary (one solid)") },
         { suffix: "3mf", name: qsTr("3MF (parts with colours)") },
@@ -72,6 +74,10 @@ Dialog {
         ok.objectName = "exportButton";
         ok.enabled = Qt.binding(() => dialog.acceptable);
     }
+    Component.onDestruction: {
+        if (browseDialog)
+            browseDialog.destroy();
+    }
     onAccepted: exportRequested(pathField.text.trim(), selectedOnlyBox.checked, mmPerUnit)
 
     GridLayout {
@@ -104,8 +110,11 @@ Dialog {
             Button {
                 text: qsTr("Browse…")
                 onClicked: {
+                    // Made without a parent: Qt 3D's parenting hook takes every parent
+                    // that is no Qt 3D node for an unfit one, and the engine then warns. The
+                    // dialog goes with this one.
                     if (!dialog.browseDialog)
-                        dialog.browseDialog = browseComponent.createObject(dialog);
+                        dialog.browseDialog = browseComponent.createObject(null);
                     dialog.browseDialog.open();
                 }
             }
@@ -160,6 +169,15 @@ Dialog {
             Layout.columnSpan: 2
             enabled: dialog.hasSelection
             text: qsTr("Only the selected object")
+        }
+        Label {
+            objectName: "exportWarnings"
+            Layout.columnSpan: 2
+            Layout.fillWidth: true
+            visible: dialog.warnings.length > 0
+            wrapMode: Text.Wrap
+            text: qsTr("A slicer will not print these parts where the scene has them:") + "\n"
+                  + dialog.warnings.map((line) => "• " + line).join("\n")
         }
     }
 

@@ -6,8 +6,11 @@
 #include "document/movecurvepointcommand.h"
 #include "document/objectstate.h"
 #include "document/paintcommand.h"
+#include "document/holecommand.h"
 #include "document/recolourcommand.h"
 #include "document/reshapecommand.h"
+#include "document/textdepthcommand.h"
+#include "document/textfontcommand.h"
 #include "document/turncommand.h"
 #include "geometry/objectbounds.h"
 #include "geometry/placement.h"
@@ -265,6 +268,27 @@ void SceneHistory::editText(PaintObject *object, const QString &text)
                                     [textObject, text] { textObject->updateText(text); });
 }
 
+void SceneHistory::setTextFont(PaintObject *object, const QString &fontName)
+{
+    auto *textObject = qobject_cast<ExtrudedText *>(object);
+    if (!textObject || !acceptsEditOf(object))
+        return;
+    endBurst();
+    recordEdit<TextFontCommand>(object, 0,
+                                [textObject, fontName] { textObject->setFontName(fontName); });
+    endBurst();
+}
+
+void SceneHistory::setTextDepth(PaintObject *object, qreal depth)
+{
+    auto *textObject = qobject_cast<ExtrudedText *>(object);
+    if (!textObject || !acceptsEditOf(object))
+        return;
+    endBurst();
+    recordEdit<TextDepthCommand>(object, 0, [textObject, depth] { textObject->setDepth(depth); });
+    endBurst();
+}
+
 void SceneHistory::setActiveColor(const QString &color)
 {
     if (!m_scene || m_restoring)
@@ -278,6 +302,15 @@ void SceneHistory::setActiveColor(const QString &color)
     // Every colour chosen is a step of its own.
     endBurst();
     recordEdit<RecolourCommand>(object, 0, [this, color] { m_scene->setActiveColor(color); });
+    endBurst();
+}
+
+void SceneHistory::setHole(PaintObject *object, bool hole)
+{
+    if (!acceptsEditOf(object))
+        return;
+    endBurst();
+    recordEdit<HoleCommand>(object, 0, [object, hole] { object->setHole(hole); });
     endBurst();
 }
 

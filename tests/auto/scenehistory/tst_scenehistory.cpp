@@ -21,7 +21,20 @@ using PaintObjectTesting::click;
 using ToolType = PaintEntity::ToolType;
 using States = QVector<ObjectState>;
 
-enum class Edit { Paint, Delete, Move, Turn, Reshape, Recolour, EditText, MoveCurvePoint };
+enum class Edit {
+    Paint,
+    Delete,
+    Move,
+    Turn,
+    Reshape,
+    Recolour,
+    EditText,
+    TextFont,
+    TextDepth,
+    MoveCurvePoint,
+    MakeHole,
+    MakeSolid
+};
 Q_DECLARE_METATYPE(Edit)
 
 namespace {
@@ -168,8 +181,15 @@ void tst_SceneHistory::everyEditUndoesAndRedoes_data()
     QTest::newRow("recolour") << Edit::Recolour << PaintObject::Type::Cylinder
                               << "Recolour Cylinder";
     QTest::newRow("edit text") << Edit::EditText << PaintObject::Type::ExtrudedText << "Edit Text";
+    QTest::newRow("text font") << Edit::TextFont << PaintObject::Type::ExtrudedText
+                               << "Change Font of Text";
+    QTest::newRow("text depth") << Edit::TextDepth << PaintObject::Type::ExtrudedText
+                                << "Change Depth of Text";
     QTest::newRow("move curve point")
             << Edit::MoveCurvePoint << PaintObject::Type::Curve << "Move Curve Point";
+    QTest::newRow("make hole") << Edit::MakeHole << PaintObject::Type::Torus << "Make Torus a Hole";
+    QTest::newRow("make solid") << Edit::MakeSolid << PaintObject::Type::Curve
+                                << "Make Curve Solid";
 }
 
 void tst_SceneHistory::everyEditUndoesAndRedoes()
@@ -184,6 +204,8 @@ void tst_SceneHistory::everyEditUndoesAndRedoes()
     PaintObject *object = objectOfKind(*m_scene, kind);
     if (auto *curve = qobject_cast<Curve *>(object))
         curve->setControlPoints(curve->controlPoints(), 1);
+    if (edit == Edit::MakeSolid)
+        object->setHole(true);
     m_scene->setActiveTool(ToolType::Select);
     m_scene->setActivePaintObject(object);
     const States before = sceneStates(*m_scene);
@@ -216,8 +238,20 @@ void tst_SceneHistory::everyEditUndoesAndRedoes()
     case Edit::EditText:
         m_history->editText(object, QStringLiteral("Hello"));
         break;
+    case Edit::TextFont:
+        m_history->setTextFont(object, QStringLiteral("DejaVu Serif"));
+        break;
+    case Edit::TextDepth:
+        m_history->setTextDepth(object, 0.6);
+        break;
     case Edit::MoveCurvePoint:
         m_history->moveObject(object, object->position() + QVector3D(0, 2, 0));
+        break;
+    case Edit::MakeHole:
+        m_history->setHole(object, true);
+        break;
+    case Edit::MakeSolid:
+        m_history->setHole(object, false);
         break;
     }
     const States after = sceneStates(*m_scene);

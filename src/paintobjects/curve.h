@@ -41,8 +41,6 @@ public:
     // any other length and clamps the selection into range.
     void setControlPoints(const QVector<QVector3D> &points, int selected);
 
-    // Radius of the tube, which is the curve's body.
-    static constexpr float tubeRadius = 0.05f;
     static constexpr int curvePointCount = 40;
     static constexpr int controlPointCount = 3;
     static constexpr int segmentCount = curvePointCount - 1;

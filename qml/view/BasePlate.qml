@@ -96,6 +96,17 @@ Entity {
         dragEnabled: true
         enabled: true
 
+        onMoved: (pick) => {
+            // While this picker holds the grab, moves off the scene arrive with no entity and a
+            // meaningless point. During a paint drag the marker follows the plate pointer
+            // instead, which is a frame ahead of this; so it does under a paint tool, which
+            // paints on the top of an object that hides the plate.
+            if (pick.entity === null || isAddingPaintObject
+                    || (plate.scene.activeTool !== PaintEntity.ToolType.Select
+                        && plate.scene.activeTool !== PaintEntity.ToolType.Delete))
+                return;
+            plate.marker.moveTo(pick.worldIntersection);
+        }
         onClicked: (pick) => {
             // A click, not the end of a drag, on the empty plate deselects.
             if (plate.scene.activeTool === PaintEntity.ToolType.Select

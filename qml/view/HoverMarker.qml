@@ -14,8 +14,14 @@ Entity {
     // Follows the pointer to `point` on the plate, or on the face of an object a new one would
     // stand on.
     function moveTo(point) {
-        basePlaneHoverTransform.translation = Qt.vector3d(point.x, point.y,
-                                                          Math.max(point.z, plateTop) + zCoordinate);
+        // The plate pointer and Qt 3D's pick may both place it for one move, a rounding apart:
+        // the second is no change to draw.
+        const at = basePlaneHoverTransform.translation;
+        const z = Math.max(point.z, plateTop) + zCoordinate;
+        if (Math.abs(point.x - at.x) < 1e-3 && Math.abs(point.y - at.y) < 1e-3
+                && Math.abs(z - at.z) < 1e-3)
+            return;
+        basePlaneHoverTransform.translation = Qt.vector3d(point.x, point.y, z);
     }
 
     enabled: true

@@ -113,7 +113,6 @@ Item {
         view: scene3D
         camera: camera
         plateSize: Qt.vector3d(basePlate.xExtent, basePlate.yExtent, basePlate.zExtent)
-        scene: paintEntity
 
         onPressed: (onPlate, point, buttons) => {
             if (onPlate)
@@ -127,8 +126,14 @@ Item {
                 basePlate.picker.extendPaint(point, buttons);
         }
         onReleased: basePlate.picker.endPaint()
-        // The marker shows where a press would paint: on the plate, or on the face of an object.
-        onHovered: (point) => hoverMarker.moveTo(point)
+        // Over the bare plate, or under a paint tool over an object's top, the marker follows at
+        // the move itself; where an object may be in the way otherwise, Qt 3D's pick of the move
+        // decides, a frame later.
+        scene: paintEntity
+        onHovered: (point) => {
+            if (!basePlate.picker.isAddingPaintObject)
+                hoverMarker.moveTo(point);
+        }
     }
 
     Scene3D {

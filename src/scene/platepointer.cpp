@@ -10,6 +10,8 @@
 #include <QtQuick/QQuickItem>
 #include <Qt3DRender/QCamera>
 
+#include "paintobjects/orientedbox.h"
+#include "paintobjects/paintobject.h"
 #include "geometry/objectbounds.h"
 #include "geometry/ray.h"
 #include "geometry/units.h"
@@ -80,27 +82,40 @@ void PlatePointer::setScene(PaintEntity *scene)
     emit sceneChanged();
 }
 
-bool PlatePointer::groundHitAt(const QPointF &viewPoint, QVector3D *hit) const
+namespace {
+
+// Where, in units of `direction` from `origin`, the ray enters the box of half size `half`
+// centred on the origin; false when it misses the box.
+bool rayEntersBox(const QVector3D &origin, const QVector3D &direction, const QVector3D &half,
+                  float *enter, int *enteredAxis)
 {
-    const bool onPlate = plateHitAt(viewPoint, hit);
-    const PaintEntity::ToolType tool =
-            m_scene ? m_scene->activeTool() : PaintEntity::ToolType::Select;
-    if (tool == PaintEntity::ToolType::Select || tool == PaintEntity::ToolType::Delete || !m_camera)
-        return onPlate;
-    const Ray ray = Ray::through(viewPoint, m_view->size(),
-                                 m_camera->projectionMatrix() * m_camera->viewMatrix());
-    Ray::Hit face;
-    if (!ObjectBounds::nearestHit(ray, m_scene->paintObjects(), &face))
-        return onPlate;
-    // Only a face that something can stand on; the plate behind counts if it is nearer.
-    if (face.normal.z() < 0.5f || face.point.z() <= Units::plateTop
-        || (onPlate && (*hit - ray.origin).length() < (face.point - ray.origin).length()))
-        return onPlate;
-    *hit = face.point;
-    return true;
+    // The ray against the box's three pairs of faces: it is inside the box between the last
+    // face pair it enters and the first it leaves.
+    *enter = 0;
+    *enteredAxis = -1;
+    float leave = std::numeric_limits<float>::max();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(direction[axis]) < std::numeric_limits<float>::epsilon()) {
+            if (std::abs(origin[axis]) > half[axis])
+                return false;
+            continue;
+        }
+        float near = (-half[axis] - origin[axis]) / direction[axis];
+        float far = (half[axis] - origin[axis]) / direction[axis];
+        if (near > far)
+            std::swap(near, far);
+        if (near > *enter) {
+            *enter = near;
+            *enteredAxis = axis;
+        }
+        leave = std::min(leave, far);
+    }
+    return *enter <= leave;
 }
 
-bool PlatePointer::plateHitAt(const QPointF &viewPoint, QVector3D *hit) const
+} // namespace
+
+bool PlatePointer::rayAt(const QPointF &viewPoint, QVector3D *origin, QVector3D *direction) const
 {
     if (!m_view || !m_camera || m_view->width() <= 0 || m_view->height() <= 0)
         return false;
@@ -113,34 +128,78 @@ bool PlatePointer::plateHitAt(const QPointF &viewPoint, QVector3D *hit) const
         return false;
     const float x = float(2 * viewPoint.x() / m_view->width() - 1);
     const float y = float(1 - 2 * viewPoint.y() / m_view->height());
-    const QVector3D origin = unproject.map(QVector3D(x, y, -1));
-    const QVector3D direction = unproject.map(QVector3D(x, y, 1)) - origin;
+    *origin = unproject.map(QVector3D(x, y, -1));
+    *direction = unproject.map(QVector3D(x, y, 1)) - *origin;
+    return true;
+}
 
-    // The ray against the box's three pairs of faces: it is inside the box between the last
-    // face pair it enters and the first it leaves.
-    const QVector3D half = m_plateSize / 2;
+bool PlatePointer::plateHitAt(const QPointF &viewPoint, QVector3D *hit) const
+{
     float enter = 0;
-    float leave = std::numeric_limits<float>::max();
-    int enteredAxis = -1;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::abs(direction[axis]) < std::numeric_limits<float>::epsilon()) {
-            if (std::abs(origin[axis]) > half[axis])
-                return false;
-            continue;
-        }
-        float near = (-half[axis] - origin[axis]) / direction[axis];
-        float far = (half[axis] - origin[axis]) / direction[axis];
-        if (near > far)
-            std::swap(near, far);
-        if (near > enter) {
-            enter = near;
-            enteredAxis = axis;
-        }
-        leave = std::min(leave, far);
-    }
-    if (enter > leave || enteredAxis < 0)
+    return plateEntry(viewPoint, hit, &enter);
+}
+
+bool PlatePointer::plateFirstHitAt(const QPointF &viewPoint, QVector3D *hit) const
+{
+    QVector3D origin;
+    QVector3D direction;
+    float plateEnter = 0;
+    if (!plateEntry(viewPoint, hit, &plateEnter) || !rayAt(viewPoint, &origin, &direction))
         return false;
-    QVector3D point = origin + direction * enter;
+    if (!m_scene)
+        return true;
+    for (const PaintObject *object : m_scene->paintObjects()) {
+        const OrientedBox box = object->boundingBox();
+        const QQuaternion toBox = box.orientation.conjugated();
+        float enter = 0;
+        int axis = -1;
+        if (rayEntersBox(toBox.rotatedVector(origin - box.centre), toBox.rotatedVector(direction),
+                         box.size / 2, &enter, &axis)
+            && enter <= plateEnter)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool paints(const PaintEntity *scene)
+{
+    return scene && scene->activeTool() != PaintEntity::ToolType::Select
+            && scene->activeTool() != PaintEntity::ToolType::Delete;
+}
+
+} // namespace
+
+bool PlatePointer::groundHitAt(const QPointF &viewPoint, QVector3D *hit) const
+{
+    const bool onPlate = plateHitAt(viewPoint, hit);
+    QVector3D origin;
+    QVector3D direction;
+    if (!paints(m_scene) || !rayAt(viewPoint, &origin, &direction))
+        return onPlate;
+    Ray::Hit face;
+    if (!ObjectBounds::nearestHit(Ray { origin, direction }, m_scene->paintObjects(), &face))
+        return onPlate;
+    // Only a face that something can stand on; the plate counts if it is nearer.
+    if (face.normal.z() < 0.5f || face.point.z() <= Units::plateTop
+        || (onPlate && (*hit - origin).length() < (face.point - origin).length()))
+        return onPlate;
+    *hit = face.point;
+    return true;
+}
+
+bool PlatePointer::plateEntry(const QPointF &viewPoint, QVector3D *hit, float *enter) const
+{
+    QVector3D origin;
+    QVector3D direction;
+    if (!rayAt(viewPoint, &origin, &direction))
+        return false;
+    int enteredAxis = -1;
+    if (!rayEntersBox(origin, direction, m_plateSize / 2, enter, &enteredAxis) || enteredAxis < 0)
+        return false;
+    const QVector3D half = m_plateSize / 2;
+    QVector3D point = origin + direction * *enter;
     // Exactly on the face it entered, as a point picked on that face would be meant.
     point[enteredAxis] = direction[enteredAxis] < 0 ? half[enteredAxis] : -half[enteredAxis];
     *hit = point;
@@ -157,31 +216,31 @@ bool PlatePointer::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<const QMouseEvent *>(event);
         QVector3D point;
         bool onPlate = false;
-        const bool held = event->type() == QEvent::MouseMove && mouse->buttons() != Qt::NoButton;
-        if (held && m_pressHeight > Units::plateTop && m_camera) {
-            // Sizing an object painted on a face: the drag goes on at the face's height.
-            const Ray::Hit level =
-                    Ray::through(mouse->localPos(), m_view->size(),
-                                 m_camera->projectionMatrix() * m_camera->viewMatrix())
-                            .atHeight(m_pressHeight);
-            onPlate = level.hit;
-            point = level.point;
-        } else if (held) {
-            onPlate = plateHitAt(mouse->localPos(), &point);
-        } else {
-            onPlate = groundHitAt(mouse->localPos(), &point);
-        }
+        QVector3D origin;
+        QVector3D direction;
         if (event->type() == QEvent::MouseButtonPress) {
+            onPlate = groundHitAt(mouse->localPos(), &point);
             m_pressHeight = onPlate ? point.z() : -1;
             emit pressed(onPlate, point, int(mouse->buttons()));
-        } else {
-            emit moved(onPlate, point, int(mouse->buttons()));
+            break;
         }
+        if (m_pressHeight > Units::plateTop && mouse->buttons() != Qt::NoButton
+            && rayAt(mouse->localPos(), &origin, &direction)) {
+            // Sizing an object painted on a face: the drag goes on at the face's height.
+            const Ray::Hit level = Ray { origin, direction }.atHeight(m_pressHeight);
+            onPlate = level.hit;
+            point = level.point;
+        } else {
+            onPlate = plateHitAt(mouse->localPos(), &point);
+        }
+        emit moved(onPlate, point, int(mouse->buttons()));
         break;
     }
     case QEvent::HoverMove: {
+        // The position Qt 3D's pick casts its ray from: a whole pixel.
+        const QPointF at = static_cast<const QHoverEvent *>(event)->pos();
         QVector3D point;
-        if (groundHitAt(static_cast<const QHoverEvent *>(event)->posF(), &point))
+        if (paints(m_scene) ? groundHitAt(at, &point) : plateFirstHitAt(at, &point))
             emit hovered(point);
         break;
     }

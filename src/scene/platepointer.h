@@ -22,8 +22,9 @@ class PlatePointer : public QObject
     Q_PROPERTY(Qt3DRender::QCamera *camera READ camera WRITE setCamera NOTIFY cameraChanged)
     // The plate is a box of this size, centred on the origin.
     Q_PROPERTY(QVector3D plateSize READ plateSize WRITE setPlateSize NOTIFY plateSizeChanged)
-    // With a scene, a paint tool paints on the top of an object that hides the plate: the point
-    // reported is on that face, and the drag that sizes the object stays at its height.
+    // The objects that may stand between the pointer and the plate. A paint tool paints on the
+    // top of one that hides the plate: the point reported is on that face, and the drag that
+    // sizes the new object stays at its height.
     Q_PROPERTY(PaintEntity *scene READ scene WRITE setScene NOTIFY sceneChanged)
 
 public:
@@ -42,6 +43,9 @@ public:
     // Where the ray through the view's point (in the view's coordinates) enters the plate, the
     // face it crosses first as Qt 3D's triangle pick finds it; false when it misses the plate.
     bool plateHitAt(const QPointF &viewPoint, QVector3D *hit) const;
+    // The same, and true only when no object's bounding box lies on the ray before the plate:
+    // the plate is then the nearest thing there for Qt 3D's pick too.
+    bool plateFirstHitAt(const QPointF &viewPoint, QVector3D *hit) const;
     // Where a paint tool's press at the view's point paints: on the plate, or on an upward face
     // of the scene's object nearest along the ray. False when it meets neither.
     bool groundHitAt(const QPointF &viewPoint, QVector3D *hit) const;
@@ -55,15 +59,24 @@ signals:
     void pressed(bool onPlate, QVector3D point, int buttons);
     // The pointer moved with a button down.
     void moved(bool onPlate, QVector3D point, int buttons);
-    // The pointer moved with no button down, over the plate or a face a paint tool paints on.
-    void hovered(QVector3D point);
     // A button came up, or the view lost the mouse: no drag goes on after this.
     void released(int buttons);
+    // The pointer moved over the view with no button down, and the plate is the first thing
+    // its ray meets: the hover marker can follow at once, in the frame that takes the move,
+    // instead of after Qt 3D's pick of it a frame later. Under a paint tool, also when an
+    // object's top is the first thing: the point is where a press would paint.
+    void hovered(QVector3D point);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The pointer's ray through the view's point: from the near plane, one unit of direction
+    // reaching the far plane.
+    bool rayAt(const QPointF &viewPoint, QVector3D *origin, QVector3D *direction) const;
+    // Where the ray enters the plate, and at which length of its direction.
+    bool plateEntry(const QPointF &viewPoint, QVector3D *hit, float *enter) const;
+
     QPointer<QQuickItem> m_view;
     QPointer<Qt3DRender::QCamera> m_camera;
     QVector3D m_plateSize;

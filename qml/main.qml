@@ -78,8 +78,33 @@ ApplicationWindow {
             undoText: sceneHistory.undoText
             redoText: sceneHistory.redoText
 
+            // The scene goes first when the window closes.
+            hasSelection: paintEntity ? paintEntity.selectionCount > 0 : false
+            hasObjects: paintEntity ? paintEntity.objectCount > 0 : false
+
             onUndoRequested: sceneHistory.undo()
             onRedoRequested: sceneHistory.redo()
+            onCutRequested: sceneClipboard.cut()
+            onCopyRequested: sceneClipboard.copy()
+            onPasteRequested: sceneClipboard.paste()
+            onDuplicateRequested: sceneHistory.duplicateSelection()
+            onSelectAllRequested: {
+                window.chooseTool(PaintEntity.ToolType.Select);
+                paintEntity.selectAll();
+            }
+        }
+        ArrangeMenu {
+            id: arrangeMenu
+
+            objectName: "arrangeMenu"
+            selectionCount: paintEntity ? paintEntity.selectionCount : 0
+            groupSelected: paintEntity ? paintEntity.groupSelected : false
+
+            onGroupRequested: sceneHistory.groupSelection()
+            onUngroupRequested: sceneHistory.ungroupSelection()
+            onAlignRequested: (alignment) => sceneHistory.alignSelection(alignment)
+            onDistributeRequested: (axis) => sceneHistory.distributeSelection(axis)
+            onMirrorRequested: (axis) => sceneHistory.mirrorSelection(axis)
         }
         ViewMenu {
             id: viewMenu
@@ -87,6 +112,16 @@ ApplicationWindow {
         HelpMenu {
             onKeyboardShortcutsRequested: shortcutsDialog.open()
         }
+    }
+
+    // Copy and paste through the system clipboard; what cannot be pasted is said under the view.
+    SceneClipboard {
+        id: sceneClipboard
+
+        objectName: "sceneClipboard"
+        history: sceneHistory
+
+        onFailed: (message) => gestureHints.showMessage(message)
     }
 
     SceneDocument {
@@ -119,13 +154,13 @@ ApplicationWindow {
         id: sceneKeys
 
         onToolChosen: (index) => window.chooseTool(index)
-        onDeleteRequested: paintEntity.deleteActivePaintObject()
-        onDeselectRequested: paintEntity.setActivePaintObject(null)
+        onDeleteRequested: sceneHistory.deleteSelection()
+        onDeselectRequested: paintEntity.clearSelection()
         onNudgeRequested: (step) => {
             const object = paintEntity.activePaintObject;
             if (object === null)
                 return;
-            sceneHistory.moveObject(object, object.position.plus(step));
+            sceneHistory.nudgeSelection(step);
             // The move bar measures from where the object was when it was selected.
             transformPanel.initialPosition = object.position;
         }
@@ -632,7 +667,7 @@ ApplicationWindow {
                                         && pick.button === Qt.LeftButton
                                         && pick.entity === baseCuboidEntity
                                         && pick.worldIntersection.minus(pressPoint).length() < 0.3)
-                                    paintEntity.setActivePaintObject(null);
+                                    paintEntity.clearSelection();
                             }
                         }
                     }
@@ -790,10 +825,10 @@ ApplicationWindow {
                 visible: viewMenu.objectListShown
                 model: objectListModel
 
-                onObjectChosen: (row) => {
+                onObjectChosen: (row, modifiers) => {
                     // As a click in the view would: under the select tool.
                     window.chooseTool(PaintEntity.ToolType.Select);
-                    objectListModel.select(row);
+                    objectListModel.select(row, modifiers);
                 }
                 // Shown from the menu or the keyboard: the list takes the focus.
                 onVisibleChanged: {

@@ -16,6 +16,7 @@
 
 #include "export/meshwelder.h"
 #include "export/parallelloop.h"
+#include "paintobjects/group.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
@@ -216,20 +217,41 @@ bool isFlat(const ExportMesh &mesh)
     return std::abs(volume) <= flatVolumeRatio * size * size * size;
 }
 
-// One object's part, or an empty one when it gives none. The object is rebuilt in a scratch
-// scene of its own: its Qt 3D nodes are gone before the next one is built, so a large scene never
-// holds all of them at once.
-ExportMesh partOf(const ObjectState &state, int number)
+// Appends the meshes of the object's solids: one of its own, or one per member of a group, its
+// members' members included, each with its own colour and named after it.
+void appendMeshes(const PaintObject &object, const QString &name, const QString &group,
+                  QVector<ExportMesh> *meshes)
+{
+    if (const auto *asGroup = qobject_cast<const Group *>(&object)) {
+        const QVector<PaintObject *> members = asGroup->members();
+        for (int i = 0; i < members.size(); ++i)
+            appendMeshes(*members.at(i),
+                         name + QLatin1Char('/')
+                                 + MeshCollector::partName(members.at(i)->type(), i + 1),
+                         group, meshes);
+        return;
+    }
+    ExportMesh mesh = MeshCollector::meshOf(object);
+    if (mesh.isEmpty() || isFlat(mesh))
+        return;
+    mesh.name = name;
+    mesh.group = group;
+    meshes->append(mesh);
+}
+
+// One object's part, none when it gives none, and a group's members' meshes. The object is
+// rebuilt in a scratch scene of its own: its Qt 3D nodes are gone before the next one is built,
+// so a large scene never holds all of them at once.
+QVector<ExportMesh> partOf(const ObjectState &state, int number)
 {
     PaintEntity scratch;
     const PaintObject *object = scratch.insertPaintObject(0, state);
+    QVector<ExportMesh> meshes;
     if (!object)
-        return {};
-    ExportMesh mesh = MeshCollector::meshOf(*object);
-    if (mesh.isEmpty() || isFlat(mesh))
-        return {};
-    mesh.name = MeshCollector::partName(object->type(), number);
-    return mesh;
+        return meshes;
+    const QString name = MeshCollector::partName(object->type(), number);
+    appendMeshes(*object, name, state.type == PaintObject::Type::Group ? name : QString(), &meshes);
+    return meshes;
 }
 
 } // namespace
@@ -241,15 +263,18 @@ QVector<ExportMesh> MeshCollector::collect(const QVector<ObjectState> &states, i
         if (onlyIndex < 0 || onlyIndex >= states.size() || i == onlyIndex)
             wanted.append(i);
     }
-    QVector<ExportMesh> parts(wanted.size());
-    ExportMesh *const out = parts.data();
+    QVector<QVector<ExportMesh>> objectParts(wanted.size());
+    QVector<ExportMesh> *const out = objectParts.data();
     // The scratch scenes have no aspect engine: their Qt 3D nodes are plain objects of the thread
     // that made them, so several threads can each build and read objects of their own.
     ParallelLoop::run(wanted.size(),
                       [&](int k) { out[k] = partOf(states.at(wanted.at(k)), wanted.at(k) + 1); });
-    parts.erase(std::remove_if(parts.begin(), parts.end(),
-                               [](const ExportMesh &part) { return part.isEmpty(); }),
-                parts.end());
+    QVector<ExportMesh> parts;
+    parts.reserve(wanted.size());
+    for (QVector<ExportMesh> &meshes : objectParts) {
+        for (ExportMesh &mesh : meshes)
+            parts.append(std::move(mesh));
+    }
     return parts;
 }
 

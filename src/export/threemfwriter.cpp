@@ -1,6 +1,9 @@
 #include "export/threemfwriter.h"
 
 #include <limits>
+#include <memory>
+#include <vector>
+#include <utility>
 
 #include <Model/COM/NMR_DLLInterfaces.h>
 
@@ -56,8 +59,10 @@ private:
     bool m_ok = true;
 };
 
+// Adds the part's mesh object; a part of its own is placed on the plate, a group's member is
+// handed back in member to go into its group's components object.
 void addPart(PLib3MFModel *model, PLib3MFModelBaseMaterial *materials, DWORD materialGroup,
-             const ExportMesh &part, Calls &calls)
+             const ExportMesh &part, Calls &calls, Handle *member = nullptr)
 {
     const QByteArray name = part.name.toUtf8();
     DWORD materialIndex = 0;
@@ -116,10 +121,44 @@ void addPart(PLib3MFModel *model, PLib3MFModelBaseMaterial *materials, DWORD mat
                                                                 groups.data(), indices.data()),
                     triangleProperties.get(), "colouring triangles");
 
+    if (member) {
+        std::swap(*member->out(), *object.out());
+        return;
+    }
     Handle item;
     if (calls.ok())
         calls.check(lib3mf_model_addbuilditem(model, object.get(), nullptr, item.out()), model,
                     "placing a mesh");
+}
+
+// A group is one named components object holding its members' meshes, placed as one item. The
+// meshes come first: a 3MF resource may only refer to resources before it.
+void addGroup(PLib3MFModel *model, PLib3MFModelBaseMaterial *materials, DWORD materialGroup,
+              const QVector<const ExportMesh *> &members, Calls &calls)
+{
+    std::vector<std::unique_ptr<Handle>> meshes;
+    for (const ExportMesh *part : members) {
+        meshes.push_back(std::make_unique<Handle>());
+        addPart(model, materials, materialGroup, *part, calls, meshes.back().get());
+    }
+    Handle group;
+    if (calls.ok())
+        calls.check(lib3mf_model_addcomponentsobject(model, group.out()), model, "adding a group");
+    const QByteArray name = members.first()->group.toUtf8();
+    if (calls.ok())
+        calls.check(lib3mf_object_setnameutf8(group.get(), name.constData()), group.get(),
+                    "naming a group");
+    for (const auto &mesh : meshes) {
+        Handle component;
+        if (calls.ok())
+            calls.check(lib3mf_componentsobject_addcomponent(group.get(), mesh->get(), nullptr,
+                                                             component.out()),
+                        group.get(), "adding a member to a group");
+    }
+    Handle item;
+    if (calls.ok())
+        calls.check(lib3mf_model_addbuilditem(model, group.get(), nullptr, item.out()), model,
+                    "placing a group");
 }
 
 } // namespace
@@ -140,10 +179,18 @@ QByteArray ThreeMfWriter::write(const QVector<ExportMesh> &meshes, QString *erro
     if (calls.ok())
         calls.check(lib3mf_basematerial_getresourceid(materials.get(), &materialGroup),
                     materials.get(), "adding the materials");
-    for (const ExportMesh &part : meshes) {
-        if (!calls.ok())
-            break;
-        addPart(model.get(), materials.get(), materialGroup, part, calls);
+    for (int i = 0; i < meshes.size() && calls.ok();) {
+        const ExportMesh &part = meshes.at(i);
+        if (part.group.isEmpty()) {
+            addPart(model.get(), materials.get(), materialGroup, part, calls);
+            ++i;
+            continue;
+        }
+        // A group's members come one after another.
+        QVector<const ExportMesh *> members;
+        for (; i < meshes.size() && meshes.at(i).group == part.group; ++i)
+            members.append(&meshes.at(i));
+        addGroup(model.get(), materials.get(), materialGroup, members, calls);
     }
 
     Handle writer;

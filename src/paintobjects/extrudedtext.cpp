@@ -46,20 +46,20 @@ void ExtrudedText::update(QVector<qreal> parameters)
     auto *t = transform();
     if (parameters.isEmpty() || !t)
         return;
-    t->setScale(parameters[0]);
+    t->setScale3D(mirror() * float(parameters[0]));
     emit shapeChanged();
 }
 
 QVector<qreal> ExtrudedText::parameters() const
 {
     auto *t = transform();
-    return { t ? qreal(t->scale()) : 0.0 };
+    return { t ? qreal(std::abs(t->scale())) : 0.0 };
 }
 
 void ExtrudedText::extendTo(QVector3D coordinate)
 {
     if (auto *t = transform())
-        t->setScale(std::abs(coordinate.x() - startPoint().x()) / dragPerScale);
+        t->setScale3D(mirror() * (std::abs(coordinate.x() - startPoint().x()) / dragPerScale));
     emit shapeChanged();
 }
 
@@ -84,6 +84,6 @@ bool ExtrudedText::placeAtDefaultSize()
 {
     auto *t = transform();
     if (t)
-        t->setScale(defaultScale);
+        t->setScale3D(mirror() * defaultScale);
     return t != nullptr;
 }

@@ -2,19 +2,12 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
-import Qt3D.Core 2.15
-import QtQuick.Scene3D 2.15
-import Qt3D.Render 2.15
-import Qt3D.Input 2.15
-import Qt3D.Extras 2.15
 import "../qml/objects"
 import "../qml/menus"
 import "../qml/export"
-import ferrowind.framePacer 1.0
+import "../qml/view"
 import ferrowind.paintEntity 1.0
 import ferrowind.paintObject 1.0
-import ferrowind.pictureRender 1.0
-import ferrowind.platePointer 1.0
 import ferrowind.sceneDocument 1.0
 import ferrowind.sceneHistory 1.0
 import ferrowind.selection 1.0
@@ -28,11 +21,24 @@ ApplicationWindow {
     title: sceneDocument.windowTitle
     color: "#505050"
 
+    // The scene in the view, which every document and panel edits through the history.
+    readonly property PaintEntity paintEntity: sceneView.scene
+
     // Chooses a tool as a click on its button in the grid does.
     function chooseTool(tool) {
         const button = findToolButton(toolPanel, tool);
         if (button !== null && !button.checked)
             button.toggle();
+    }
+
+    function hideObjectControls() {
+        for (let i = 0; i < objectsPanels.children.length; ++i) {
+            if (objectsPanels.children[i].visible)
+                objectsPanels.children[i].visible = false;
+        }
+        transformPanel.visible = false;
+        extrudedTextPanel.visible = false;
+        commonObjectPanel.visible = false;
     }
 
     function findToolButton(item, tool) {
@@ -145,8 +151,8 @@ ApplicationWindow {
         objectName: "exportActions"
         scene: paintEntity
         document: sceneDocument
-        view: scene3D
-        pictureRender: pictureRender
+        view: sceneView.scene3D
+        pictureRender: sceneView.pictureRender
         background: paintBlock.color
     }
 
@@ -250,7 +256,7 @@ ApplicationWindow {
                         anchors.right: parent.right
 
                         onSelectedToolChanged: {
-                            baseCuboidPicker.paintEnabled = !(selectedTool === PaintEntity.ToolType.Select
+                            sceneView.paintEnabled = !(selectedTool === PaintEntity.ToolType.Select
                                                               || selectedTool === PaintEntity.ToolType.Delete);
                             paintEntity.activeTool = selectedTool;
                         }
@@ -278,7 +284,7 @@ ApplicationWindow {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         visible: false
-                        positionLimits: Qt.vector3d(baseCuboid.xExtent, baseCuboid.yExtent, 20)
+                        positionLimits: Qt.vector3d(sceneView.plate.xExtent, sceneView.plate.yExtent, 20)
 
                         onAngleChanged: sceneHistory.turnObject(paintEntity.activePaintObject, angle)
                         onDraggingChanged: sceneHistory.gestureHeld = dragging
@@ -350,31 +356,7 @@ ApplicationWindow {
                     Accessible.name: text
                     Accessible.description: qsTr("Turns the camera to look straight down on the plate")
 
-                    onClicked: topViewAnimation.start()
-
-                    ParallelAnimation {
-                        id: topViewAnimation
-
-                        PropertyAnimation {
-                            target: camera
-                            property: "position"
-                            to: Qt.vector3d(0.0, 0.0, 35.0)
-                            duration: 675
-                        }
-                        PropertyAnimation {
-                            target: camera
-                            property: "upVector"
-                            to: Qt.vector3d(0.0, 1.0, 0.0)
-                            duration: 675
-                        }
-                        // Back to the plate's centre too, which a pan may have moved away.
-                        PropertyAnimation {
-                            target: camera
-                            property: "viewCenter"
-                            to: Qt.vector3d(0.0, 0.0, 0.0)
-                            duration: 675
-                        }
-                    }
+                    onClicked: sceneView.showTopView()
                 }
 
                 Button {
@@ -386,31 +368,7 @@ ApplicationWindow {
                     Accessible.name: text
                     Accessible.description: qsTr("Turns the camera back to the view from the front")
 
-                    onClicked: frontViewAnimation.start()
-
-                    ParallelAnimation {
-                        id: frontViewAnimation
-
-                        PropertyAnimation {
-                            target: camera
-                            property: "position"
-                            to: Qt.vector3d(0.0, -25.0, 25.0)
-                            duration: 675
-                        }
-                        PropertyAnimation {
-                            target: camera
-                            property: "upVector"
-                            to: Qt.vector3d(0.0, 0.0, 1.0)
-                            duration: 675
-                        }
-                        // Back to the plate's centre too, which a pan may have moved away.
-                        PropertyAnimation {
-                            target: camera
-                            property: "viewCenter"
-                            to: Qt.vector3d(0.0, 0.0, 0.0)
-                            duration: 675
-                        }
-                    }
+                    onClicked: sceneView.showFrontView()
                 }
             }
         }
@@ -431,385 +389,85 @@ ApplicationWindow {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 tool: toolPanel.selectedTool
-                pointerOnPlate: baseCuboidPicker.containsMouse
-                painting: baseCuboidPicker.isAddingPaintObject
+                pointerOnPlate: sceneView.pointerOnPlate
+                painting: sceneView.painting
             }
 
-            // Scene3D asks for a frame after every frame; at rest it gets none.
-            FramePacer {
-                id: framePacer
+            SceneView {
+                id: sceneView
 
-                objectName: "framePacer"
-                view: scene3D
-            }
-
-            // Presses and drags on the plate, answered at the mouse event. Qt 3D's pick of the
-            // same event comes with the next frame, which would draw each paint move a frame
-            // late; it keeps the hover marker and the clicks.
-            PlatePointer {
-                id: platePointer
-
-                objectName: "platePointer"
-                view: scene3D
-                camera: camera
-                plateSize: Qt.vector3d(baseCuboid.xExtent, baseCuboid.yExtent, baseCuboid.zExtent)
-
-                onPressed: (onPlate, point, buttons) => {
-                    if (onPlate)
-                        baseCuboidPicker.beginPaint(point, buttons);
-                    else if (baseCuboidPicker.isAddingPaintObject && (buttons & Qt.RightButton))
-                        baseCuboidPicker.abandonPaint();
-                }
-                // Moves off the plate leave the object as the last move on it sized it.
-                onMoved: (onPlate, point, buttons) => {
-                    if (onPlate || (buttons & Qt.LeftButton) === 0 || (buttons & Qt.RightButton))
-                        baseCuboidPicker.extendPaint(point, buttons);
-                }
-                onReleased: baseCuboidPicker.endPaint()
-            }
-
-            Scene3D {
-                id: scene3D
-
-                objectName: "scene3D"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.bottom: gestureHints.top
-                focus: true
-                aspects: ["input", "logic"]
-                Accessible.role: Accessible.Canvas
-                Accessible.name: qsTr("3D view")
-                Accessible.description: qsTr("The scene. The object list, shown from the View menu, reaches its objects without a pointer")
-
-                Entity {
-                    id: rootEntity
-
-                    components: [renderSettings, inputSettings]
-
-                    Entity {
-                        id: lightEntity
-
-                        components: [
-                            PointLight {
-                                color: "#ffffa7"
-                                intensity: 0.5
-                                enabled: true
-                            },
-                            Transform {
-                                translation: Qt.vector3d(10, 0, 10)
-                            }
-                        ]
-                    }
-
-                    Camera {
-                        id: camera
-
-                        projectionType: CameraLens.PerspectiveProjection
-                        fieldOfView: 45
-                        nearPlane: 0.1
-                        farPlane: 100
-                        aspectRatio: 1
-                        position: Qt.vector3d(0, -25, 25)
-                        upVector: Qt.vector3d(0, 0, 1)
-                        viewCenter: Qt.vector3d(0, 0, 0)
-                    }
-
-                    PaintCameraController {
-                        camera: camera
-                        lookSpeed: 35
-                    }
-
-                    RenderSettings {
-                        id: renderSettings
-
-                        // The view as a forward renderer draws it, and beside it the branch
-                        // that draws Export Picture…'s picture offscreen, enabled only while a
-                        // picture is made.
-                        activeFrameGraph: RenderSurfaceSelector {
-                            TechniqueFilter {
-                                matchAll: [
-                                    FilterKey {
-                                        name: "renderingStyle"
-                                        value: "forward"
-                                    }
-                                ]
-
-                                Viewport {
-                                    normalizedRect: Qt.rect(0, 0, 1, 1)
-
-                                    CameraSelector {
-                                        camera: camera
-
-                                        ClearBuffers {
-                                            buffers: ClearBuffers.ColorDepthBuffer
-                                            clearColor: "transparent"
-
-                                            FrustumCulling {}
-                                        }
-                                    }
-                                }
-
-                                PictureRender {
-                                    id: pictureRender
-
-                                    camera: camera
-                                    pacer: framePacer
-                                    editingAids: editingAidsLayer
-                                }
-                            }
-                        }
-                        pickingSettings.pickMethod: PickingSettings.TrianglePicking
-                    }
-
-                    InputSettings {
-                        id: inputSettings
-                    }
-
-                    Entity {
-                        id: baseCuboidEntity
-
-                        components: [baseCuboid, baseCuboidMaterial, baseCuboidTransform,
-                            baseCuboidPicker]
-
-                        CuboidMesh {
-                            id: baseCuboid
-
-                            xExtent: 35
-                            yExtent: 25
-                            zExtent: basePlaneZExtent
-                        }
-
-                        Transform {
-                            id: baseCuboidTransform
-                        }
-
-                        DiffuseSpecularMaterial {
-                            id: baseCuboidMaterial
-
-                            ambient: "#ffffff"
-                            shininess: 100
-                        }
-
-                        ObjectPicker {
-                            id: baseCuboidPicker
-
-                            // A paint drag is in progress: moves extend the newest object.
-                            property bool isAddingPaintObject: false
-                            // A left press on the plate creates an object.
-                            property bool paintEnabled: true
-
-                            // Where the last press on the plate was.
-                            property vector3d pressPoint
-
-                            // The paint gesture runs on platePointer's answers, at the mouse
-                            // events themselves; the pick of those events comes a frame later.
-                            function beginPaint(coordinate, buttons) {
-                                pressPoint = coordinate;
-                                if (isAddingPaintObject && (buttons & Qt.RightButton))
-                                    abandonPaint();
-                                else if (paintEnabled && buttons === Qt.LeftButton) {
-                                    isAddingPaintObject = true;
-                                    paintEntity.onBasePlaneMousePressed(coordinate);
-                                }
-                            }
-                            function extendPaint(coordinate, buttons) {
-                                if (!paintEnabled || !isAddingPaintObject)
-                                    return;
-                                // The right button joined the drag, or the left one is up
-                                // without a release having reached the view.
-                                if (buttons & Qt.RightButton) {
-                                    abandonPaint();
-                                    return;
-                                }
-                                if ((buttons & Qt.LeftButton) === 0) {
-                                    endPaint();
-                                    return;
-                                }
-                                moveMarker(coordinate);
-                                paintEntity.onBasePlaneMouseMoved(coordinate);
-                            }
-                            // The right button joined the paint drag: the gesture is a pan,
-                            // which paints nothing.
-                            function abandonPaint() {
-                                isAddingPaintObject = false;
-                                paintEntity.cancelPaint();
-                            }
-                            function endPaint() {
-                                if (isAddingPaintObject) {
-                                    isAddingPaintObject = false;
-                                    paintEntity.finishPaint();
-                                }
-                            }
-                            function moveMarker(coordinate) {
-                                basePlaneHoverTransform.translation = Qt.vector3d(
-                                            coordinate.x, coordinate.y,
-                                            basePlaneHoverTransform.translation.z);
-                            }
-
-                            objectName: "baseCuboidPicker"
-                            hoverEnabled: true
-                            dragEnabled: true
-                            enabled: true
-
-                            onMoved: (pick) => {
-                                // While this picker holds the grab, moves off the scene arrive
-                                // with no entity and a meaningless point. During a paint drag
-                                // the marker follows platePointer instead, which is a frame
-                                // ahead of this.
-                                if (pick.entity === null || isAddingPaintObject)
-                                    return;
-                                moveMarker(pick.worldIntersection);
-                            }
-                            onClicked: (pick) => {
-                                // A click, not the end of a drag, on the empty plate deselects.
-                                if (paintEntity.activeTool === PaintEntity.ToolType.Select
-                                        && pick.button === Qt.LeftButton
-                                        && pick.entity === baseCuboidEntity
-                                        && pick.worldIntersection.minus(pressPoint).length() < 0.3)
-                                    paintEntity.clearSelection();
-                            }
-                        }
-                    }
-
-                    Entity {
-                        id: basePlaneHoverEntity
-
-                        property real zCoordinate: 0.01
-
-                        enabled: true
-                        components: [basePlaneHoverMesh, basePlaneHoverMaterial,
-                            basePlaneHoverTransform, editingAidsLayer]
-
-                        PlaneMesh {
-                            id: basePlaneHoverMesh
-
-                            width: 0.3
-                            height: 0.3
-                        }
-
-                        Transform {
-                            id: basePlaneHoverTransform
-
-                            objectName: "basePlaneHoverTransform"
-                            translation: Qt.vector3d(0, 0, baseCuboid.zExtent
-                                                     + basePlaneHoverEntity.zCoordinate)
-                            rotationX: 90
-                        }
-
-                        GoochMaterial {
-                            id: basePlaneHoverMaterial
-
-                            alpha: 1
-                            cool: "#0000b0"
-                        }
-                    }
-
-                    // What the view shows only while editing; a picture of the scene leaves it out.
-                    Layer {
-                        id: editingAidsLayer
-
-                        recursive: true
-                    }
-
-                    SelectionMark {
-                        scene: paintEntity
-                        components: [editingAidsLayer]
-                    }
-
-                    PaintEntity {
-                        id: paintEntity
-
-                        function hideObjectControls() {
-                            for (let i = 0; i < objectsPanels.children.length; ++i) {
-                                if (objectsPanels.children[i].visible)
-                                    objectsPanels.children[i].visible = false;
-                            }
-                            transformPanel.visible = false;
-                            extrudedTextPanel.visible = false;
-                            commonObjectPanel.visible = false;
-                        }
-
-                        objectName: "paintEntity"
-
-                        onActivePaintObjectChanged: {
-                            hideObjectControls();
-                            const object = activePaintObject;
-                            if (object === null)
-                                return;
-                            colorPanel.setCurrentItem(object.color);
-                            transformPanel.rotationEnabled = object.type !== PaintObject.Curve;
-                            transformPanel.initialPosition = object.position;
-                            transformPanel.reset();
-                            transformPanel.visible = true;
-                            const parameters = object.parameters;
-                            switch (object.type) {
-                            case PaintObject.Type.Cuboid:
-                                commonObjectPanel.controlsModel = [
-                                            { text: qsTr("X extent"), sliderMin: 0.1,
-                                                sliderMax: baseCuboid.xExtent, sliderCurrent: parameters[0] },
-                                            { text: qsTr("Y extent"), sliderMin: 0.1,
-                                                sliderMax: baseCuboid.yExtent, sliderCurrent: parameters[1] },
-                                            { text: qsTr("Z extent"), sliderMin: 0.1, sliderMax: 10,
-                                                sliderCurrent: parameters[2] }];
-                                break;
-                            case PaintObject.Type.Cone:
-                                commonObjectPanel.controlsModel = [
-                                            { text: qsTr("Length"), sliderMin: 0.1, sliderMax: 10,
-                                                sliderCurrent: parameters[0] },
-                                            { text: qsTr("Bottom radius"), sliderMin: 0.1, sliderMax: 10,
-                                                sliderCurrent: parameters[1] },
-                                            { text: qsTr("Top radius"), sliderMin: 0.1, sliderMax: 8,
-                                                sliderCurrent: parameters[2] }];
-                                break;
-                            case PaintObject.Type.Sphere:
-                                commonObjectPanel.controlsModel = [
-                                            { text: qsTr("Radius"), sliderMin: 0.1, sliderMax: 10,
-                                                sliderCurrent: parameters[0] }];
-                                break;
-                            case PaintObject.Type.Cylinder:
-                                commonObjectPanel.controlsModel = [
-                                            { text: qsTr("Length"), sliderMin: 0.1, sliderMax: 10,
-                                                sliderCurrent: parameters[0] },
-                                            { text: qsTr("Radius"), sliderMin: 0.1, sliderMax: 10,
-                                                sliderCurrent: parameters[1] }];
-                                break;
-                            case PaintObject.Type.Torus:
-                                commonObjectPanel.controlsModel = [
-                                            { text: qsTr("Minor radius"), sliderMin: 0.1, sliderMax: 1,
-                                                sliderCurrent: parameters[0] },
-                                            { text: qsTr("Radius"), sliderMin: 0.1, sliderMax: 10,
-                                                sliderCurrent: parameters[1] }];
-                                break;
-                            case PaintObject.Type.ExtrudedText:
-                                commonObjectPanel.controlsModel = [
-                                            { text: qsTr("Scale"), sliderMin: 0.1, sliderMax: 5,
-                                                sliderCurrent: parameters[0] }];
-                                extrudedTextPanel.initialText = object.text;
-                                extrudedTextPanel.visible = true;
-                                break;
-                            default:
-                                break;
-                            }
-                            if (object.type !== PaintObject.Type.Curve)
-                                commonObjectPanel.visible = true;
-                        }
-                    }
-                }
             }
 
-            // A button keeps the focus after a click; a press in the view takes it back, so that
-            // keys go to the scene and not to the button. It only watches: the press goes on to
-            // the view below.
-            Item {
-                anchors.fill: scene3D
+            // A selection shows the panels of its object's kind, filled with its values.
+            Connections {
+                target: paintEntity
 
-                PointHandler {
-                    acceptedButtons: Qt.AllButtons
-                    onActiveChanged: {
-                        if (active)
-                            scene3D.forceActiveFocus();
+
+                function onActivePaintObjectChanged() {
+                    window.hideObjectControls();
+                    const object = paintEntity.activePaintObject;
+                    if (object === null)
+                        return;
+                    colorPanel.setCurrentItem(object.color);
+                    transformPanel.rotationEnabled = object.type !== PaintObject.Curve;
+                    transformPanel.initialPosition = object.position;
+                    transformPanel.reset();
+                    transformPanel.visible = true;
+                    const parameters = object.parameters;
+                    switch (object.type) {
+                    case PaintObject.Type.Cuboid:
+                        commonObjectPanel.controlsModel = [
+                                    { text: qsTr("X extent"), sliderMin: 0.1,
+                                        sliderMax: sceneView.plate.xExtent, sliderCurrent: parameters[0] },
+                                    { text: qsTr("Y extent"), sliderMin: 0.1,
+                                        sliderMax: sceneView.plate.yExtent, sliderCurrent: parameters[1] },
+                                    { text: qsTr("Z extent"), sliderMin: 0.1, sliderMax: 10,
+                                        sliderCurrent: parameters[2] }];
+                        break;
+                    case PaintObject.Type.Cone:
+                        commonObjectPanel.controlsModel = [
+                                    { text: qsTr("Length"), sliderMin: 0.1, sliderMax: 10,
+                                        sliderCurrent: parameters[0] },
+                                    { text: qsTr("Bottom radius"), sliderMin: 0.1, sliderMax: 10,
+                                        sliderCurrent: parameters[1] },
+                                    { text: qsTr("Top radius"), sliderMin: 0.1, sliderMax: 8,
+                                        sliderCurrent: parameters[2] }];
+                        break;
+                    case PaintObject.Type.Sphere:
+                        commonObjectPanel.controlsModel = [
+                                    { text: qsTr("Radius"), sliderMin: 0.1, sliderMax: 10,
+                                        sliderCurrent: parameters[0] }];
+                        break;
+                    case PaintObject.Type.Cylinder:
+                        commonObjectPanel.controlsModel = [
+                                    { text: qsTr("Length"), sliderMin: 0.1, sliderMax: 10,
+                                        sliderCurrent: parameters[0] },
+                                    { text: qsTr("Radius"), sliderMin: 0.1, sliderMax: 10,
+                                        sliderCurrent: parameters[1] }];
+                        break;
+                    case PaintObject.Type.Torus:
+                        commonObjectPanel.controlsModel = [
+                                    { text: qsTr("Minor radius"), sliderMin: 0.1, sliderMax: 1,
+                                        sliderCurrent: parameters[0] },
+                                    { text: qsTr("Radius"), sliderMin: 0.1, sliderMax: 10,
+                                        sliderCurrent: parameters[1] }];
+                        break;
+                    case PaintObject.Type.ExtrudedText:
+                        commonObjectPanel.controlsModel = [
+                                    { text: qsTr("Scale"), sliderMin: 0.1, sliderMax: 5,
+                                        sliderCurrent: parameters[0] }];
+                        extrudedTextPanel.initialText = object.text;
+                        extrudedTextPanel.visible = true;
+                        break;
+                    default:
+                        break;
                     }
+                    if (object.type !== PaintObject.Type.Curve)
+                        commonObjectPanel.visible = true;
                 }
             }
 
@@ -835,7 +493,7 @@ ApplicationWindow {
                     if (visible)
                         list.forceActiveFocus();
                     else if (list.activeFocus)
-                        scene3D.forceActiveFocus();
+                        sceneView.scene3D.forceActiveFocus();
                 }
             }
 

@@ -24,6 +24,8 @@ packages=(
   libbenchmark-dev
   # export: the format libraries, and the checks the export tests run on what they write
   libassimp-dev lib3mf-dev admesh zzuf nodejs
+  # the solid booleans of groups with holes
+  libcgal-dev libgmp-dev libmpfr-dev
   # the Debian package (cpack -G DEB) and the install test
   dpkg-dev file libxml2-utils
 )

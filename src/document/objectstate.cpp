@@ -38,6 +38,7 @@ ObjectState ObjectState::capture(const PaintObject &object)
     // A group's colour is its members'; it keeps none of its own.
     if (state.type != PaintObject::Type::Group)
         state.color = object.color();
+    state.hole = object.isHole();
     const int valueCount = shapeValueNames(state.type).size();
     state.shapeValues = object.parameters().mid(0, valueCount);
 
@@ -72,6 +73,7 @@ void ObjectState::applyTo(PaintObject &object) const
     if (auto *curve = qobject_cast<Curve *>(&object)) {
         curve->setControlPoints(controlPoints, selectedControlPoint);
         object.setColor(color);
+        object.setHole(hole);
         return;
     }
     if (auto *group = qobject_cast<Group *>(&object))
@@ -95,6 +97,7 @@ void ObjectState::applyTo(PaintObject &object) const
     // A group's members keep the colours they have; a group shows one only when they share it.
     if (type != PaintObject::Type::Group)
         object.setColor(color);
+    object.setHole(hole);
 }
 
 ObjectState ObjectState::placedIn(const ObjectState &group) const
@@ -189,7 +192,7 @@ bool ObjectState::operator==(const ObjectState &other) const
             && sameFloats(shapeValues, other.shapeValues) && text == other.text
             && controlPoints == other.controlPoints
             && selectedControlPoint == other.selectedControlPoint && mirror == other.mirror
-            && members == other.members;
+            && members == other.members && hole == other.hole;
 }
 
 QDebug operator<<(QDebug debug, const ObjectState &state)
@@ -206,5 +209,7 @@ QDebug operator<<(QDebug debug, const ObjectState &state)
         debug << " mirror=" << state.mirror;
     if (!state.members.isEmpty())
         debug << " members=" << state.members;
+    if (state.hole)
+        debug << " hole";
     return debug << ')';
 }

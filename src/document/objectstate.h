@@ -30,6 +30,8 @@ struct ObjectState
     QVector3D mirror = QVector3D(1, 1, 1);
     // A group's members, each in the group's frame (a group only).
     QVector<ObjectState> members;
+    // A hole cuts itself out of the solids of its group; on its own it cuts and exports nothing.
+    bool hole = false;
 
     // Takes the object's state at rest: a running pulse or shrink does not count.
     static ObjectState capture(const PaintObject &object);

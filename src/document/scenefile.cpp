@@ -10,9 +10,9 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QSaveFile>
 #include <QtGui/QColor>
 
+#include "document/outputfile.h"
 #include "paintobjects/curve.h"
 #include "paintobjects/group.h"
 #include "scene/paintentity.h"
@@ -30,6 +30,7 @@ const QString controlPointsKey = QStringLiteral("controlPoints");
 const QString selectedControlPointKey = QStringLiteral("selectedControlPoint");
 const QString mirrorKey = QStringLiteral("mirror");
 const QString membersKey = QStringLiteral("objects");
+const QString holeKey = QStringLiteral("hole");
 
 QString tr(const char *text)
 {
@@ -57,6 +58,9 @@ QJsonObject objectToJson(const ObjectState &state)
     // A group's colour is its members'.
     if (state.type != PaintObject::Type::Group)
         json.insert(colorKey, state.color);
+    // Absent means solid, so that files without holes read as they always did.
+    if (state.hole)
+        json.insert(holeKey, true);
     if (state.type == PaintObject::Type::Curve) {
         QJsonArray points;
         for (const QVector3D &point : state.controlPoints)
@@ -112,6 +116,10 @@ public:
             return fail(kindKey,
                         tr("more than %1 objects in the file, group members counted")
                                 .arg(SceneFile::maxObjects));
+        const QJsonValue hole = m_json.value(holeKey);
+        if (!hole.isUndefined() && !hole.isBool())
+            return fail(holeKey, tr("not true or false"));
+        state->hole = hole.toBool(false);
         if (state->type == PaintObject::Type::Group)
             return readGroup(state);
         if (!string(m_json, colorKey, &state->color))
@@ -315,6 +323,9 @@ SceneFileResult SceneFile::read(const QString &path)
         return failure(path, tr("no such file"));
     if (info.isDir())
         return failure(path, tr("is a folder, not a scene file"));
+    // A pipe or a device would block the open or the read for as long as nobody writes to it.
+    if (!info.isFile())
+        return failure(path, tr("is not a regular file"));
     if (info.size() > maxFileBytes)
         return failure(path, tr("larger than %1 MiB").arg(maxFileBytes / (1024 * 1024)));
     QFile file(path);
@@ -401,14 +412,9 @@ bool SceneFile::write(const QString &path, const QVector<ObjectState> &objects, 
             *error = path + QStringLiteral(": ") + reason;
         return false;
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    const QByteArray data = toJson(objects);
-    if (file.write(data) != data.size())
-        return fail(file.errorString());
-    if (!file.commit())
-        return fail(file.errorString());
+    QString reason;
+    if (!OutputFile::writeFile(path, toJson(objects), &reason))
+        return fail(reason);
     return true;
 }
 

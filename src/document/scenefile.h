@@ -35,7 +35,7 @@ public:
     // Reads a document from memory; `source` names it at the front of an error.
     static SceneFileResult fromJson(const QByteArray &data, const QString &source = QString());
     static QByteArray toJson(const QVector<ObjectState> &objects);
-    // Writes through QSaveFile: an existing file stays whole until the new one is complete.
+    // Writes through OutputFile: an existing file stays whole until the new one is complete.
     // On failure returns false with a message that names the file and the reason.
     static bool write(const QString &path, const QVector<ObjectState> &objects, QString *error);
 

@@ -230,6 +230,9 @@ void SceneHistory::clear()
 {
     endBurst();
     m_stack.clear();
+    // clear() does nothing to an empty stack, not even give back a clean state that
+    // forgetCleanState() took away: without it no later edit would ever mark the scene.
+    m_stack.setClean();
     // clear() keeps quiet about the index when it was already 0.
     emit stepsChanged();
 }

@@ -16,8 +16,8 @@
 #include <assimp/scene.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QSaveFile>
 
+#include "document/outputfile.h"
 #include "export/parallelloop.h"
 
 namespace {
@@ -102,7 +102,7 @@ private:
 class SaveFileStream final : public Assimp::IOStream
 {
 public:
-    explicit SaveFileStream(QSaveFile *file)
+    explicit SaveFileStream(OutputFile *file)
         : m_file(file)
     {
     }
@@ -110,8 +110,7 @@ public:
     size_t Read(void *, size_t, size_t) override { return 0; }
     size_t Write(const void *buffer, size_t size, size_t count) override
     {
-        const qint64 bytes = qint64(size * count);
-        return m_file->write(static_cast<const char *>(buffer), bytes) == bytes ? count : 0;
+        return m_file->write(static_cast<const char *>(buffer), qint64(size * count)) ? count : 0;
     }
     aiReturn Seek(size_t offset, aiOrigin origin) override
     {
@@ -126,12 +125,13 @@ public:
     void Flush() override { }
 
 private:
-    QSaveFile *m_file;
+    OutputFile *m_file;
 };
 
-// Lets Assimp's exporters write straight into the target files, each through a QSaveFile that
+// Lets Assimp's exporters write straight into the target files, each through an OutputFile that
 // only commit() makes the file: no copy of a large file waits in memory, and a failed export
-// leaves every existing file as it was and no partial one.
+// leaves every existing file as it was and no partial one. Several of Assimp's writers ignore
+// what a write returns, so each file's own failure is looked at before anything is committed.
 class SaveFileSystem final : public Assimp::IOSystem
 {
 public:
@@ -141,10 +141,10 @@ public:
     {
         if (!mode || (mode[0] != 'w' && mode[0] != 'a'))
             return nullptr;
-        std::unique_ptr<QSaveFile> &file = m_files[path];
+        std::unique_ptr<OutputFile> &file = m_files[path];
         if (!file) {
-            file = std::make_unique<QSaveFile>(QString::fromUtf8(path));
-            if (!file->open(QIODevice::WriteOnly)) {
+            file = std::make_unique<OutputFile>(QString::fromUtf8(path));
+            if (!file->open()) {
                 fail(*file);
                 return nullptr;
             }
@@ -153,35 +153,50 @@ public:
     }
     void Close(Assimp::IOStream *stream) override { delete stream; }
 
-    // Commits every file once all are written; false with the first failure in error().
+    // Commits every file once all are written, together; false with the first failure in
+    // error().
     bool commit()
     {
+        std::vector<OutputFile *> files;
         for (const auto &entry : m_files) {
-            if (!entry.second->isOpen() || entry.second->error() != QFileDevice::NoError) {
+            if (entry.second->hasFailed()) {
                 fail(*entry.second);
                 return false;
             }
+            files.push_back(entry.second.get());
         }
-        for (const auto &entry : m_files) {
-            if (!entry.second->commit()) {
-                fail(*entry.second);
-                return false;
-            }
+        OutputFile *failed = nullptr;
+        if (!OutputFile::commitAll(files, &failed)) {
+            fail(*failed);
+            return false;
         }
         return true;
     }
     // The first file that could not be opened or written, with the reason; empty when none.
-    QString error() const { return m_error; }
-
-private:
-    void fail(const QSaveFile &file)
+    QString error() const
     {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("cannot write %1: %2")
-                              .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+        if (!m_error.isEmpty())
+            return m_error;
+        for (const auto &entry : m_files) {
+            if (entry.second->hasFailed())
+                return messageFor(*entry.second);
+        }
+        return QString();
     }
 
-    std::map<std::string, std::unique_ptr<QSaveFile>> m_files;
+private:
+    static QString messageFor(const OutputFile &file)
+    {
+        return QStringLiteral("cannot write %1: %2")
+                .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+    }
+    void fail(const OutputFile &file)
+    {
+        if (m_error.isEmpty())
+            m_error = messageFor(file);
+    }
+
+    std::map<std::string, std::unique_ptr<OutputFile>> m_files;
     QString m_error;
 };
 

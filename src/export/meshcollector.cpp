@@ -244,6 +244,9 @@ void appendMeshes(const PaintObject &object, const QString &name, const QString 
 // so a large scene never holds all of them at once.
 QVector<ExportMesh> partOf(const ObjectState &state, int number)
 {
+    // A hole only cuts the solids of its group: on its own it is no part of what is printed.
+    if (state.hole)
+        return {};
     PaintEntity scratch;
     const PaintObject *object = scratch.insertPaintObject(0, state);
     QVector<ExportMesh> meshes;

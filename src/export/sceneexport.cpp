@@ -1,12 +1,13 @@
 #include "export/sceneexport.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QUrl>
 #include <QtGui/QImageWriter>
 #include <QtGui/QPainter>
 
+#include "document/outputfile.h"
 #include "document/scenefile.h"
 #include "export/meshcollector.h"
 #include "export/sceneexporter.h"
@@ -84,14 +85,15 @@ bool SceneExport::savePicture(const QImage &image, const QString &location,
     QImage picture(image.size(), QImage::Format_RGB32);
     picture.fill(background);
     QPainter(&picture).drawImage(0, 0, image);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(tr("cannot write %1: %2").arg(shown, file.errorString()));
-    QImageWriter writer(&file, "png");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(picture))
         return fail(tr("cannot write %1: %2").arg(shown, writer.errorString()));
-    if (!file.commit())
-        return fail(tr("cannot write %1: %2").arg(shown, file.errorString()));
+    QString reason;
+    if (!OutputFile::writeFile(path, png, &reason))
+        return fail(tr("cannot write %1: %2").arg(shown, reason));
     emit written(QFileInfo(path).absoluteFilePath());
     return true;
 }

@@ -9,8 +9,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
-#include <QtCore/QSaveFile>
 
+#include "document/outputfile.h"
 #include "export/assimpwriter.h"
 #include "export/exportunits.h"
 #include "export/threemfwriter.h"
@@ -52,26 +52,27 @@ bool embedBuffers(const QString &gltfPath, Files *files, QString *error)
     return true;
 }
 
-// Opens every file before it writes any, and commits only when all are written: a folder that
-// refuses the second file of an OBJ leaves the first one untouched too.
+// Writes every file before it commits any, and commits them together: a disk that refuses the
+// second file of an OBJ leaves the first one untouched too.
 bool commit(const Files &files, QString *error)
 {
-    std::vector<std::unique_ptr<QSaveFile>> saves;
+    std::vector<std::unique_ptr<OutputFile>> outputs;
+    std::vector<OutputFile *> all;
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        auto save = std::make_unique<QSaveFile>(it.key());
-        if (!save->open(QIODevice::WriteOnly) || save->write(it.value()) != it.value().size()) {
+        outputs.push_back(std::make_unique<OutputFile>(it.key()));
+        OutputFile *output = outputs.back().get();
+        all.push_back(output);
+        if (!output->open() || !output->write(it.value())) {
             *error = QStringLiteral("cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(it.key()), save->errorString());
+                             .arg(QDir::toNativeSeparators(it.key()), output->errorString());
             return false;
         }
-        saves.push_back(std::move(save));
     }
-    for (const auto &save : saves) {
-        if (!save->commit()) {
-            *error = QStringLiteral("cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(save->fileName()), save->errorString());
-            return false;
-        }
+    OutputFile *failed = nullptr;
+    if (!OutputFile::commitAll(all, &failed)) {
+        *error = QStringLiteral("cannot write %1: %2")
+                         .arg(QDir::toNativeSeparators(failed->fileName()), failed->errorString());
+        return false;
     }
     return true;
 }
@@ -160,6 +161,19 @@ bool SceneExporter::check(const QString &path, double mmPerUnit, QString *error)
                          .arg(maxMmPerUnit)
                          .arg(mmPerUnit);
         return false;
+    }
+    // A device or a pipe behind the name is refused before any work is done for it.
+    QStringList targets { path };
+    if (formatOf(path) == Format::Obj)
+        targets.append(QFileInfo(path).path() + QLatin1Char('/')
+                       + QFileInfo(path).completeBaseName() + QStringLiteral(".mtl"));
+    for (const QString &target : qAsConst(targets)) {
+        QString reason;
+        if (!OutputFile::checkTarget(target, &reason)) {
+            *error = QStringLiteral("cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(target), reason);
+            return false;
+        }
     }
     return true;
 }

@@ -132,6 +132,8 @@ void Curve::update(QVector<qreal>) { }
 
 QString Curve::color() const
 {
+    if (isHole())
+        return colorOfHole();
     auto *material = firstComponent<Qt3DExtras::QDiffuseSpecularMaterial>(
             m_segmentEntities[0]->components());
     return material ? material->ambient().name() : QString();
@@ -139,6 +141,8 @@ QString Curve::color() const
 
 void Curve::setColor(QString name)
 {
+    if (keepColorOfHole(name))
+        return;
     for (auto *segment : qAsConst(m_segmentEntities)) {
         auto *material =
                 firstComponent<Qt3DExtras::QDiffuseSpecularMaterial>(segment->components());

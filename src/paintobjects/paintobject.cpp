@@ -131,14 +131,69 @@ void PaintObject::move(QVector3D position)
 
 QString PaintObject::color() const
 {
+    if (m_hole)
+        return m_colorOfHole;
     auto *m = material();
     return m ? m->ambient().name() : QString();
 }
 
 void PaintObject::setColor(QString name)
 {
+    if (keepColorOfHole(name))
+        return;
     if (auto *m = material())
         m->setAmbient(QColor(name));
+}
+
+bool PaintObject::isHole() const
+{
+    return m_hole;
+}
+
+void PaintObject::setHole(bool hole)
+{
+    if (hole == m_hole)
+        return;
+    if (hole) {
+        m_colorOfHole = color();
+        m_hole = true;
+        showAsHole(true);
+    } else {
+        m_hole = false;
+        showAsHole(false);
+        setColor(m_colorOfHole);
+    }
+    emit holeChanged();
+}
+
+bool PaintObject::keepColorOfHole(const QString &name)
+{
+    if (m_hole)
+        m_colorOfHole = name;
+    return m_hole;
+}
+
+QString PaintObject::colorOfHole() const
+{
+    return m_colorOfHole;
+}
+
+// Grey and see-through, so that what the hole cuts away stays visible through it.
+void PaintObject::showAsHole(bool hole)
+{
+    static const QColor holeAmbient(QStringLiteral("#5a5a5a"));
+    static const QColor holeDiffuse = QColor::fromRgbF(0.55, 0.55, 0.55, 0.35);
+    // QDiffuseSpecularMaterial's own diffuse colour, which the solid objects keep.
+    static const QColor solidDiffuse = QColor::fromRgbF(0.7, 0.7, 0.7, 1.0);
+    for (auto *body : solidEntities()) {
+        auto *m = firstComponent<Qt3DExtras::QDiffuseSpecularMaterial>(body->components());
+        if (!m)
+            continue;
+        m->setAlphaBlendingEnabled(hole);
+        m->setDiffuse(hole ? holeDiffuse : solidDiffuse);
+        if (hole)
+            m->setAmbient(holeAmbient);
+    }
 }
 
 bool PaintObject::placeAtDefaultSize()

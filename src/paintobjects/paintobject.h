@@ -33,6 +33,7 @@ class PaintObject : public QObject
     Q_PROPERTY(QVector3D position READ position)
     Q_PROPERTY(QVector<qreal> parameters READ parameters)
     Q_PROPERTY(QString color READ color)
+    Q_PROPERTY(bool hole READ isHole NOTIFY holeChanged)
 
 public:
     enum class Type { None, Cuboid, Sphere, Cone, Cylinder, Torus, ExtrudedText, Curve, Group };
@@ -54,6 +55,10 @@ public:
     Q_INVOKABLE virtual void update(QVector<qreal> parameters) = 0;
     virtual QString color() const;
     virtual void setColor(QString name);
+    // A hole cuts its shape out of the solids of its group and is drawn translucent grey; its
+    // own colour is kept for when it is a solid again.
+    bool isHole() const;
+    void setHole(bool hole);
     virtual QVector<qreal> parameters() const = 0;
     virtual void extendTo(QVector3D coordinate) = 0;
     // Gives an object that was placed without being sized its kind's default size. False for a
@@ -107,6 +112,7 @@ signals:
     // The object's size or form changed other than through its transform: its bounding box may
     // differ.
     void shapeChanged();
+    void holeChanged();
 
 protected:
     // Height of the base plate's top face, on which new objects stand.
@@ -131,6 +137,10 @@ protected:
     // local -Y end of a mesh centred on its origin stays where it is.
     void shiftAlongLengthAxis(qreal lengthChange);
 
+    // While the object is a hole its colour is only kept, not shown: true when it took `name`.
+    bool keepColorOfHole(const QString &name);
+    QString colorOfHole() const;
+
     // The first component of class T on the object's entity, or null. Scanned on every call:
     // the list holds four components at most.
     template<typename T>
@@ -149,8 +159,12 @@ private:
 
     Type m_type = Type::None;
     QSharedPointer<Qt3DCore::QEntity> m_entity;
+    void showAsHole(bool hole);
+
     QVector3D m_startPoint;
     uint m_id;
+    bool m_hole = false;
+    QString m_colorOfHole;
     Qt3DRender::QObjectPicker *m_picker = nullptr;
     QSequentialAnimationGroup *m_pickAnimation = nullptr;
     QPropertyAnimation *m_pickGrowAnimation = nullptr;

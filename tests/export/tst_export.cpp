@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cmath>
 
 #include <QtCore/QDir>
@@ -16,11 +17,13 @@
 #include <Qt3DRender/QGeometryRenderer>
 
 #include "document/objectstate.h"
+#include "document/outputfile.h"
 #include "document/scenefile.h"
 #include "export/meshcollector.h"
 #include "export/sceneexporter.h"
 #include "exportfixtures.h"
 #include "exportreaders.h"
+#include "failureplace.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
@@ -194,6 +197,10 @@ private Q_SLOTS:
     void failedExportLeavesTheOldFile();
     void refusals_data();
     void refusals();
+    void failurePlacesLeaveTheOldFiles_data();
+    void failurePlacesLeaveTheOldFiles();
+    void failureAtAnyWriteLeavesTheOldFiles_data();
+    void failureAtAnyWriteLeavesTheOldFiles();
 
 private:
     QString exportTo(const QVector<ObjectState> &states, const QString &name,
@@ -516,6 +523,120 @@ void tst_Export::refusals()
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY(!error.contains(QLatin1Char('\n')));
     QVERIFY(!QFile::exists(path));
+}
+
+// The old files an export to `suffix` replaces: an OBJ's material file too.
+QMap<QString, QByteArray> oldExportFiles(const QString &suffix)
+{
+    QMap<QString, QByteArray> files { { QStringLiteral("old.") + suffix,
+                                        QByteArray("the old export, kept byte for byte") } };
+    if (suffix == QLatin1String("obj"))
+        files.insert(QStringLiteral("old.mtl"), QByteArray("newmtl the old materials\n"));
+    return files;
+}
+
+void tst_Export::failurePlacesLeaveTheOldFiles_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<FailurePlace::Kind>("kind");
+    for (const QString &suffix : SceneExporter::suffixes()) {
+        const QByteArray prefix = suffix.toLatin1() + ", ";
+        QTest::newRow(prefix + "full disk") << suffix << FailurePlace::Kind::FullDisk;
+        QTest::newRow(prefix + "read-only") << suffix << FailurePlace::Kind::ReadOnly;
+        QTest::newRow(prefix + "folder") << suffix << FailurePlace::Kind::Folder;
+        QTest::newRow(prefix + "link to a pipe") << suffix << FailurePlace::Kind::LinkToFifo;
+        QTest::newRow(prefix + "link to a device") << suffix << FailurePlace::Kind::LinkToDevice;
+        QTest::newRow(prefix + "missing folder") << suffix << FailurePlace::Kind::MissingFolder;
+    }
+}
+
+void tst_Export::failurePlacesLeaveTheOldFiles()
+{
+    QFETCH(QString, suffix);
+    QFETCH(FailurePlace::Kind, kind);
+
+    // GIVEN an earlier export in a place where a new one cannot be written
+    const QTemporaryDir root;
+    const FailurePlace place(kind, root.path(), QStringLiteral("old.") + suffix,
+                             oldExportFiles(suffix));
+    if (!place.skipReason.isEmpty())
+        QSKIP(qPrintable(place.skipReason));
+
+    // WHEN every kind is exported there
+    QString error;
+    const bool written = SceneExporter::write(MeshCollector::collect(ExportFixtures::everyKind()),
+                                              place.target, mmPerUnit, &error);
+
+    // THEN it fails with one line that names the file and says why, and the old files are whole
+    QVERIFY(!written);
+    QVERIFY2(error.startsWith(QStringLiteral("cannot write ")), qPrintable(error));
+    QVERIFY2(error.contains(place.reason), qPrintable(error));
+    QVERIFY(!error.contains(QLatin1Char('\n')));
+    place.verifyUntouched();
+}
+
+void tst_Export::failureAtAnyWriteLeavesTheOldFiles_data()
+{
+    QTest::addColumn<QString>("suffix");
+    for (const QString &suffix : SceneExporter::suffixes())
+        QTest::newRow(qPrintable(suffix)) << suffix;
+}
+
+void tst_Export::failureAtAnyWriteLeavesTheOldFiles()
+{
+    QFETCH(QString, suffix);
+
+    // GIVEN earlier exports and a scene large enough to reach the disk in many pieces
+    const QTemporaryDir folder;
+    const QMap<QString, QByteArray> old = oldExportFiles(suffix);
+    for (auto it = old.constBegin(); it != old.constEnd(); ++it) {
+        QFile file(folder.filePath(it.key()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(it.value());
+    }
+    QVector<ObjectState> states;
+    for (int i = 0; i < 4; ++i)
+        states += ExportFixtures::everyKind();
+    const QVector<ExportMesh> meshes = MeshCollector::collect(states);
+    const QString path = folder.filePath(QStringLiteral("old.") + suffix);
+    int steps = 0;
+    OutputFile::setFaultHook([&](OutputFile::Stage, const QString &, qint64) {
+        ++steps;
+        return 0;
+    });
+    QString error;
+    const QString counted = folder.filePath(QStringLiteral("counted.") + suffix);
+    QVERIFY2(SceneExporter::write(meshes, counted, mmPerUnit, &error), qPrintable(error));
+    for (const QString &name : QDir(folder.path()).entryList({ QStringLiteral("counted.*") }))
+        QVERIFY(QFile::remove(folder.filePath(name)));
+    QVERIFY2(steps >= 6, qPrintable(QString::number(steps)));
+
+    // WHEN the disk fails at each write, at each wait for the disk and at each replacing of a file
+    // (at most twenty points spread over them, always the first and the last few)
+    QVector<int> points;
+    for (int point = 0; point < steps; ++point) {
+        if (point < 3 || point >= steps - 4 || point % std::max(1, steps / 20) == 0)
+            points.append(point);
+    }
+    for (const int point : qAsConst(points)) {
+        int step = 0;
+        OutputFile::setFaultHook([&](OutputFile::Stage, const QString &, qint64) {
+            return step++ == point ? EIO : 0;
+        });
+        const bool written = SceneExporter::write(meshes, path, mmPerUnit, &error);
+
+        // THEN the export fails saying why, and every old file is as it was, alone
+        QVERIFY2(!written, qPrintable(QString::number(point)));
+        QVERIFY2(error.contains(qt_error_string(EIO)), qPrintable(error));
+        QStringList names = old.keys();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), names);
+        for (auto it = old.constBegin(); it != old.constEnd(); ++it) {
+            QFile file(folder.filePath(it.key()));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), it.value());
+        }
+    }
+    OutputFile::setFaultHook({});
 }
 
 QTEST_MAIN(tst_Export)

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -10,6 +12,7 @@
 #include "export/meshcollector.h"
 #include "export/sceneexporter.h"
 #include "exportreaders.h"
+#include "failureplace.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ struct Run
 };
 
 // The program as a user starts it from a shell with no display at all.
-Run runProgram(const QStringList &arguments)
+Run runProgram(const QStringList &arguments, int timeoutMs = 120000)
 {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -36,7 +39,7 @@ Run runProgram(const QStringList &arguments)
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(BLOCKWERK_PROGRAM), arguments);
     Run run;
-    if (!program.waitForFinished(120000)) {
+    if (!program.waitForFinished(timeoutMs)) {
         program.kill();
         program.waitForFinished();
         run.errors = QStringLiteral("did not finish");
@@ -75,6 +78,9 @@ private Q_SLOTS:
     void refusesWithOneLine_data();
     void refusesWithOneLine();
     void refusalKeepsTheExistingFile();
+    void failurePlacesExitWithTheReason_data();
+    void failurePlacesExitWithTheReason();
+    void pipeAsTheSceneIsRefusedAtOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -228,6 +234,64 @@ void tst_ExportCommand::refusalKeepsTheExistingFile()
     // THEN the earlier file is as it was
     QCOMPARE(second.exitCode, 1);
     QCOMPARE(readFile(output), before);
+}
+
+void tst_ExportCommand::failurePlacesExitWithTheReason_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<FailurePlace::Kind>("kind");
+    for (const QString &suffix : { QStringLiteral("stl"), QStringLiteral("obj") }) {
+        const QByteArray prefix = suffix.toLatin1() + ", ";
+        QTest::newRow(prefix + "full disk") << suffix << FailurePlace::Kind::FullDisk;
+        QTest::newRow(prefix + "read-only") << suffix << FailurePlace::Kind::ReadOnly;
+        QTest::newRow(prefix + "folder") << suffix << FailurePlace::Kind::Folder;
+        QTest::newRow(prefix + "link to a pipe") << suffix << FailurePlace::Kind::LinkToFifo;
+        QTest::newRow(prefix + "link to a device") << suffix << FailurePlace::Kind::LinkToDevice;
+        QTest::newRow(prefix + "missing folder") << suffix << FailurePlace::Kind::MissingFolder;
+    }
+}
+
+void tst_ExportCommand::failurePlacesExitWithTheReason()
+{
+    QFETCH(QString, suffix);
+    QFETCH(FailurePlace::Kind, kind);
+
+    // GIVEN an earlier export (an OBJ with its material file) where a new one cannot be written
+    const QTemporaryDir root;
+    QMap<QString, QByteArray> old { { QStringLiteral("old.") + suffix, "the old export" } };
+    if (suffix == QLatin1String("obj"))
+        old.insert(QStringLiteral("old.mtl"), "the old materials");
+    const FailurePlace place(kind, root.path(), QStringLiteral("old.") + suffix, old);
+    if (!place.skipReason.isEmpty())
+        QSKIP(qPrintable(place.skipReason));
+
+    // WHEN a scene is exported there
+    const Run run = runProgram({ QStringLiteral("--export"), place.target,
+                                 examplePath(QStringLiteral("shapes.blockwerk")) },
+                               30000);
+
+    // THEN the program exits with 1 and one line that says why, and the old files are whole
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.count(QLatin1Char('\n')) == 1, qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(place.reason), qPrintable(run.errors));
+    place.verifyUntouched();
+}
+
+void tst_ExportCommand::pipeAsTheSceneIsRefusedAtOnce()
+{
+    // GIVEN a named pipe that nobody writes to, under a scene file's name
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.blockwerk"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+
+    // WHEN it is given as the scene, THEN the program refuses it instead of waiting for it
+    const Run run = runProgram(
+            { QStringLiteral("--export"), m_dir.filePath(QStringLiteral("p.stl")), pipe }, 20000);
+    QFile::remove(pipe);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(QStringLiteral("pipe.blockwerk: is not a regular file")),
+             qPrintable(run.errors));
 }
 
 // The expected parts are built in this process the way the program builds them: on its headless

@@ -5,7 +5,7 @@ import Qt3D.Render 2.15
 import Qt3D.Input 2.15
 import Qt3D.Extras 2.15
 import QtTest 1.15
-import "../../qml"
+import "../../qml/view"
 
 // The controller in a real 3D view, driven by mouse and wheel events on it. Qt 3D's input aspect
 // hands the events over in a later frame, so every check waits for the camera to get there. A

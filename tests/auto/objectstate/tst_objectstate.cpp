@@ -1,6 +1,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
+#include <Qt3DExtras/QDiffuseSpecularMaterial>
 
 #include "document/objectstate.h"
 #include "paintobjects/extrudedtext.h"
@@ -21,6 +23,8 @@ private Q_SLOTS:
     void stateRebuildsTheEditedObject_data();
     void stateRebuildsTheEditedObject();
     void captureDuringAPulseOrShrinkTakesTheRestScale();
+    void aHoleKeepsItsColourForWhenItIsSolidAgain_data();
+    void aHoleKeepsItsColourForWhenItIsSolidAgain();
     void insertPutsTheObjectAtItsPlaceAndRenumbers();
     void removeAtTakesTheObjectOutAtOnce();
     void kindNamesRoundTrip();
@@ -55,6 +59,54 @@ void tst_ObjectState::stateRebuildsTheEditedObject()
         QCOMPARE(copy->transform()->matrix(), original->transform()->matrix());
     if (tool == ToolType::ExtrudedText)
         QCOMPARE(copy->property("text").toString(), QString());
+}
+
+void tst_ObjectState::aHoleKeepsItsColourForWhenItIsSolidAgain_data()
+{
+    SceneTesting::addKindRows();
+}
+
+void tst_ObjectState::aHoleKeepsItsColourForWhenItIsSolidAgain()
+{
+    QFETCH(ToolType, tool);
+
+    // GIVEN an edited object made a hole, and recoloured while it is one
+    PaintEntity source;
+    PaintObject *original = SceneTesting::paintEdited(source, tool);
+    QSignalSpy holeChanged(original, &PaintObject::holeChanged);
+    original->setHole(true);
+    original->setHole(true);
+    QCOMPARE(holeChanged.count(), 1);
+    original->setColor(QStringLiteral("#daa520"));
+    const QColor shown = original->solidEntities()
+                                 .constFirst()
+                                 ->componentsOfType<Qt3DExtras::QDiffuseSpecularMaterial>()
+                                 .constFirst()
+                                 ->ambient();
+
+    // WHEN its state rebuilds it elsewhere
+    const ObjectState state = ObjectState::capture(*original);
+    PaintEntity target;
+    PaintObject *copy = target.insertPaintObject(0, state);
+
+    // THEN it is a hole there too, drawn grey, with the colour it was given
+    QVERIFY(state.hole);
+    QVERIFY(copy && copy->isHole());
+    QCOMPARE(copy->color(), QStringLiteral("#daa520"));
+    QVERIFY(shown != QColor(QStringLiteral("#daa520")));
+
+    // AND made solid again it shows that colour
+    ObjectState solid = state;
+    solid.hole = false;
+    solid.applyTo(*copy);
+    QVERIFY(!copy->isHole());
+    QCOMPARE(copy->color(), QStringLiteral("#daa520"));
+    QCOMPARE(copy->solidEntities()
+                     .constFirst()
+                     ->componentsOfType<Qt3DExtras::QDiffuseSpecularMaterial>()
+                     .constFirst()
+                     ->ambient(),
+             QColor(QStringLiteral("#daa520")));
 }
 
 void tst_ObjectState::captureDuringAPulseOrShrinkTakesTheRestScale()

@@ -9,6 +9,8 @@
 #include "document/autosave.h"
 #include "document/scenedocument.h"
 #include "document/scenefile.h"
+#include "document/scenehistory.h"
+#include "failureplace.h"
 #include "scene/paintentity.h"
 #include "scenetesting.h"
 #include "unprivileged.h"
@@ -26,6 +28,10 @@ private Q_SLOTS:
     void init();
     void markFollowsEditsAndSaving();
     void failedSaveKeepsOldFileAndMark();
+    void saveThatCannotCompleteSaysWhy_data();
+    void saveThatCannotCompleteSaysWhy();
+    void everyRecoveryPathKeepsTrackingChanges_data();
+    void everyRecoveryPathKeepsTrackingChanges();
     void recentFilesStartWithExamplesAndKeepTheLastEight();
     void autosaveWritesWhileModifiedAndSavingRemovesIt();
     void copyOfALiveProgramIsNeverOffered();
@@ -149,6 +155,117 @@ void tst_SceneDocument::failedSaveKeepsOldFileAndMark()
     QCOMPARE(scene.paintObjects().size(), 2);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
              QStringList { QStringLiteral("kept.blockwerk") });
+}
+
+void tst_SceneDocument::saveThatCannotCompleteSaysWhy_data()
+{
+    FailurePlace::addRows();
+}
+
+void tst_SceneDocument::saveThatCannotCompleteSaysWhy()
+{
+    QFETCH(FailurePlace::Kind, kind);
+
+    // GIVEN a small saved scene in a place where a larger one can no longer be written
+    PaintEntity small;
+    SceneTesting::paintEdited(small, ToolType::Sphere);
+    const QTemporaryDir root;
+    const FailurePlace place(kind, root.path(), QStringLiteral("scene.blockwerk"),
+                             { { QStringLiteral("scene.blockwerk"),
+                                 SceneFile::toJson(SceneFile::capture(small)) } });
+    if (!place.skipReason.isEmpty())
+        QSKIP(qPrintable(place.skipReason));
+    PaintEntity scene;
+    SceneDocument document;
+    document.setScene(&scene);
+    for (int i = 0; i < 40; ++i)
+        SceneTesting::paintEdited(scene, ToolType::Curve);
+    QSignalSpy failed(&document, &SceneDocument::failed);
+
+    // WHEN it is saved as that file
+    const bool saved = document.saveAs(place.target);
+
+    // THEN the save fails and says why, the mark stays and the old file is as it was
+    QVERIFY(!saved);
+    QCOMPARE(failed.count(), 1);
+    const QString message = failed.at(0).at(0).toString();
+    QVERIFY2(message.startsWith(place.target + QStringLiteral(": ")), qPrintable(message));
+    QVERIFY2(message.contains(place.reason), qPrintable(message));
+    QVERIFY(document.isModified());
+    QVERIFY(document.windowTitle().startsWith(QStringLiteral("Untitled*")));
+    QVERIFY(document.filePath().isEmpty());
+    place.verifyUntouched();
+}
+
+void tst_SceneDocument::everyRecoveryPathKeepsTrackingChanges_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("restore") << QStringList { "restore" };
+    QTest::newRow("restore, new") << QStringList { "restore", "new" };
+    QTest::newRow("restore, new, new") << QStringList { "restore", "new", "new" };
+    QTest::newRow("restore, open") << QStringList { "restore", "open" };
+    QTest::newRow("restore, save as") << QStringList { "restore", "save as" };
+    QTest::newRow("restore, open, new") << QStringList { "restore", "open", "new" };
+    QTest::newRow("discard") << QStringList { "discard" };
+    QTest::newRow("discard, new") << QStringList { "discard", "new" };
+    QTest::newRow("discard, open") << QStringList { "discard", "open" };
+}
+
+void tst_SceneDocument::everyRecoveryPathKeepsTrackingChanges()
+{
+    QFETCH(QStringList, steps);
+
+    // GIVEN a document with a history and a recovery copy left by a killed program, and a saved
+    // scene file
+    PaintEntity source;
+    SceneTesting::paintEdited(source, ToolType::Cuboid);
+    QString error;
+    QVERIFY2(SceneFile::write(recoveryFolder() + QStringLiteral("/session-left.blockwerk"),
+                              SceneFile::capture(source), &error),
+             qPrintable(error));
+    const QString savedPath = m_dir.filePath(QStringLiteral("recovery-path.blockwerk"));
+    QVERIFY2(SceneFile::write(savedPath, SceneFile::capture(source), &error), qPrintable(error));
+    PaintEntity scene;
+    SceneHistory history;
+    history.setScene(&scene);
+    SceneDocument document;
+    document.setScene(&scene);
+    document.setHistory(&history);
+
+    // WHEN the user walks the path
+    for (const QString &step : qAsConst(steps)) {
+        if (step == QLatin1String("restore")) {
+            QVERIFY(document.offerRecovery());
+            QVERIFY(document.restoreRecovery());
+        } else if (step == QLatin1String("discard")) {
+            QVERIFY(document.offerRecovery());
+            document.discardRecovery();
+        } else if (step == QLatin1String("new")) {
+            document.newScene();
+            QVERIFY(!document.isModified());
+        } else if (step == QLatin1String("open")) {
+            QVERIFY(document.open(savedPath));
+            QVERIFY(!document.isModified());
+        } else if (step == QLatin1String("save as")) {
+            QVERIFY(document.saveAs(m_dir.filePath(QStringLiteral("saved-after.blockwerk"))));
+            QVERIFY(!document.isModified());
+        }
+    }
+    QVERIFY(!document.recoveryTime().isValid());
+
+    // THEN an edit marks the title, a recovery copy follows, and undoing it all goes back to
+    // where the path left the document
+    const bool markedBefore = document.isModified();
+    SceneTesting::paintEdited(scene, ToolType::Torus);
+    QVERIFY(document.isModified());
+    QVERIFY2(document.windowTitle().contains(QStringLiteral("* \u2014")),
+             qPrintable(document.windowTitle()));
+    QVERIFY(document.autosave());
+    QCOMPARE(SceneFile::read(document.recoveryCopyPath()).objects, SceneFile::capture(scene));
+    history.undo();
+    QCOMPARE(document.isModified(), markedBefore);
+    history.redo();
+    QVERIFY(document.isModified());
 }
 
 void tst_SceneDocument::recentFilesStartWithExamplesAndKeepTheLastEight()

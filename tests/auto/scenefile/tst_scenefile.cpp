@@ -1,3 +1,8 @@
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -11,6 +16,7 @@
 #include <Qt3DCore/QTransform>
 
 #include "document/scenedocument.h"
+#include "document/outputfile.h"
 #include "document/scenefile.h"
 #include "paintobjects/curve.h"
 #include "paintobjects/group.h"
@@ -38,6 +44,8 @@ private Q_SLOTS:
     void outOfRangeValuesAreKept();
     void badFileIsRefusedAndSceneStaysAsItWas_data();
     void badFileIsRefusedAndSceneStaysAsItWas();
+    void failureAtAnyPointOfABigSaveKeepsTheOldFile_data();
+    void failureAtAnyPointOfABigSaveKeepsTheOldFile();
 
     void versionOneFilesOpenUnchanged_data();
     void versionOneFilesOpenUnchanged();
@@ -210,6 +218,7 @@ void tst_SceneFile::saveThenOpenGivesBackEveryProperty()
     }
     if (auto *text = qobject_cast<ExtrudedText *>(edited))
         text->updateText(QStringLiteral("Grüße \"quoted\" \u2603"));
+    edited->setHole(true);
     source.setActiveTool(ToolType::Sphere);
     source.onBasePlaneMousePressed(QVector3D(5, 0, 0.05f));
     const QVector<ObjectState> before = SceneFile::capture(source);
@@ -355,6 +364,8 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
                                     << "objects[0].radius: not a number";
     QTest::newRow("mistyped colour")
             << Make::Contents << scene({ with("color", 3) }) << "objects[0].color: not a string";
+    QTest::newRow("hole not true or false") << Make::Contents << scene({ with("hole", "yes") })
+                                            << "objects[0].hole: not true or false";
     QTest::newRow("no colour") << Make::Contents << scene({ with("color", "#zz") })
                                << "objects[0].color: \"#zz\" is not a colour";
     QTest::newRow("short vector")
@@ -444,6 +455,82 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas()
     QCOMPARE(SceneFile::capture(scene), before);
     QCOMPARE(document.filePath(), QFileInfo(goodPath).absoluteFilePath());
     QVERIFY(!document.isModified());
+}
+
+void tst_SceneFile::failureAtAnyPointOfABigSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("the write fails") << false;
+    QTest::newRow("the program is killed") << true;
+}
+
+void tst_SceneFile::failureAtAnyPointOfABigSaveKeepsTheOldFile()
+{
+    QFETCH(bool, killed);
+
+    // GIVEN a saved scene and a much larger one to save over it, which reaches the disk in many
+    // pieces
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.blockwerk"));
+    PaintEntity small;
+    SceneTesting::paintEdited(small, ToolType::Cone);
+    QString error;
+    QVERIFY2(SceneFile::write(path, SceneFile::capture(small), &error), qPrintable(error));
+    const QByteArray before = SceneFile::toJson(SceneFile::capture(small));
+    QVector<ObjectState> big;
+    for (int i = 0; i < 3000; ++i)
+        big.append(SceneFile::capture(small).constFirst());
+    int writes = 0;
+    OutputFile::setFaultHook([&](OutputFile::Stage stage, const QString &, qint64) {
+        writes += stage == OutputFile::Stage::Write;
+        return 0;
+    });
+    QVERIFY2(SceneFile::write(folder.filePath(QStringLiteral("count.blockwerk")), big, &error),
+             qPrintable(error));
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("count.blockwerk"))));
+    QVERIFY2(writes >= 10, qPrintable(QString::number(writes)));
+
+    // WHEN the disk fails, or the program dies, at each of its writes, at the wait for the disk
+    // and at the replacing of the old file
+    for (int point = 0; point < writes + 2; ++point) {
+        int step = 0;
+        OutputFile::setFaultHook([&](OutputFile::Stage stage, const QString &, qint64) {
+            const bool now = stage == OutputFile::Stage::Write ? step++ == point
+                    : stage == OutputFile::Stage::Sync         ? point == writes
+                                                               : point == writes + 1;
+            if (now && killed)
+                ::raise(SIGKILL);
+            return now ? EIO : 0;
+        });
+        if (killed) {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0)
+                ::_exit(SceneFile::write(path, big, &error) ? 0 : 1);
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        } else {
+            QVERIFY(!SceneFile::write(path, big, &error));
+            QVERIFY2(error == path + QStringLiteral(": ") + qt_error_string(EIO),
+                     qPrintable(error));
+        }
+
+        // THEN the old file is byte for byte as it was and still opens; a failed write leaves
+        // nothing else behind (a killed one may leave its temporary file, never a scene)
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QVERIFY(SceneFile::read(path).ok());
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        if (!killed)
+            QCOMPARE(left, QStringList { QStringLiteral("big.blockwerk") });
+        for (const QString &name : left) {
+            if (name != QLatin1String("big.blockwerk"))
+                QFile::remove(folder.filePath(name));
+        }
+    }
+    OutputFile::setFaultHook({});
 }
 
 QTEST_MAIN(tst_SceneFile)

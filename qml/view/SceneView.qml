@@ -1,0 +1,250 @@
+import QtQuick 2.15
+import QtQuick.Scene3D 2.15
+import Qt3D.Core 2.15
+import Qt3D.Render 2.15
+import Qt3D.Input 2.15
+import Qt3D.Extras 2.15
+import ferrowind.framePacer 1.0
+import ferrowind.paintEntity 1.0
+import ferrowind.pictureRender 1.0
+import ferrowind.platePointer 1.0
+import ferrowind.selection 1.0
+
+// The 3D view: the scene on its plate, the camera and its controller, the editing aids drawn over
+// the scene, and the pointer's paint gesture on the plate.
+Item {
+    id: view
+
+    readonly property alias scene: paintEntity
+    readonly property alias camera: camera
+    readonly property alias scene3D: scene3D
+    readonly property alias framePacer: framePacer
+    readonly property alias pictureRender: pictureRender
+    readonly property alias plate: basePlate
+    // The pointer is over the plate, and a paint drag is in progress.
+    readonly property bool pointerOnPlate: basePlate.picker.containsMouse
+    readonly property bool painting: basePlate.picker.isAddingPaintObject
+    // A left press on the plate paints a new object: off under the select and delete tools.
+    property alias paintEnabled: basePlate.paintEnabled
+
+    // Turns the camera to look straight down on the plate.
+    function showTopView() {
+        turnCamera(Qt.vector3d(0, 0, 35), Qt.vector3d(0, 1, 0));
+    }
+    // Turns the camera back to the view from the front.
+    function showFrontView() {
+        turnCamera(Qt.vector3d(0, -25, 25), Qt.vector3d(0, 0, 1));
+    }
+    // Swings the camera to `position` with `upVector` up, looking at the plate's centre again,
+    // which a pan may have moved away.
+    function turnCamera(position, upVector) {
+        cameraTurn.stop();
+        turnPosition.to = position;
+        turnUp.to = upVector;
+        cameraTurn.start();
+    }
+
+    // Scene3D asks for a frame after every frame; at rest it gets none.
+    FramePacer {
+        id: framePacer
+
+        objectName: "framePacer"
+        view: scene3D
+    }
+
+    ParallelAnimation {
+        id: cameraTurn
+
+        PropertyAnimation {
+            id: turnPosition
+
+            target: camera
+            property: "position"
+            duration: 675
+        }
+        PropertyAnimation {
+            id: turnUp
+
+            target: camera
+            property: "upVector"
+            duration: 675
+        }
+        PropertyAnimation {
+            target: camera
+            property: "viewCenter"
+            to: Qt.vector3d(0, 0, 0)
+            duration: 675
+        }
+    }
+
+    // Presses and drags on the plate, answered at the mouse event. Qt 3D's pick of the same event
+    // comes with the next frame, which would draw each paint move a frame late; it keeps the hover
+    // marker and the clicks.
+    PlatePointer {
+        id: platePointer
+
+        objectName: "platePointer"
+        view: scene3D
+        camera: camera
+        plateSize: Qt.vector3d(basePlate.xExtent, basePlate.yExtent, basePlate.zExtent)
+
+        onPressed: (onPlate, point, buttons) => {
+            if (onPlate)
+                basePlate.picker.beginPaint(point, buttons);
+            else if (basePlate.picker.isAddingPaintObject && (buttons & Qt.RightButton))
+                basePlate.picker.abandonPaint();
+        }
+        // Moves off the plate leave the object as the last move on it sized it.
+        onMoved: (onPlate, point, buttons) => {
+            if (onPlate || (buttons & Qt.LeftButton) === 0 || (buttons & Qt.RightButton))
+                basePlate.picker.extendPaint(point, buttons);
+        }
+        onReleased: basePlate.picker.endPaint()
+    }
+
+    Scene3D {
+        id: scene3D
+
+        objectName: "scene3D"
+        anchors.fill: parent
+        focus: true
+        aspects: ["input", "logic"]
+        Accessible.role: Accessible.Canvas
+        Accessible.name: qsTr("3D view")
+        Accessible.description: qsTr("The scene. The object list, shown from the View menu, reaches its objects without a pointer")
+
+        Entity {
+            id: rootEntity
+
+            components: [renderSettings, inputSettings]
+
+            Entity {
+                id: lightEntity
+
+                components: [
+                    PointLight {
+                        color: "#ffffa7"
+                        intensity: 0.5
+                        enabled: true
+                    },
+                    Transform {
+                        translation: Qt.vector3d(10, 0, 10)
+                    }
+                ]
+            }
+
+            Camera {
+                id: camera
+
+                projectionType: CameraLens.PerspectiveProjection
+                fieldOfView: 45
+                nearPlane: 0.1
+                farPlane: 100
+                aspectRatio: 1
+                position: Qt.vector3d(0, -25, 25)
+                upVector: Qt.vector3d(0, 0, 1)
+                viewCenter: Qt.vector3d(0, 0, 0)
+            }
+
+            PaintCameraController {
+                camera: camera
+                lookSpeed: 35
+            }
+
+            RenderSettings {
+                id: renderSettings
+
+                // The view as a forward renderer draws it, and beside it the branch that draws
+                // Export Picture…'s picture offscreen, enabled only while a picture is made.
+                activeFrameGraph: RenderSurfaceSelector {
+                    TechniqueFilter {
+                        matchAll: [
+                            FilterKey {
+                                name: "renderingStyle"
+                                value: "forward"
+                            }
+                        ]
+
+                        Viewport {
+                            normalizedRect: Qt.rect(0, 0, 1, 1)
+
+                            CameraSelector {
+                                camera: camera
+
+                                ClearBuffers {
+                                    buffers: ClearBuffers.ColorDepthBuffer
+                                    clearColor: "transparent"
+
+                                    FrustumCulling {}
+                                }
+                            }
+                        }
+
+                        PictureRender {
+                            id: pictureRender
+
+                            camera: camera
+                            pacer: framePacer
+                            editingAids: editingAidsLayer
+                        }
+                    }
+                }
+                pickingSettings.pickMethod: PickingSettings.TrianglePicking
+            }
+
+            InputSettings {
+                id: inputSettings
+            }
+
+            BasePlate {
+                id: basePlate
+
+                scene: paintEntity
+                marker: hoverMarker
+            }
+
+            // What the view shows only while editing; a picture of the scene leaves it out.
+            Entity {
+                id: editingAids
+
+                components: [editingAidsLayer]
+
+                Layer {
+                    id: editingAidsLayer
+
+                    recursive: true
+                }
+
+                HoverMarker {
+                    id: hoverMarker
+
+                    plateTop: basePlate.zExtent
+                }
+
+                SelectionMark {
+                    scene: paintEntity
+                }
+            }
+
+            PaintEntity {
+                id: paintEntity
+
+                objectName: "paintEntity"
+            }
+        }
+    }
+
+    // A button keeps the focus after a click; a press in the view takes it back, so that keys go
+    // to the scene and not to the button. It only watches: the press goes on to the view below.
+    Item {
+        anchors.fill: scene3D
+
+        PointHandler {
+            acceptedButtons: Qt.AllButtons
+            onActiveChanged: {
+                if (active)
+                    scene3D.forceActiveFocus();
+            }
+        }
+    }
+}

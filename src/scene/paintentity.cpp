@@ -294,6 +294,11 @@ void PaintEntity::announceSelection(const QVector<PaintObject *> &selection, boo
     const bool listChanged = selection != m_selection;
     m_selection = selection;
     m_activePaintObject = active;
+    // Between beginChanges() and endChanges() the selection is told once, at the end.
+    if (m_changesDepth > 0) {
+        m_activeAnnouncedAgain = m_activeAnnouncedAgain || again;
+        return;
+    }
     if (activeChanged)
         emit activePaintObjectChanged();
     if (activeChanged || listChanged)
@@ -331,15 +336,29 @@ void PaintEntity::clear()
 
 void PaintEntity::beginChanges()
 {
-    ++m_changesDepth;
+    if (m_changesDepth++ == 0) {
+        m_activeBeforeChanges = m_activePaintObject;
+        m_selectionBeforeChanges = m_selection;
+        m_activeAnnouncedAgain = false;
+    }
 }
 
 void PaintEntity::endChanges()
 {
-    if (m_changesDepth > 0 && --m_changesDepth == 0 && m_listChangePending) {
+    if (m_changesDepth == 0 || --m_changesDepth > 0)
+        return;
+    if (m_listChangePending) {
         m_listChangePending = false;
         emit paintObjectsChanged();
     }
+    const bool activeChanged =
+            m_activeAnnouncedAgain || m_activePaintObject != m_activeBeforeChanges;
+    m_activeBeforeChanges = nullptr;
+    if (activeChanged)
+        emit activePaintObjectChanged();
+    if (activeChanged || m_selection != m_selectionBeforeChanges)
+        emit selectionChanged();
+    m_selectionBeforeChanges.clear();
 }
 
 void PaintEntity::announceListChange()

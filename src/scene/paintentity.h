@@ -93,8 +93,9 @@ public:
     void removePaintObjectAt(int index);
     // Removes every object at once.
     void clear();
-    // Between these, adds and removals announce the list's change once, at the end: a step that
-    // rebuilds a thousand objects tells the list and the panels once.
+    // Between these, adds, removals and selections announce the list's and the selection's
+    // changes once, at the end: a step that rebuilds a thousand objects tells the list, the mark
+    // and the panels once.
     void beginChanges();
     void endChanges();
     // Ends every running delete shrink at once, taking its object out: afterwards the list holds
@@ -153,5 +154,9 @@ private:
     bool m_paintSized = false;
     int m_changesDepth = 0;
     bool m_listChangePending = false;
+    // The selection as it was when the outermost beginChanges() came.
+    PaintObject *m_activeBeforeChanges = nullptr;
+    QVector<PaintObject *> m_selectionBeforeChanges;
+    bool m_activeAnnouncedAgain = false;
     QString m_activeColor = QStringLiteral("#b22222");
 };

@@ -53,6 +53,7 @@ Item {
         scene: root.scene
 
         onFailed: (message) => failureDialog.show(message)
+        onObjectsLeftOut: (message) => failureDialog.show(message)
     }
 
     Connections {

@@ -1,5 +1,6 @@
 #include "document/scenefile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -41,6 +42,10 @@ QString tr(const char *text)
 // 0.100000001490116 and still give back every single-precision value exactly.
 double readable(float value)
 {
+    // What the reader refuses is never written: a value typed far beyond the plate's world is
+    // kept at the largest one the reader takes.
+    const auto limit = float(SceneFile::maxMagnitude);
+    value = std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0f;
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return QByteArray(buffer, int(result.ptr - buffer)).toDouble();
@@ -235,6 +240,17 @@ private:
         if (!value.isString())
             return fail(key, tr("not a string"));
         *out = value.toString();
+        // A NUL or a line break cannot be typed into a field; in a colour it would even be
+        // ignored ("red\u0000" reads as red).
+        const auto control = std::find_if(out->cbegin(), out->cend(), [](QChar c) {
+            return c.unicode() < 0x20 || c.unicode() == 0x7f;
+        });
+        if (control != out->cend())
+            return fail(key,
+                        tr("holds the control character U+%1")
+                                .arg(QString::number(control->unicode(), 16)
+                                             .toUpper()
+                                             .rightJustified(4, QLatin1Char('0'))));
         return true;
     }
 
@@ -280,6 +296,11 @@ private:
         const double number = value.toDouble();
         if (!std::isfinite(number) || std::abs(number) > std::numeric_limits<float>::max())
             return fail(field, tr("not a finite number"));
+        // Far inside the single-precision range, so that every product an object's geometry and
+        // an export make of its values stays finite, and whatever is read is written back the
+        // same.
+        if (std::abs(number) > SceneFile::maxMagnitude)
+            return fail(field, tr("beyond \u00b1%1").arg(SceneFile::maxMagnitude, 0, 'f', 0));
         *out = float(number);
         return true;
     }
@@ -340,10 +361,42 @@ SceneFileResult SceneFile::read(const QString &path)
     return fromJson(data, path);
 }
 
+namespace {
+
+// JSON allows no raw control character inside a string, but Qt's parser takes them: the byte
+// offset of the first one, or -1.
+qsizetype rawControlCharacterInString(const QByteArray &data)
+{
+    bool inString = false;
+    bool escaped = false;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(data.at(i));
+        if (!inString) {
+            inString = byte == '"';
+        } else if (escaped) {
+            escaped = false;
+        } else if (byte == '\\') {
+            escaped = true;
+        } else if (byte == '"') {
+            inString = false;
+        } else if (byte < 0x20) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 SceneFileResult SceneFile::fromJson(const QByteArray &data, const QString &source)
 {
     if (data.trimmed().isEmpty())
         return failure(source, tr("the file is empty"));
+    const qsizetype control = rawControlCharacterInString(data);
+    if (control >= 0)
+        return failure(source,
+                       tr("not a scene file: a control character inside a string at byte %1")
+                               .arg(control));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)

@@ -283,6 +283,15 @@ void SceneHistory::moveObject(PaintObject *object, const QVector3D &position)
     }
 }
 
+void SceneHistory::nudgeObject(PaintObject *object, const QVector3D &step, bool repeated)
+{
+    if (!acceptsEditOf(object))
+        return;
+    if (!repeated)
+        endBurst();
+    moveObject(object, object->position() + step);
+}
+
 void SceneHistory::turnObject(PaintObject *object, const QVector3D &angle)
 {
     if (acceptsEditOf(object) && m_scene->selectionCount() > 1 && m_scene->isSelected(object)) {
@@ -371,16 +380,19 @@ void SceneHistory::setActiveColor(const QString &color)
     endBurst();
 }
 
-void SceneHistory::nudgeSelection(const QVector3D &step)
+void SceneHistory::nudgeSelection(const QVector3D &step, bool repeated)
 {
     if (!m_scene || m_restoring)
         return;
     m_scene->finishDeletions();
     const QVector<PaintObject *> objects = selection();
     if (objects.size() == 1) {
-        moveObject(objects.first(), objects.first()->position() + step);
+        nudgeObject(objects.first(), step, repeated);
         return;
     }
+    // A held key is one step; each new press another.
+    if (!repeated)
+        endBurst();
     recordSelectionEdit(
             selectionStepName(tr("Move")),
             [this, step] {
@@ -694,9 +706,9 @@ void SceneHistory::recordEdit(PaintObject *object, int control, const std::funct
         return;
     const int index = int(object->id());
     auto *command = new Command(m_scene, index, before, after, control);
-    const bool continues = m_burstCommandId == command->id() && m_burstIndex == index
-            && m_burstControl == control && m_burstStackIndex == m_stack.index()
-            && m_burstClock.isValid()
+    const bool continues = m_burstCommandId == command->id() && m_burstObject == object
+            && m_burstIndex == index && m_burstControl == control
+            && m_burstStackIndex == m_stack.index() && m_burstClock.isValid()
             && (m_gestureHeld || m_burstClock.elapsed() <= m_mergeInterval);
     command->setContinuesBurst(continues);
     const int commandId = command->id();
@@ -709,6 +721,7 @@ void SceneHistory::recordEdit(PaintObject *object, int control, const std::funct
         return;
     }
     m_burstCommandId = commandId;
+    m_burstObject = object;
     m_burstIndex = index;
     m_burstControl = control;
     m_burstStackIndex = m_stack.index();

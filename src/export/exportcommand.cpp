@@ -101,6 +101,14 @@ bool ExportCommand::run(const Request &request, QString *error)
         *error = scene.error;
         return false;
     }
-    return SceneExporter::write(MeshCollector::collect(scene.objects), request.output,
-                                request.mmPerUnit, error);
+    QStringList leftOut;
+    const QVector<ExportMesh> meshes = MeshCollector::collect(scene.objects, -1, &leftOut);
+    if (!SceneExporter::write(meshes, request.output, request.mmPerUnit, error)) {
+        *error = SceneExporter::withLeftOut(*error, leftOut);
+        return false;
+    }
+    // Written, but not everything: one line for each object left out.
+    for (const QString &line : qAsConst(leftOut))
+        std::fprintf(stderr, "blockwerk: warning: %s\n", qUtf8Printable(line));
+    return true;
 }

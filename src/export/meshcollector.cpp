@@ -24,7 +24,8 @@ namespace {
 
 using Qt3DRender::QAttribute;
 
-constexpr double flatVolumeRatio = 1e-6;
+// Of the size of a solid: the thickness below which it is taken for rounding.
+constexpr double flatThicknessRatio = 1e-6;
 
 template<typename T>
 T *componentOf(const Qt3DCore::QEntity *entity)
@@ -193,56 +194,75 @@ void appendEntityMesh(const Qt3DCore::QEntity *entity, ExportMesh &mesh)
     }
 }
 
-// A closed surface's volume is close to nothing when it is flat: a cuboid of no height welds
-// into its top and bottom face, which bound nothing a printer or viewer could use.
-bool isFlat(const ExportMesh &mesh)
+// Why a closed surface is no solid a printer or viewer could use, or an empty string when it is
+// one. Flatness is judged by thickness, twice the volume over the surface area (a slab's own
+// thickness, two thirds of a sphere's radius), so that a long thin tube or a long text is still a
+// solid while a cuboid of no height, welded into its top and bottom face, is not.
+QString problemOf(const ExportMesh &mesh)
 {
-    double volume = 0;
     QVector3D low = mesh.vertices.value(0);
     QVector3D high = low;
     for (const QVector3D &v : mesh.vertices) {
+        if (!std::isfinite(v.x()) || !std::isfinite(v.y()) || !std::isfinite(v.z()))
+            return MeshCollector::tr("its shape gives coordinates that are not finite numbers");
         low = QVector3D(std::min(low.x(), v.x()), std::min(low.y(), v.y()),
                         std::min(low.z(), v.z()));
         high = QVector3D(std::max(high.x(), v.x()), std::max(high.y(), v.y()),
                          std::max(high.z(), v.z()));
     }
     const QVector3D centre = (low + high) * 0.5f;
+    double volume = 0;
+    double area = 0;
     for (int t = 0; t + 2 < mesh.indices.size(); t += 3) {
         const QVector3D a = mesh.vertices.at(int(mesh.indices.at(t))) - centre;
         const QVector3D b = mesh.vertices.at(int(mesh.indices.at(t + 1))) - centre;
         const QVector3D c = mesh.vertices.at(int(mesh.indices.at(t + 2))) - centre;
         volume += double(QVector3D::dotProduct(a, QVector3D::crossProduct(b, c))) / 6;
+        area += double(QVector3D::crossProduct(b - a, c - a).length()) / 2;
     }
-    const double size = double((high - low).length());
-    return std::abs(volume) <= flatVolumeRatio * size * size * size;
+    if (!std::isfinite(volume) || !std::isfinite(area))
+        return MeshCollector::tr("its shape is too large for single-precision coordinates");
+    // Rounding leaves a flat surface a sliver of volume that grows with its size.
+    const double noise = flatThicknessRatio * double((high - low).length());
+    const double thickness = area > 0 ? 2 * std::abs(volume) / area : 0;
+    if (thickness <= std::max(MeshCollector::minThickness, noise))
+        return MeshCollector::tr("it is flat (no thickness to print)");
+    return QString();
 }
 
 // Appends the meshes of the object's solids: one of its own, or one per member of a group, its
-// members' members included, each with its own colour and named after it.
+// members' members included, each with its own colour and named after it. A solid that gives
+// no part says why in problems, by its name; a group's holes cut its solids and are no part.
 void appendMeshes(const PaintObject &object, const QString &name, const QString &group,
-                  QVector<ExportMesh> *meshes)
+                  QVector<ExportMesh> *meshes, QStringList *problems)
 {
     if (const auto *asGroup = qobject_cast<const Group *>(&object)) {
         const QVector<PaintObject *> members = asGroup->members();
-        for (int i = 0; i < members.size(); ++i)
-            appendMeshes(*members.at(i),
-                         name + QLatin1Char('/')
-                                 + MeshCollector::partName(members.at(i)->type(), i + 1),
-                         group, meshes);
+        for (int i = 0; i < members.size(); ++i) {
+            if (!members.at(i)->isHole())
+                appendMeshes(*members.at(i),
+                             name + QLatin1Char('/')
+                                     + MeshCollector::partName(members.at(i)->type(), i + 1),
+                             group, meshes, problems);
+        }
         return;
     }
     ExportMesh mesh = MeshCollector::meshOf(object);
-    if (mesh.isEmpty() || isFlat(mesh))
+    const QString problem =
+            mesh.isEmpty() ? MeshCollector::tr("it has no surface") : problemOf(mesh);
+    if (!problem.isEmpty()) {
+        problems->append(MeshCollector::tr("%1 left out: %2").arg(name, problem));
         return;
+    }
     mesh.name = name;
     mesh.group = group;
     meshes->append(mesh);
 }
 
-// One object's part, none when it gives none, and a group's members' meshes. The object is
-// rebuilt in a scratch scene of its own: its Qt 3D nodes are gone before the next one is built,
-// so a large scene never holds all of them at once.
-QVector<ExportMesh> partOf(const ObjectState &state, int number)
+// One object's part, or a group's members' meshes, with the reasons for what gives none. The
+// object is rebuilt in a scratch scene of its own: its Qt 3D nodes are gone before the next one
+// is built, so a large scene never holds all of them at once.
+QVector<ExportMesh> partOf(const ObjectState &state, int number, QStringList *problems)
 {
     // A hole only cuts the solids of its group: on its own it is no part of what is printed.
     if (state.hole)
@@ -250,16 +270,21 @@ QVector<ExportMesh> partOf(const ObjectState &state, int number)
     PaintEntity scratch;
     const PaintObject *object = scratch.insertPaintObject(0, state);
     QVector<ExportMesh> meshes;
-    if (!object)
+    const QString name = MeshCollector::partName(state.type, number);
+    if (!object) {
+        problems->append(MeshCollector::tr("%1 left out: %2")
+                                 .arg(name, MeshCollector::tr("it could not be built")));
         return meshes;
-    const QString name = MeshCollector::partName(object->type(), number);
-    appendMeshes(*object, name, state.type == PaintObject::Type::Group ? name : QString(), &meshes);
+    }
+    appendMeshes(*object, name, state.type == PaintObject::Type::Group ? name : QString(), &meshes,
+                 problems);
     return meshes;
 }
 
 } // namespace
 
-QVector<ExportMesh> MeshCollector::collect(const QVector<ObjectState> &states, int onlyIndex)
+QVector<ExportMesh> MeshCollector::collect(const QVector<ObjectState> &states, int onlyIndex,
+                                           QStringList *leftOut)
 {
     QVector<int> wanted;
     for (int i = 0; i < states.size(); ++i) {
@@ -267,11 +292,18 @@ QVector<ExportMesh> MeshCollector::collect(const QVector<ObjectState> &states, i
             wanted.append(i);
     }
     QVector<QVector<ExportMesh>> objectParts(wanted.size());
+    QVector<QStringList> problems(wanted.size());
     QVector<ExportMesh> *const out = objectParts.data();
+    QStringList *const why = problems.data();
     // The scratch scenes have no aspect engine: their Qt 3D nodes are plain objects of the thread
     // that made them, so several threads can each build and read objects of their own.
-    ParallelLoop::run(wanted.size(),
-                      [&](int k) { out[k] = partOf(states.at(wanted.at(k)), wanted.at(k) + 1); });
+    ParallelLoop::run(wanted.size(), [&](int k) {
+        out[k] = partOf(states.at(wanted.at(k)), wanted.at(k) + 1, &why[k]);
+    });
+    if (leftOut) {
+        for (const QStringList &reasons : qAsConst(problems))
+            *leftOut += reasons;
+    }
     QVector<ExportMesh> parts;
     parts.reserve(wanted.size());
     for (QVector<ExportMesh> &meshes : objectParts) {

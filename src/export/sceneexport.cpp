@@ -66,10 +66,16 @@ bool SceneExport::exportScene(const QString &location, bool selectedOnly, double
         if (only < 0)
             return fail(tr("No object is selected."));
     }
-    const QVector<ExportMesh> meshes = MeshCollector::collect(SceneFile::capture(*m_scene), only);
+    QStringList leftOut;
+    const QVector<ExportMesh> meshes =
+            MeshCollector::collect(SceneFile::capture(*m_scene), only, &leftOut);
     if (!SceneExporter::write(meshes, path, mmPerUnit, &error))
-        return fail(error);
+        return fail(SceneExporter::withLeftOut(error, leftOut));
     emit written(QFileInfo(path).absoluteFilePath());
+    if (!leftOut.isEmpty())
+        emit objectsLeftOut(
+                tr("%1 was written without %n object(s) that are no solid:\n%2", "", leftOut.size())
+                        .arg(QDir::toNativeSeparators(path), leftOut.join('\n')));
     return true;
 }
 

@@ -45,6 +45,9 @@ signals:
     void failed(const QString &message);
     // An export or picture was written completely.
     void written(const QString &path);
+    // An export was written, but objects that are no solid were left out; the message names
+    // them and says why.
+    void objectsLeftOut(const QString &message);
 
 private:
     bool fail(const QString &message);

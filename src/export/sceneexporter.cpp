@@ -193,3 +193,10 @@ bool SceneExporter::write(const QVector<ExportMesh> &meshes, const QString &path
     }
     return writeFormat(meshes, format, target, mmPerUnit, shown, error);
 }
+
+QString SceneExporter::withLeftOut(const QString &error, const QStringList &leftOut)
+{
+    if (leftOut.isEmpty() || !error.contains(QLatin1String("nothing to export")))
+        return error;
+    return error + QStringLiteral(" (") + leftOut.join(QStringLiteral("; ")) + QLatin1Char(')');
+}

@@ -33,4 +33,7 @@ public:
     // line that names the file and the reason.
     static bool write(const QVector<ExportMesh> &meshes, const QString &path, double mmPerUnit,
                       QString *error);
+    // A failure's line with the objects that were left out, when they are why nothing was
+    // exported.
+    static QString withLeftOut(const QString &error, const QStringList &leftOut);
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Feeds seeded random mutations of the example scenes to `blockwerk --export` and fails on any
-# run that does not end with 0, or with 1 and one line on standard error: a crash, a sanitizer
+# run that does not end with 0 (and nothing but the objects left out on standard error), or with
+# 1 and one line: a crash, a sanitizer
 # report, a hang or a chatty refusal. A third of the runs flip any bits; the others leave JSON's
 # punctuation and white space alone and write only digits, or only printable characters, so that
 # the mutations reach past the parser into the values.
@@ -51,7 +52,8 @@ run_one() {
   lines=$(wc -l <"$errors")
   local verdict=""
   case $rc in
-    0) [ "$lines" -eq 0 ] || verdict="exit 0 with messages" ;;
+    # A written file may come with one warning line for each object left out, and nothing else.
+    0) [ "$(grep -vc '^blockwerk: warning: .* left out: ' "$errors")" -eq 0 ] || verdict="exit 0 with messages" ;;
     1) [ "$lines" -eq 1 ] || verdict="exit 1 with $lines lines" ;;
     124) verdict="no end within 60 s" ;;
     *) verdict="exit $rc" ;;

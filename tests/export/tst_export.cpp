@@ -7,6 +7,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMatrix4x4>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
@@ -20,6 +21,7 @@
 #include "document/outputfile.h"
 #include "document/scenefile.h"
 #include "export/meshcollector.h"
+#include "export/sceneexport.h"
 #include "export/sceneexporter.h"
 #include "exportfixtures.h"
 #include "exportreaders.h"
@@ -197,6 +199,9 @@ private Q_SLOTS:
     void failedExportLeavesTheOldFile();
     void refusals_data();
     void refusals();
+    void onlySolidsAreExportedAndTheRestNamed_data();
+    void onlySolidsAreExportedAndTheRestNamed();
+    void dialogExportSaysWhatWasLeftOut();
     void failurePlacesLeaveTheOldFiles_data();
     void failurePlacesLeaveTheOldFiles();
     void failureAtAnyWriteLeavesTheOldFiles_data();
@@ -523,6 +528,121 @@ void tst_Export::refusals()
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY(!error.contains(QLatin1Char('\n')));
     QVERIFY(!QFile::exists(path));
+}
+
+void tst_Export::onlySolidsAreExportedAndTheRestNamed_data()
+{
+    QTest::addColumn<QVector<ObjectState>>("states");
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QStringList>("leftOut");
+    const ObjectState cuboid = ExportFixtures::cuboid();
+    ObjectState longText = ExportFixtures::text();
+    longText.text = QString(400, QLatin1Char('W'));
+    ObjectState longCurve = ExportFixtures::curve();
+    longCurve.controlPoints = { { -50, 0, 0.2f }, { 0, 4, 0.2f }, { 50, 0, 0.2f } };
+    ObjectState pointCone = ExportFixtures::cone();
+    pointCone.shapeValues = { 0, 1.2, 0.12 };
+    ObjectState flat = ExportFixtures::cuboid();
+    flat.shapeValues = { 2, 0, 1 };
+    ObjectState far = ExportFixtures::cuboid();
+    far.translation = QVector3D(1e6f, -1e6f, 1e6f);
+    far.scale = QVector3D(1e6f, 1e6f, 1e6f);
+    const QString flatWhy = QStringLiteral("it is flat (no thickness to print)");
+    QTest::newRow("a long text beside a cuboid")
+            << QVector<ObjectState> { cuboid, longText } << QStringList { "Cuboid 1", "Text 2" }
+            << QStringList();
+    QTest::newRow("a long curve beside a cuboid")
+            << QVector<ObjectState> { cuboid, longCurve } << QStringList { "Cuboid 1", "Curve 2" }
+            << QStringList();
+    QTest::newRow("a cone of length 0")
+            << QVector<ObjectState> { cuboid, pointCone } << QStringList { "Cuboid 1" }
+            << QStringList { "Cone 2 left out: its shape gives coordinates that are not finite "
+                             "numbers" };
+    QTest::newRow("a cuboid of no height")
+            << QVector<ObjectState> { flat, cuboid } << QStringList { "Cuboid 2" }
+            << QStringList { QStringLiteral("Cuboid 1 left out: ") + flatWhy };
+    QTest::newRow("at the file's limits")
+            << QVector<ObjectState> { far, cuboid } << QStringList { "Cuboid 1", "Cuboid 2" }
+            << QStringList();
+}
+
+void tst_Export::onlySolidsAreExportedAndTheRestNamed()
+{
+    QFETCH(QVector<ObjectState>, states);
+    QFETCH(QStringList, parts);
+    QFETCH(QStringList, leftOut);
+
+    // WHEN the objects are collected, THEN the solids give parts and every other is named
+    QStringList named;
+    const QVector<ExportMesh> meshes = MeshCollector::collect(states, -1, &named);
+    QCOMPARE(named, leftOut);
+
+    // AND every format holds the solids, in finite numbers only, at the largest factor too
+    for (const double factor : { mmPerUnit, SceneExporter::maxMmPerUnit }) {
+        for (const QString &suffix : SceneExporter::suffixes()) {
+            const QString path = m_dir.filePath(QStringLiteral("solids.") + suffix);
+            QFile::remove(path);
+            QString error;
+            const bool written = SceneExporter::write(meshes, path, factor, &error);
+            // 3MF holds nothing beyond 10^9 mm: such a scene is refused with that reason.
+            if (!written && suffix == QLatin1String("3mf")
+                && error.contains(QLatin1String("coordinates exceed"))) {
+                QVERIFY(!QFileInfo::exists(path));
+                continue;
+            }
+            QVERIFY2(written, qPrintable(error));
+            const ReadScene read = suffix == QLatin1String("3mf")
+                    ? ExportReaders::readWithLib3mf(path)
+                    : ExportReaders::readWithAssimp(path);
+            QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+            QStringList names;
+            for (const ReadPart &part : read.parts)
+                names << part.name;
+            // STL holds one unnamed solid.
+            if (suffix != QLatin1String("stl"))
+                QCOMPARE(names, parts);
+            for (const float value : { read.low.x(), read.low.y(), read.low.z(), read.high.x(),
+                                       read.high.y(), read.high.z() })
+                QVERIFY2(std::isfinite(value), qPrintable(suffix));
+            if (suffix == QLatin1String("obj")) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QByteArray text = file.readAll().toLower();
+                QVERIFY(!text.contains("nan") && !text.contains("inf"));
+            }
+        }
+    }
+}
+
+void tst_Export::dialogExportSaysWhatWasLeftOut()
+{
+    // GIVEN a scene of a cuboid and one of no height
+    PaintEntity scene;
+    ObjectState flat = ExportFixtures::cuboid();
+    flat.shapeValues = { 2, 0, 1 };
+    scene.insertPaintObject(0, ExportFixtures::cuboid());
+    scene.insertPaintObject(1, flat);
+    SceneExport sceneExport;
+    sceneExport.setScene(&scene);
+    QSignalSpy leftOut(&sceneExport, &SceneExport::objectsLeftOut);
+    QSignalSpy failed(&sceneExport, &SceneExport::failed);
+
+    // WHEN File > Export writes it, THEN the file is written and the dialog is told what is not in
+    // it and why
+    const QString path = m_dir.filePath(QStringLiteral("dialog.3mf"));
+    QVERIFY(sceneExport.exportScene(path, false, mmPerUnit));
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(leftOut.count(), 1);
+    const QString message = leftOut.at(0).at(0).toString();
+    QVERIFY2(message.contains(QStringLiteral("Cuboid 2 left out: it is flat")),
+             qPrintable(message));
+
+    // WHEN only the flat one is chosen, THEN the export fails and says why
+    scene.setActivePaintObject(scene.paintObjects().at(1));
+    QVERIFY(!sceneExport.exportScene(m_dir.filePath(QStringLiteral("flat.3mf")), true, mmPerUnit));
+    QCOMPARE(failed.count(), 1);
+    QVERIFY2(failed.at(0).at(0).toString().contains(QStringLiteral("Cuboid 2 left out")),
+             qPrintable(failed.at(0).at(0).toString()));
 }
 
 // The old files an export to `suffix` replaces: an OBJ's material file too.

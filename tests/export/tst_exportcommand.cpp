@@ -81,6 +81,8 @@ private Q_SLOTS:
     void failurePlacesExitWithTheReason_data();
     void failurePlacesExitWithTheReason();
     void pipeAsTheSceneIsRefusedAtOnce();
+    void objectsLeftOutAreNamedOnStandardError_data();
+    void objectsLeftOutAreNamedOnStandardError();
 
 private:
     QTemporaryDir m_dir;
@@ -292,6 +294,54 @@ void tst_ExportCommand::pipeAsTheSceneIsRefusedAtOnce()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.errors.contains(QStringLiteral("pipe.blockwerk: is not a regular file")),
              qPrintable(run.errors));
+}
+
+void tst_ExportCommand::objectsLeftOutAreNamedOnStandardError_data()
+{
+    QTest::addColumn<QByteArray>("objects");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QByteArray transform =
+            R"("transform": {"translation": [0, 0, 1], "rotation": [0, 0, 0], "scale": [1, 1, 1]})";
+    const QByteArray cuboid = R"({"kind": "Cuboid", "color": "red", "xExtent": 1, "yExtent": 1,
+                                  "zExtent": 1, )"
+            + transform + "}";
+    const QByteArray flat = R"({"kind": "Cuboid", "color": "red", "xExtent": 1, "yExtent": 0,
+                                "zExtent": 1, )"
+            + transform + "}";
+    const QByteArray pointCone = R"({"kind": "Cone", "color": "red", "length": 0,
+                                     "bottomRadius": 1, "topRadius": 0.5, )"
+            + transform + "}";
+    QTest::newRow("a cone of length 0 beside a cuboid")
+            << cuboid + ", " + pointCone << 0
+            << "blockwerk: warning: Cone 2 left out: its shape gives coordinates that are not "
+               "finite numbers\n";
+    QTest::newRow("only a cuboid of no height")
+            << flat << 1
+            << "nothing to export, the scene has no object with a surface (Cuboid 1 "
+               "left out: it is flat (no thickness to print))\n";
+}
+
+void tst_ExportCommand::objectsLeftOutAreNamedOnStandardError()
+{
+    QFETCH(QByteArray, objects);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    // GIVEN a scene with an object that is no solid
+    const QString scene = m_dir.filePath(QStringLiteral("no-solid.blockwerk"));
+    writeFile(scene,
+              R"({"format": "blockwerk-scene", "version": 1, "objects": [)" + objects + "]}");
+
+    // WHEN it is exported, THEN the object is named, with why, on one line of its own
+    const QString output = m_dir.filePath(QStringLiteral("no-solid.stl"));
+    QFile::remove(output);
+    const Run run = runProgram({ QStringLiteral("--export"), output, scene });
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.errors.endsWith(message) && run.errors.count(QLatin1Char('\n')) == 1,
+             qPrintable(run.errors));
+    QCOMPARE(QFileInfo::exists(output), exitCode == 0);
 }
 
 // The expected parts are built in this process the way the program builds them: on its headless

@@ -289,10 +289,10 @@ void tst_Arrangement::nudgeAndDeleteOfSeveralAreOneStepEach()
     const States before = statesOf(scene);
     scene.selectAll();
 
-    // WHEN the selection is nudged twice quickly, THEN both make one step that moves all,
-    // a curve with all its control points
-    history.nudgeSelection(QVector3D(0.5f, 0, 0));
-    history.nudgeSelection(QVector3D(0.5f, 0, 0));
+    // WHEN the selection is nudged by a key held down, THEN its repeats make one step that
+    // moves all, a curve with all its control points
+    history.nudgeSelection(QVector3D(0.5f, 0, 0), false);
+    history.nudgeSelection(QVector3D(0.5f, 0, 0), true);
     QCOMPARE(history.stepNames(), QStringList { QStringLiteral("Move 3 Objects") });
     QCOMPARE(statesOf(scene).at(2).controlPoints.at(0).x(),
              before.at(2).controlPoints.at(0).x() + 1.0f);

@@ -1,5 +1,6 @@
 #include <csignal>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +28,7 @@
 using ToolType = PaintEntity::ToolType;
 
 // How a file on disk is made for a row of the bad-file table.
-enum class Make { Contents, Folder, Missing, Unreadable, Huge };
+enum class Make { Contents, Folder, Missing, Unreadable, Huge, Fifo };
 Q_DECLARE_METATYPE(Make)
 
 // The scene file: everything written comes back exactly, and anything wrong in a file is refused
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void saveThenOpenGivesBackEveryProperty();
     void fileIsNamedReadableJson();
     void outOfRangeValuesAreKept();
+    void valuesAtTheLimitsReadBack();
     void badFileIsRefusedAndSceneStaysAsItWas_data();
     void badFileIsRefusedAndSceneStaysAsItWas();
     void failureAtAnyPointOfABigSaveKeepsTheOldFile_data();
@@ -276,6 +278,39 @@ void tst_SceneFile::outOfRangeValuesAreKept()
     QCOMPARE(target.paintObjects().at(0)->parameters().at(0), 500.0);
 }
 
+void tst_SceneFile::valuesAtTheLimitsReadBack()
+{
+    // GIVEN objects whose every number is at the largest magnitude the reader takes
+    const float limit = float(SceneFile::maxMagnitude);
+    ObjectState box;
+    box.type = PaintObject::Type::Cuboid;
+    box.color = QStringLiteral("#123456");
+    box.translation = QVector3D(limit, -limit, limit);
+    box.rotation = QVector3D(-limit, limit, 0);
+    box.scale = QVector3D(limit, limit, -limit);
+    box.shapeValues = { limit, -limit, limit };
+    ObjectState curve;
+    curve.type = PaintObject::Type::Curve;
+    curve.color = QStringLiteral("red");
+    curve.controlPoints = { { -limit, limit, 0 }, { limit, limit, limit }, { 0, -limit, -limit } };
+
+    // WHEN they are written and read, THEN they come back exactly
+    const QString path = m_dir.filePath(QStringLiteral("limits.blockwerk"));
+    QString error;
+    QVERIFY2(SceneFile::write(path, { box, curve }, &error), qPrintable(error));
+    const SceneFileResult result = SceneFile::read(path);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.objects, (QVector<ObjectState> { box, curve }));
+
+    // WHEN a value was typed far beyond them, THEN it is saved at the limit and still opens
+    ObjectState typed = box;
+    typed.translation = QVector3D(5e6f, -3.4e38f, 1);
+    QVERIFY2(SceneFile::write(path, { typed }, &error), qPrintable(error));
+    const SceneFileResult clamped = SceneFile::read(path);
+    QVERIFY2(clamped.ok(), qPrintable(clamped.error));
+    QCOMPARE(clamped.objects.at(0).translation, QVector3D(limit, -limit, 1));
+}
+
 void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
 {
     QTest::addColumn<Make>("make");
@@ -379,6 +414,31 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
     QTest::newRow("beyond single precision")
             << Make::Contents << scene({ sphere(), with("radius", 1e300) })
             << "objects[1].radius: not a finite number";
+    QTest::newRow("beyond the plate's world") << Make::Contents << scene({ with("radius", 1.5e6) })
+                                              << "objects[0].radius: beyond \u00b11000000";
+    QTest::newRow("largest float")
+            << Make::Contents
+            << scene({ with("transform",
+                            QJsonObject { { "translation", QJsonArray { 3.4028234e+38, 0, 0 } },
+                                          { "rotation", QJsonArray { 0, 0, 0 } },
+                                          { "scale", QJsonArray { 1, 1, 1 } } }) })
+            << "objects[0].transform.translation[0]: beyond \u00b11000000";
+    QByteArray rawNul = scene({ with("color", "redX") });
+    rawNul.replace("redX", QByteArray("red\0", 4));
+    QByteArray rawNewline = scene({ with("color", "redX") });
+    rawNewline.replace("redX", "red\n");
+    QTest::newRow("raw NUL in a string")
+            << Make::Contents << rawNul << "a control character inside a string at byte";
+    QTest::newRow("raw line break in a string")
+            << Make::Contents << rawNewline << "a control character inside a string at byte";
+    QTest::newRow("escaped NUL in a colour")
+            << Make::Contents << scene({ with("color", QStringLiteral("red") + QChar(0)) })
+            << "objects[0].color: holds the control character U+0000";
+    QTest::newRow("escaped line break in a text") << Make::Contents << [&] {
+        QJsonObject lines = text;
+        lines["text"] = QStringLiteral("one\ntwo");
+        return scene({ lines });
+    }() << "objects[0].text: holds the control character U+000A";
     QTest::newRow("curve of one point") << Make::Contents << scene({ curve })
                                         << "objects[0].controlPoints: not a list of 3 points";
     QTest::newRow("text too long")
@@ -389,6 +449,7 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
     QTest::newRow("a folder") << Make::Folder << QByteArray() << "is a folder";
     QTest::newRow("missing file") << Make::Missing << QByteArray() << "no such file";
     QTest::newRow("unreadable") << Make::Unreadable << good << "Permission denied";
+    QTest::newRow("a pipe") << Make::Fifo << QByteArray() << "is not a regular file";
 }
 
 void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas()
@@ -420,6 +481,9 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas()
         break;
     case Make::Missing:
         break;
+    case Make::Fifo:
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+        break;
     case Make::Huge:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(SceneFile::maxFileBytes + 1));
         break;
@@ -430,7 +494,7 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas()
         break;
     }
     file.close();
-    if (make != Make::Missing)
+    if (make != Make::Missing && make != Make::Fifo)
         QVERIFY(QFile::setPermissions(
                 path,
                 make == Make::Unreadable

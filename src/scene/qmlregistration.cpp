@@ -15,6 +15,7 @@
 #include "scene/paintentity.h"
 #include "scene/platepointer.h"
 #include "scene/selectionmark.h"
+#include "scene/selectionrectangle.h"
 
 void Blockwerk::registerQmlTypes()
 {
@@ -30,6 +31,7 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterType<PictureRender>("ferrowind.pictureRender", 1, 0, "PictureRender");
     qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
     qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
+    qmlRegisterType<SelectionRectangle>("ferrowind.selection", 1, 0, "SelectionRectangle");
     qmlRegisterSingletonType<ShortcutText>(
             "ferrowind.shortcuts", 1, 0, "ShortcutText",
             [](QQmlEngine *, QJSEngine *) -> QObject * { return new ShortcutText; });

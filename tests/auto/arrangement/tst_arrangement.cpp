@@ -17,6 +17,7 @@
 #include "scene/objectlistmodel.h"
 #include "scene/paintentity.h"
 #include "scene/selectionmark.h"
+#include "scene/selectionrectangle.h"
 #include "scenetesting.h"
 
 using PaintObjectTesting::click;
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void mirrorKeepsTheCentreAndFlipsTheObject_data();
     void mirrorKeepsTheCentreAndFlipsTheObject();
     void mirrorOfSeveralReflectsThemAboutTheirCentre();
+    void rectangleTakesWhatLiesWhollyInside();
     void clipboardRoundTrip();
     void pasteOfWhatIsNoObjectsChangesNothing_data();
     void pasteOfWhatIsNoObjectsChangesNothing();
@@ -651,6 +653,39 @@ void tst_Arrangement::mirrorOfSeveralReflectsThemAboutTheirCentre()
     COMPARE_NEAR(qreal(centreOf(objects.at(0)).x()), qreal(2 * middle - cuboidX));
     COMPARE_NEAR(qreal(centreOf(objects.at(1)).x()), qreal(2 * middle - curveX));
     QCOMPARE(history.undoText(), QStringLiteral("Mirror 2 Objects"));
+}
+
+void tst_Arrangement::rectangleTakesWhatLiesWhollyInside()
+{
+    // GIVEN boxes seen straight through an identity projection on a 100 x 100 view, where scene
+    // x and y from -1 to 1 fill the view (y up)
+    const auto box = [](float x, float y, float size) {
+        OrientedBox b;
+        b.centre = QVector3D(x, y, 0);
+        b.size = QVector3D(size, size, size);
+        return b;
+    };
+    const QVector<OrientedBox> boxes = { box(0, 0, 0.2f), box(0.5f, 0.5f, 0.2f), box(0.1f, 0, 0.5f),
+                                         box(-0.8f, -0.8f, 0.1f) };
+
+    // WHEN a rectangle covers the view's centre from 35 to 65
+    const QVector<int> inside = SelectionRectangle::boxesInside(
+            boxes, QMatrix4x4(), QSizeF(100, 100), QRectF(35, 35, 30, 30));
+
+    // THEN only the box wholly inside is taken: not the one that sticks out, nor those outside
+    QCOMPARE(inside, QVector<int> { 0 });
+    // AND the lower left box lies at the view's lower left (y runs down in the view)
+    QCOMPARE(SelectionRectangle::boxesInside(boxes, QMatrix4x4(), QSizeF(100, 100),
+                                             QRectF(0, 80, 20, 20)),
+             QVector<int> { 3 });
+
+    // AND a ray meets a turned box only where the box is
+    OrientedBox turned = box(2, 0, 1);
+    turned.orientation = QQuaternion::fromEulerAngles(0, 0, 45);
+    QVERIFY(SelectionRectangle::rayMeetsBox(QVector3D(2, 0, 10), QVector3D(0, 0, -1), turned));
+    QVERIFY(SelectionRectangle::rayMeetsBox(QVector3D(2.65f, 0, 10), QVector3D(0, 0, -1), turned));
+    QVERIFY(!SelectionRectangle::rayMeetsBox(QVector3D(2.65f, 0.65f, 10), QVector3D(0, 0, -1),
+                                             turned));
 }
 
 void tst_Arrangement::clipboardRoundTrip()

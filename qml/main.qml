@@ -23,12 +23,21 @@ ApplicationWindow {
 
     // The scene in the view, which every document and panel edits through the history.
     readonly property PaintEntity paintEntity: sceneView.scene
+    // The selected object, null also while the view has no scene (at start and at the end).
+    readonly property PaintObject selectedObject: paintEntity !== null ? paintEntity.activePaintObject : null
 
     // Chooses a tool as a click on its button in the grid does.
     function chooseTool(tool) {
         const button = findToolButton(toolPanel, tool);
         if (button !== null && !button.checked)
             button.toggle();
+    }
+
+    // The selected object becomes a hole, or solid again, as one step.
+    function toggleHole() {
+        const object = window.selectedObject;
+        if (object !== null)
+            sceneHistory.setHole(object, !object.hole);
     }
 
     function hideObjectControls() {
@@ -98,8 +107,12 @@ ApplicationWindow {
             hasSelection: paintEntity ? paintEntity.selectionCount > 0 : false
             hasObjects: paintEntity ? paintEntity.objectCount > 0 : false
 
+            holeAvailable: window.selectedObject !== null
+            hole: window.selectedObject !== null && window.selectedObject.hole
+
             onUndoRequested: sceneHistory.undo()
             onRedoRequested: sceneHistory.redo()
+            onHoleToggleRequested: window.toggleHole()
             onCutRequested: sceneClipboard.cut()
             onCopyRequested: sceneClipboard.copy()
             onPasteRequested: sceneClipboard.paste()
@@ -172,6 +185,7 @@ ApplicationWindow {
         onToolChosen: (index) => window.chooseTool(index)
         onDeleteRequested: sceneHistory.deleteSelection()
         onDeselectRequested: paintEntity.clearSelection()
+        onHoleToggleRequested: window.toggleHole()
         onNudgeRequested: (step, repeated) => {
             const object = paintEntity.activePaintObject;
             if (object === null)
@@ -281,8 +295,11 @@ ApplicationWindow {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         visible: true
+                        holeAvailable: window.selectedObject !== null
+                        hole: window.selectedObject !== null && window.selectedObject.hole
 
                         onSelectedColorChanged: sceneHistory.setActiveColor(selectedColor)
+                        onHoleToggled: (hole) => sceneHistory.setHole(window.selectedObject, hole)
                     }
 
                     TransformPanel {

@@ -9,6 +9,7 @@
 #include "document/movecurvepointcommand.h"
 #include "document/objectstate.h"
 #include "document/paintcommand.h"
+#include "document/holecommand.h"
 #include "document/recolourcommand.h"
 #include "document/reshapecommand.h"
 #include "document/sceneeditcommand.h"
@@ -676,6 +677,15 @@ void SceneHistory::pushRebuild(const QString &name, const QVector<int> &removed,
     command->setInserted(in);
     command->setSelection(m_scene->selectedIndices(), selected);
     m_stack.push(command);
+}
+
+void SceneHistory::setHole(PaintObject *object, bool hole)
+{
+    if (!acceptsEditOf(object))
+        return;
+    endBurst();
+    recordEdit<HoleCommand>(object, 0, [object, hole] { object->setHole(hole); });
+    endBurst();
 }
 
 void SceneHistory::recordPaint(PaintObject *object)

@@ -82,6 +82,8 @@ public:
     Q_INVOKABLE void editText(PaintObject *object, const QString &text);
     // The colour of new objects and, with the select tool, of the selected objects (a step).
     Q_INVOKABLE void setActiveColor(const QString &color);
+    // Makes the object a hole, or a solid again (a step).
+    Q_INVOKABLE void setHole(PaintObject *object, bool hole);
 
     // The edits of the whole selection, each one step named by what it did and to how many
     // ("Move 3 Objects", "Mirror Text"). With one object selected the panels' edits above are

@@ -1,9 +1,8 @@
 #include "export/threemfwriter.h"
 
 #include <limits>
-#include <memory>
-#include <vector>
-#include <utility>
+
+#include <QtCore/QXmlStreamWriter>
 
 #include <Model/COM/NMR_DLLInterfaces.h>
 
@@ -59,10 +58,72 @@ private:
     bool m_ok = true;
 };
 
-// Adds the part's mesh object; a part of its own is placed on the plate, a group's member is
-// handed back in member to go into its group's components object.
-void addPart(PLib3MFModel *model, PLib3MFModelBaseMaterial *materials, DWORD materialGroup,
-             const ExportMesh &part, Calls &calls, Handle *member = nullptr)
+// Where the slicer looks for the names and ranges of an object's parts.
+const char sliceConfigPath[] = "/Metadata/Slic3r_PE_model.config";
+const char sliceConfigRelationship[] = "http://schemas.slic3r.org/3mf/2017/06/model-config";
+
+// One named part of the print: a range of the mesh's triangles, first and last included. A
+// group, several parts under one name, is one range over its parts' triangles, which follow
+// one another.
+struct Volume
+{
+    QString name;
+    int firstTriangle = 0;
+    int lastTriangle = 0;
+};
+
+QVector<Volume> volumesOf(const QVector<ExportMesh> &parts)
+{
+    QVector<Volume> volumes;
+    int first = 0;
+    for (const ExportMesh &part : parts) {
+        const int last = first + part.triangleCount() - 1;
+        // A group's members come one after another: their ranges make the group's one range.
+        if (!part.group.isEmpty() && !volumes.isEmpty() && volumes.last().name == part.group
+            && volumes.last().lastTriangle == first - 1)
+            volumes.last().lastTriangle = last;
+        else
+            volumes.append({ part.group.isEmpty() ? part.name : part.group, first, last });
+        first += part.triangleCount();
+    }
+    return volumes;
+}
+
+// The slicer's model description: the one object, and each part as a volume of it under its
+// name. Without it the slicer still prints the object as it is, but as one unnamed part.
+QByteArray sliceConfigOf(DWORD objectId, const QString &objectName, const QVector<Volume> &volumes)
+{
+    QByteArray config;
+    QXmlStreamWriter xml(&config);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("config"));
+    xml.writeStartElement(QStringLiteral("object"));
+    xml.writeAttribute(QStringLiteral("id"), QString::number(objectId));
+    xml.writeAttribute(QStringLiteral("instances_count"), QStringLiteral("1"));
+    const auto metadata = [&xml](const QString &type, const QString &key, const QString &value) {
+        xml.writeEmptyElement(QStringLiteral("metadata"));
+        xml.writeAttribute(QStringLiteral("type"), type);
+        xml.writeAttribute(QStringLiteral("key"), key);
+        xml.writeAttribute(QStringLiteral("value"), value);
+    };
+    metadata(QStringLiteral("object"), QStringLiteral("name"), objectName);
+    for (const Volume &volume : volumes) {
+        xml.writeStartElement(QStringLiteral("volume"));
+        xml.writeAttribute(QStringLiteral("firstid"), QString::number(volume.firstTriangle));
+        xml.writeAttribute(QStringLiteral("lastid"), QString::number(volume.lastTriangle));
+        metadata(QStringLiteral("volume"), QStringLiteral("name"), volume.name);
+        metadata(QStringLiteral("volume"), QStringLiteral("volume_type"),
+                 QStringLiteral("ModelPart"));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return config;
+}
+
+DWORD addMaterial(PLib3MFModelBaseMaterial *materials, const ExportMesh &part, Calls &calls)
 {
     const QByteArray name = part.name.toUtf8();
     DWORD materialIndex = 0;
@@ -75,90 +136,76 @@ void addPart(PLib3MFModel *model, PLib3MFModelBaseMaterial *materials, DWORD mat
                             materials, materialIndex, BYTE(part.color.red()),
                             BYTE(part.color.green()), BYTE(part.color.blue()), 255),
                     materials, "colouring a material");
-
-    Handle object;
-    if (calls.ok())
-        calls.check(lib3mf_model_addmeshobject(model, object.out()), model, "adding a mesh");
-    if (!calls.ok())
-        return;
-    calls.check(lib3mf_object_setnameutf8(object.get(), name.constData()), object.get(),
-                "naming a mesh");
-
-    QVector<MODELMESHVERTEX> vertices(part.vertices.size());
-    for (int i = 0; i < vertices.size(); ++i) {
-        const QVector3D &v = part.vertices.at(i);
-        vertices[i] = { { v.x(), v.y(), v.z() } };
-    }
-    QVector<MODELMESHTRIANGLE> triangles(part.triangleCount());
-    for (int t = 0; t < triangles.size(); ++t)
-        triangles[t] = { { part.indices.at(3 * t), part.indices.at(3 * t + 1),
-                           part.indices.at(3 * t + 2) } };
-    if (calls.ok())
-        calls.check(lib3mf_meshobject_setgeometry(object.get(), vertices.data(),
-                                                  DWORD(vertices.size()), triangles.data(),
-                                                  DWORD(triangles.size())),
-                    object.get(), "storing a mesh");
-
-    // The colour on the object (its pid and pindex) and on every triangle: readers that look
-    // only at triangles find it too.
-    Handle objectProperties;
-    if (calls.ok())
-        calls.check(
-                lib3mf_object_createdefaultpropertyhandler(object.get(), objectProperties.out()),
-                object.get(), "colouring a mesh");
-    if (calls.ok())
-        calls.check(lib3mf_defaultpropertyhandler_setbasematerial(objectProperties.get(),
-                                                                  materialGroup, materialIndex),
-                    objectProperties.get(), "colouring a mesh");
-    Handle triangleProperties;
-    if (calls.ok())
-        calls.check(lib3mf_meshobject_createpropertyhandler(object.get(), triangleProperties.out()),
-                    object.get(), "colouring triangles");
-    QVector<ModelResourceID> groups(triangles.size(), materialGroup);
-    QVector<DWORD> indices(triangles.size(), materialIndex);
-    if (calls.ok() && !triangles.isEmpty())
-        calls.check(lib3mf_propertyhandler_setbasematerialarray(triangleProperties.get(),
-                                                                groups.data(), indices.data()),
-                    triangleProperties.get(), "colouring triangles");
-
-    if (member) {
-        std::swap(*member->out(), *object.out());
-        return;
-    }
-    Handle item;
-    if (calls.ok())
-        calls.check(lib3mf_model_addbuilditem(model, object.get(), nullptr, item.out()), model,
-                    "placing a mesh");
+    return materialIndex;
 }
 
-// A group is one named components object holding its members' meshes, placed as one item. The
-// meshes come first: a 3MF resource may only refer to resources before it.
-void addGroup(PLib3MFModel *model, PLib3MFModelBaseMaterial *materials, DWORD materialGroup,
-              const QVector<const ExportMesh *> &members, Calls &calls)
+// Every part's triangles in the one mesh object, each triangle with its part's base material.
+void fillPrint(PLib3MFModelMeshObject *object, DWORD materialGroup,
+               const QVector<ExportMesh> &parts, const QVector<DWORD> &materialOfPart, Calls &calls)
 {
-    std::vector<std::unique_ptr<Handle>> meshes;
-    for (const ExportMesh *part : members) {
-        meshes.push_back(std::make_unique<Handle>());
-        addPart(model, materials, materialGroup, *part, calls, meshes.back().get());
+    int vertexCount = 0;
+    int triangleCount = 0;
+    for (const ExportMesh &part : parts) {
+        vertexCount += part.vertices.size();
+        triangleCount += part.triangleCount();
     }
-    Handle group;
-    if (calls.ok())
-        calls.check(lib3mf_model_addcomponentsobject(model, group.out()), model, "adding a group");
-    const QByteArray name = members.first()->group.toUtf8();
-    if (calls.ok())
-        calls.check(lib3mf_object_setnameutf8(group.get(), name.constData()), group.get(),
-                    "naming a group");
-    for (const auto &mesh : meshes) {
-        Handle component;
-        if (calls.ok())
-            calls.check(lib3mf_componentsobject_addcomponent(group.get(), mesh->get(), nullptr,
-                                                             component.out()),
-                        group.get(), "adding a member to a group");
+    QVector<MODELMESHVERTEX> vertices(vertexCount);
+    QVector<MODELMESHTRIANGLE> triangles(triangleCount);
+    QVector<DWORD> materialIndices(triangleCount);
+    MODELMESHVERTEX *vertex = vertices.data();
+    MODELMESHTRIANGLE *triangle = triangles.data();
+    DWORD *material = materialIndices.data();
+    quint32 base = 0;
+    for (int p = 0; p < parts.size(); ++p) {
+        const ExportMesh &part = parts.at(p);
+        for (const QVector3D &v : part.vertices)
+            *vertex++ = { { v.x(), v.y(), v.z() } };
+        const quint32 *corner = part.indices.constData();
+        for (int t = 0; t < part.triangleCount(); ++t, corner += 3) {
+            *triangle++ = { { base + corner[0], base + corner[1], base + corner[2] } };
+            *material++ = materialOfPart.at(p);
+        }
+        base += quint32(part.vertices.size());
     }
-    Handle item;
+    calls.check(lib3mf_meshobject_setgeometry(object, vertices.data(), DWORD(vertices.size()),
+                                              triangles.data(), DWORD(triangles.size())),
+                object, "storing the mesh");
+
+    // The first part's colour on the object too (its pid and pindex), which the format asks of
+    // an object whose triangles carry materials.
+    Handle objectProperties;
     if (calls.ok())
-        calls.check(lib3mf_model_addbuilditem(model, group.get(), nullptr, item.out()), model,
-                    "placing a group");
+        calls.check(lib3mf_object_createdefaultpropertyhandler(object, objectProperties.out()),
+                    object, "colouring the mesh");
+    if (calls.ok())
+        calls.check(lib3mf_defaultpropertyhandler_setbasematerial(
+                            objectProperties.get(), materialGroup, materialOfPart.value(0)),
+                    objectProperties.get(), "colouring the mesh");
+    Handle triangleProperties;
+    if (calls.ok())
+        calls.check(lib3mf_meshobject_createpropertyhandler(object, triangleProperties.out()),
+                    object, "colouring triangles");
+    QVector<ModelResourceID> groups(triangleCount, materialGroup);
+    if (calls.ok() && triangleCount > 0)
+        calls.check(lib3mf_propertyhandler_setbasematerialarray(
+                            triangleProperties.get(), groups.data(), materialIndices.data()),
+                    triangleProperties.get(), "colouring triangles");
+}
+
+void attachSliceConfig(PLib3MFModel *model, const QByteArray &config, Calls &calls)
+{
+    Handle attachment;
+    QByteArray path(sliceConfigPath);
+    QByteArray relationship(sliceConfigRelationship);
+    calls.check(lib3mf_model_addattachmentutf8(model, path.data(), relationship.data(),
+                                               attachment.out()),
+                model, "adding the slicer's model description");
+    QByteArray bytes = config;
+    if (calls.ok())
+        calls.check(lib3mf_attachment_readfrombuffer(attachment.get(),
+                                                     reinterpret_cast<BYTE *>(bytes.data()),
+                                                     ULONG64(bytes.size())),
+                    attachment.get(), "adding the slicer's model description");
 }
 
 } // namespace
@@ -179,19 +226,36 @@ QByteArray ThreeMfWriter::write(const QVector<ExportMesh> &meshes, QString *erro
     if (calls.ok())
         calls.check(lib3mf_basematerial_getresourceid(materials.get(), &materialGroup),
                     materials.get(), "adding the materials");
-    for (int i = 0; i < meshes.size() && calls.ok();) {
-        const ExportMesh &part = meshes.at(i);
-        if (part.group.isEmpty()) {
-            addPart(model.get(), materials.get(), materialGroup, part, calls);
-            ++i;
-            continue;
-        }
-        // A group's members come one after another.
-        QVector<const ExportMesh *> members;
-        for (; i < meshes.size() && meshes.at(i).group == part.group; ++i)
-            members.append(&meshes.at(i));
-        addGroup(model.get(), materials.get(), materialGroup, members, calls);
+    QVector<DWORD> materialOfPart;
+    for (const ExportMesh &part : meshes) {
+        if (!calls.ok())
+            break;
+        materialOfPart.append(addMaterial(materials.get(), part, calls));
     }
+    // A slicer lays every object of a package on the bed on its own, and splits an object made
+    // of components into objects as well: only one mesh keeps the parts where the scene has
+    // them, and overlapping parts as one print.
+    Handle object;
+    if (calls.ok())
+        calls.check(lib3mf_model_addmeshobject(model.get(), object.out()), model.get(),
+                    "adding the mesh");
+    const QString objectName = meshes.size() == 1 ? meshes.first().name : QStringLiteral("Scene");
+    if (calls.ok())
+        calls.check(lib3mf_object_setnameutf8(object.get(), objectName.toUtf8().constData()),
+                    object.get(), "naming the mesh");
+    if (calls.ok())
+        fillPrint(object.get(), materialGroup, meshes, materialOfPart, calls);
+    DWORD objectId = 0;
+    if (calls.ok())
+        calls.check(lib3mf_resource_getresourceid(object.get(), &objectId), object.get(),
+                    "naming the mesh");
+    Handle item;
+    if (calls.ok())
+        calls.check(lib3mf_model_addbuilditem(model.get(), object.get(), nullptr, item.out()),
+                    model.get(), "placing the mesh");
+    if (calls.ok())
+        attachSliceConfig(model.get(), sliceConfigOf(objectId, objectName, volumesOf(meshes)),
+                          calls);
 
     Handle writer;
     if (calls.ok())

@@ -93,7 +93,8 @@ QJsonObject documentOf(const QVector<ExportMesh> &parts, qint64 *positionBytes, 
         materials.append(materialOf(part));
         // A group is one node and one mesh under the group's name, a primitive for each member
         // in the member's material; the members come one after another.
-        const bool joinsGroup = !part.group.isEmpty() && i > 0 && parts.at(i - 1).group == part.group;
+        const bool joinsGroup =
+                !part.group.isEmpty() && i > 0 && parts.at(i - 1).group == part.group;
         if (joinsGroup) {
             QJsonObject mesh = meshes.last().toObject();
             QJsonArray primitives = mesh.value(QStringLiteral("primitives")).toArray();

@@ -856,7 +856,12 @@ void tst_Export::groupIsOneNamedPart()
     }
 
     // AND the torus stands alone while the group is one named part of its members' meshes,
-    // each in its own colour
+    // each in its own colour: in 3MF one named range of the one mesh's triangles
+    if (threeMf) {
+        QCOMPARE(read.volumes,
+                 (QStringList { QStringLiteral("Torus 1"), QStringLiteral("Group 2") }));
+        return;
+    }
     QCOMPARE(read.items, (QStringList { QStringLiteral("Torus 1"), QStringLiteral("Group 2") }));
     QCOMPARE(read.itemMeshes.at(1), 4);
     QCOMPARE(read.parts.size(), 5);

@@ -26,8 +26,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick desktop-file-utils clang-format valgrind
   # the benchmarks
   libbenchmark-dev
-  # export: the format libraries
-  libassimp-dev lib3mf-dev
+  # export: the format libraries (lib3mf reads 3MF back in the tests)
+  libassimp-dev lib3mf-dev zlib1g-dev
   # the solid booleans of groups with holes
   libcgal-dev libgmp-dev libmpfr-dev
   # the Debian package (cpack -G DEB) and the install test

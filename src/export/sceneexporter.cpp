@@ -65,8 +65,17 @@ bool commitStreamed(const QString &path, const std::function<bool(OutputFile *)>
     outputs.push_back(std::make_unique<OutputFile>(path));
     OutputFile *main = outputs.back().get();
     all.push_back(main);
-    if (!main->open() || !write(main) || main->hasFailed())
+    if (!main->open() || main->hasFailed())
         return fail(*main);
+    if (!write(main) || main->hasFailed()) {
+        if (main->hasFailed())
+            return fail(*main);
+        // A writer that fails on its own (a scene too large for the format) says why itself.
+        if (error->isEmpty())
+            *error = QStringLiteral("cannot export %1: too large for the format")
+                             .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     OutputFile *failed = nullptr;
     if (!OutputFile::commitAll(all, &failed))
         return fail(*failed);
@@ -113,12 +122,10 @@ bool writeFormat(const QVector<ExportMesh> &meshes, SceneExporter::Format format
                 error);
     }
     case Format::ThreeMf: {
-        const QByteArray package =
-                ThreeMfWriter::write(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), &reason);
-        done = !package.isEmpty();
-        if (done)
-            files.insert(path, package);
-        break;
+        const QVector<ExportMesh> parts = ExportUnits::toMillimetresZUp(meshes, mmPerUnit);
+        return commitStreamed(
+                path, [&](OutputFile *file) { return ThreeMfWriter::write(parts, file, error); },
+                {}, error);
     }
     case Format::None:
         reason = QStringLiteral("unknown format");

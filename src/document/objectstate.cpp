@@ -47,8 +47,11 @@ ObjectState ObjectState::capture(const PaintObject &object)
         state.selectedControlPoint = curve->selectedControlPoint();
         return state;
     }
-    if (const auto *text = qobject_cast<const ExtrudedText *>(&object))
+    if (const auto *text = qobject_cast<const ExtrudedText *>(&object)) {
         state.text = text->text();
+        state.fontName = text->fontName();
+        state.depth = text->depth();
+    }
     if (const auto *group = qobject_cast<const Group *>(&object)) {
         const QVector<PaintObject *> members = group->members();
         state.members.reserve(members.size());
@@ -92,8 +95,12 @@ void ObjectState::applyTo(PaintObject &object) const
         t->setRotationZ(rotation.z());
         t->setScale3D(scale * mirror);
     }
-    if (auto *extrudedText = qobject_cast<ExtrudedText *>(&object))
+    // After the scale: the text's mesh is extruded by its depth over its scale.
+    if (auto *extrudedText = qobject_cast<ExtrudedText *>(&object)) {
         extrudedText->updateText(text);
+        extrudedText->setFontName(fontName);
+        extrudedText->setDepth(depth);
+    }
     // A group's members keep the colours they have; a group shows one only when they share it.
     if (type != PaintObject::Type::Group)
         object.setColor(color);
@@ -131,11 +138,11 @@ ObjectState ObjectState::placedIn(const ObjectState &group) const
     return placed;
 }
 
-int ObjectState::depth() const
+int ObjectState::nesting() const
 {
     int deepest = 0;
     for (const ObjectState &member : members)
-        deepest = std::max(deepest, member.depth());
+        deepest = std::max(deepest, member.nesting());
     return type == PaintObject::Type::Group ? deepest + 1 : 0;
 }
 
@@ -190,6 +197,7 @@ bool ObjectState::operator==(const ObjectState &other) const
     return type == other.type && color == other.color && translation == other.translation
             && rotation == other.rotation && scale == other.scale
             && sameFloats(shapeValues, other.shapeValues) && text == other.text
+            && fontName == other.fontName && float(depth) == float(other.depth)
             && controlPoints == other.controlPoints
             && selectedControlPoint == other.selectedControlPoint && mirror == other.mirror
             && members == other.members && hole == other.hole;
@@ -202,7 +210,7 @@ QDebug operator<<(QDebug debug, const ObjectState &state)
                     << " t=" << state.translation << " r=" << state.rotation << " s=" << state.scale
                     << " values=" << state.shapeValues;
     if (!state.text.isNull())
-        debug << " text=" << state.text;
+        debug << " text=" << state.text << " font=" << state.fontName << " depth=" << state.depth;
     if (!state.controlPoints.isEmpty())
         debug << " points=" << state.controlPoints << " selected=" << state.selectedControlPoint;
     if (state.mirror != QVector3D(1, 1, 1))

@@ -14,6 +14,8 @@
 #include "document/reshapecommand.h"
 #include "document/sceneeditcommand.h"
 #include "document/scenefile.h"
+#include "document/textdepthcommand.h"
+#include "document/textfontcommand.h"
 #include "document/turncommand.h"
 #include "paintobjects/curve.h"
 #include "paintobjects/extrudedtext.h"
@@ -359,6 +361,27 @@ void SceneHistory::editText(PaintObject *object, const QString &text)
                                     [textObject, text] { textObject->updateText(text); });
 }
 
+void SceneHistory::setTextFont(PaintObject *object, const QString &fontName)
+{
+    auto *textObject = qobject_cast<ExtrudedText *>(object);
+    if (!textObject || !acceptsEditOf(object))
+        return;
+    endBurst();
+    recordEdit<TextFontCommand>(object, 0,
+                                [textObject, fontName] { textObject->setFontName(fontName); });
+    endBurst();
+}
+
+void SceneHistory::setTextDepth(PaintObject *object, qreal depth)
+{
+    auto *textObject = qobject_cast<ExtrudedText *>(object);
+    if (!textObject || !acceptsEditOf(object))
+        return;
+    endBurst();
+    recordEdit<TextDepthCommand>(object, 0, [textObject, depth] { textObject->setDepth(depth); });
+    endBurst();
+}
+
 void SceneHistory::setActiveColor(const QString &color)
 {
     if (!m_scene || m_restoring)
@@ -456,7 +479,7 @@ void SceneHistory::groupSelection()
     ObjectState group;
     group.type = PaintObject::Type::Group;
     group.members = selectionStates();
-    if (group.depth() > Group::maxDepth)
+    if (group.nesting() > Group::maxDepth)
         return;
     pushRebuild(stepName(tr("Group"), group.members), indices, { { indices.first(), group } },
                 { indices.first() });
@@ -549,7 +572,7 @@ bool SceneHistory::insertObjects(const QVector<ObjectState> &states, const QStri
                 : 1;
     for (const ObjectState &state : states) {
         count += state.objectCount();
-        if (state.depth() > Group::maxDepth) {
+        if (state.nesting() > Group::maxDepth) {
             if (error)
                 *error = tr("groups nest deeper than %1").arg(Group::maxDepth);
             return false;

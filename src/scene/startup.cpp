@@ -6,6 +6,7 @@
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 
+#include "fonts/shippedfonts.h"
 #include "scene/qmlregistration.h"
 
 namespace {
@@ -34,6 +35,8 @@ void Blockwerk::setUpIdentity()
 void Blockwerk::setUpEngine(QQmlEngine &engine, const QString &startupFile)
 {
     registerQmlTypes();
+    // Before any text object is made: they are all set in the shipped faces.
+    ShippedFonts::load();
     engine.rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"),
                                              QVariant(basePlaneZExtent));
     engine.rootContext()->setContextProperty(QStringLiteral("startupFile"), startupFile);

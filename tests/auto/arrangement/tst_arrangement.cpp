@@ -442,13 +442,13 @@ void tst_Arrangement::groupsNest()
     // THEN one group holds a group and a cuboid
     QCOMPARE(scene.paintObjects().size(), 1);
     const ObjectState outer = ObjectState::capture(*scene.paintObjects().first());
-    QCOMPARE(outer.depth(), 2);
+    QCOMPARE(outer.nesting(), 2);
     QCOMPARE(outer.objectCount(), 5);
 
     // WHEN it is duplicated, THEN the copy is a whole nested group beside it
     history.duplicateSelection();
     QCOMPARE(scene.paintObjects().size(), 2);
-    QCOMPARE(ObjectState::capture(*scene.paintObjects().at(1)).depth(), 2);
+    QCOMPARE(ObjectState::capture(*scene.paintObjects().at(1)).nesting(), 2);
 
     // WHEN everything is undone and redone, THEN each state comes back
     const States grouped = statesOf(scene);

@@ -100,6 +100,13 @@ Item {
                 basePlate.picker.extendPaint(point, buttons);
         }
         onReleased: basePlate.picker.endPaint()
+        // Over the bare plate the marker follows at the move itself; where an object may be in
+        // the way, Qt 3D's pick of the move decides, a frame later.
+        scene: paintEntity
+        onHovered: (point) => {
+            if (!basePlate.picker.isAddingPaintObject)
+                hoverMarker.moveTo(point);
+        }
     }
 
     // A drag of the select tool from the empty plate selects what lies inside its rectangle.

@@ -192,6 +192,10 @@ ApplicationWindow {
             redoText: sceneHistory.redoText
 
             canDrop: window.selectedObject !== null
+            // The scene goes first when the window closes.
+            hasSelection: paintEntity ? paintEntity.selectionCount > 0 : false
+            hasObjects: paintEntity ? paintEntity.objectCount > 0 : false
+
             holeAvailable: window.selectedObject !== null
             hole: window.selectedObject !== null && window.selectedObject.hole
 
@@ -199,6 +203,27 @@ ApplicationWindow {
             onRedoRequested: sceneHistory.redo()
             onDropRequested: window.dropSelection()
             onHoleToggleRequested: window.toggleHole()
+            onCutRequested: sceneClipboard.cut()
+            onCopyRequested: sceneClipboard.copy()
+            onPasteRequested: sceneClipboard.paste()
+            onDuplicateRequested: sceneHistory.duplicateSelection()
+            onSelectAllRequested: {
+                window.chooseTool(PaintEntity.ToolType.Select);
+                paintEntity.selectAll();
+            }
+        }
+        ArrangeMenu {
+            id: arrangeMenu
+
+            objectName: "arrangeMenu"
+            selectionCount: paintEntity ? paintEntity.selectionCount : 0
+            groupSelected: paintEntity ? paintEntity.groupSelected : false
+
+            onGroupRequested: sceneHistory.groupSelection()
+            onUngroupRequested: sceneHistory.ungroupSelection()
+            onAlignRequested: (alignment) => sceneHistory.alignSelection(alignment)
+            onDistributeRequested: (axis) => sceneHistory.distributeSelection(axis)
+            onMirrorRequested: (axis) => sceneHistory.mirrorSelection(axis)
         }
         ViewMenu {
             id: viewMenu
@@ -220,6 +245,16 @@ ApplicationWindow {
         property real snapStep: 1
 
         category: "view"
+    }
+
+    // Copy and paste through the system clipboard; what cannot be pasted is said under the view.
+    SceneClipboard {
+        id: sceneClipboard
+
+        objectName: "sceneClipboard"
+        history: sceneHistory
+
+        onFailed: (message) => gestureHints.showMessage(message)
     }
 
     SceneDocument {
@@ -252,8 +287,8 @@ ApplicationWindow {
         id: sceneKeys
 
         onToolChosen: (index) => window.chooseTool(index)
-        onDeleteRequested: paintEntity.deleteActivePaintObject()
-        onDeselectRequested: paintEntity.setActivePaintObject(null)
+        onDeleteRequested: sceneHistory.deleteSelection()
+        onDeselectRequested: paintEntity.clearSelection()
         onDropRequested: window.dropSelection()
         onHoleToggleRequested: window.toggleHole()
         onNudgeRequested: (step, repeated) => {
@@ -262,8 +297,8 @@ ApplicationWindow {
                 return;
             // A step of the keys is one snap step (0.1 mm with snapping off).
             const snap = viewSettings.snapStep > 0 ? viewSettings.snapStep : 0.1;
-            sceneHistory.nudgeObject(object, step.times(Units.toUnits(snap) / sceneKeys.fineStep),
-                                     repeated);
+            sceneHistory.nudgeSelection(step.times(Units.toUnits(snap) / sceneKeys.fineStep),
+                                        repeated);
             window.showSelectionPosition();
         }
     }
@@ -571,10 +606,10 @@ ApplicationWindow {
                 visible: viewMenu.objectListShown
                 model: objectListModel
 
-                onObjectChosen: (row) => {
+                onObjectChosen: (row, modifiers) => {
                     // As a click in the view would: under the select tool.
                     window.chooseTool(PaintEntity.ToolType.Select);
-                    objectListModel.select(row);
+                    objectListModel.select(row, modifiers);
                 }
                 // Shown from the menu or the keyboard: the list takes the focus.
                 onVisibleChanged: {

@@ -136,6 +136,16 @@ Item {
         }
     }
 
+    // A drag of the select tool from the empty plate selects what lies inside its rectangle.
+    SelectionRectangle {
+        id: selectionRectangle
+
+        objectName: "selectionRectangle"
+        view: scene3D
+        camera: camera
+        scene: paintEntity
+    }
+
     Scene3D {
         id: scene3D
 
@@ -238,6 +248,7 @@ Item {
 
                 scene: paintEntity
                 marker: hoverMarker
+                rectangleSelection: selectionRectangle
             }
 
             // What the view shows only while editing; a picture of the scene leaves it out.
@@ -306,5 +317,18 @@ Item {
                     scene3D.forceActiveFocus();
             }
         }
+    }
+
+    // The rectangle as it is dragged, over the view.
+    Rectangle {
+        objectName: "selectionRectangleFrame"
+        x: selectionRectangle.rectangle.x
+        y: selectionRectangle.rectangle.y
+        width: selectionRectangle.rectangle.width
+        height: selectionRectangle.rectangle.height
+        visible: selectionRectangle.active
+        color: "#30ffcc00"
+        border.width: 1
+        border.color: "#ffcc00"
     }
 }

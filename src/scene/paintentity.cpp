@@ -11,6 +11,7 @@
 #include "geometry/units.h"
 #include "scene/freedheap.h"
 
+#include "paintobjects/curve.h"
 #include "paintobjects/paintobjectfactory.h"
 
 namespace {

@@ -58,8 +58,10 @@ ApplicationWindow {
             close.accepted = false;
             return;
         }
-        // Tear the scene down while the engine that created it is still alive.
-        paintEntity.destroy();
+        // Tear the scene down while the engine that created it is still alive; a large one is
+        // left to the end of the process, which Qt 3D would keep for minutes taking it apart.
+        if (!sceneDocument.endsWithoutTeardown())
+            paintEntity.destroy();
     }
 
     // Every edit of the scene goes through here and becomes a step that undo takes back.
@@ -282,6 +284,7 @@ ApplicationWindow {
                             id: extrudedTextPanel
 
                             objectName: "extrudedTextPanel"
+                            maximumLength: maxTextLength
                             anchors.top: commonObjectPanel.bottom
                             anchors.topMargin: 20
                             anchors.left: parent.left

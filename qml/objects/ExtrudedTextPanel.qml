@@ -12,6 +12,8 @@ Rectangle {
     // object produced before: each edit has to reach the object selected now.
     property var textInput: qsTr("Text")
     property string initialText: qsTr("Text")
+    // The longest text the scene file keeps and the window still builds at once.
+    property int maximumLength: 1000
 
     color: "#606065"
     height: controlsColumn.height
@@ -24,6 +26,7 @@ Rectangle {
 
         TextInput {
             color: "white"
+            maximumLength: rootRectangle.maximumLength
             font.pointSize: 16
             activeFocusOnTab: true
             Accessible.role: Accessible.EditableText

@@ -409,7 +409,5 @@ QVector<ObjectState> SceneFile::capture(const PaintEntity &scene)
 
 void SceneFile::load(PaintEntity &scene, const QVector<ObjectState> &objects)
 {
-    scene.clear();
-    for (int i = 0; i < objects.size(); ++i)
-        scene.insertPaintObject(i, objects.at(i));
+    scene.replaceAll(objects);
 }

@@ -218,7 +218,7 @@ void PaintEntity::removePaintObjectAt(int index)
     if (index < 0 || index >= m_objects.size())
         return;
     takeOut(index);
-    emit paintObjectsChanged();
+    announceListChange();
 }
 
 void PaintEntity::clear()
@@ -227,7 +227,24 @@ void PaintEntity::clear()
         return;
     while (!m_objects.isEmpty())
         takeOut(m_objects.size() - 1);
+    announceListChange();
+}
+
+void PaintEntity::replaceAll(const QVector<ObjectState> &states)
+{
+    m_holdListChanges = true;
+    clear();
+    m_objects.reserve(states.size());
+    for (const ObjectState &state : states)
+        insertPaintObject(m_objects.size(), state);
+    m_holdListChanges = false;
     emit paintObjectsChanged();
+}
+
+void PaintEntity::announceListChange()
+{
+    if (!m_holdListChanges)
+        emit paintObjectsChanged();
 }
 
 void PaintEntity::finishDeletions()
@@ -251,7 +268,7 @@ void PaintEntity::adopt(int index, const QSharedPointer<PaintObject> &object)
     connect(object.data(), &PaintObject::picked, this, &PaintEntity::paintObjectPicked);
     connect(object.data(), &PaintObject::readyForDeletion, this, &PaintEntity::removePaintObject);
     connect(object.data(), &PaintObject::strayPressed, this, &PaintEntity::strayPress);
-    emit paintObjectsChanged();
+    announceListChange();
 }
 
 // Out of the list at once; destroyed only when the event loop comes back, because this may run

@@ -70,6 +70,9 @@ public:
     void removePaintObjectAt(int index);
     // Removes every object at once.
     void clear();
+    // Replaces every object by objects built from the states, in their order, and tells of the
+    // new list once: a list shown in a view is read once, not once an object.
+    void replaceAll(const QVector<ObjectState> &states);
     // Ends every running delete shrink at once, taking its object out: afterwards the list holds
     // only objects that stay.
     void finishDeletions();
@@ -102,10 +105,13 @@ private:
     void takeOut(int index);
     void renumberFrom(int index);
     void releaseRemovedObjects();
+    // paintObjectsChanged(), unless replaceAll() holds it back for its one at the end.
+    void announceListChange();
 
     // Objects already out of the list, kept until the event loop comes back: they are removed
     // from inside their own deletion animation's notification.
     QVector<QSharedPointer<PaintObject>> m_removedObjects;
+    bool m_holdListChanges = false;
     // Started whenever removed objects are released: once Qt 3D has let go of their nodes and
     // geometry, the heap they held goes back to the system (the allocator would keep it).
     QTimer m_freedHeapReturn;

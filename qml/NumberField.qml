@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 
 // A field that shows a number in the user's locale and takes a typed one: Enter or leaving the
 // field applies it, Escape restores the shown value, and text that is no number is refused.
+// Enter and Escape also let go of the keyboard, so that the next keys act on the scene again.
 TextField {
     id: field
 
@@ -12,6 +13,9 @@ TextField {
     property var numberLocale: Qt.locale()
     // The typed text was no number: the field is marked and nothing was sent.
     property bool refused: false
+    // The user typed since the value was last shown: only typed text is ever sent, and only
+    // typed text is kept when the value changes.
+    property bool edited: false
 
     // A typed number, never emitted for text that is no number.
     signal valueEdited(real value)
@@ -34,16 +38,20 @@ TextField {
 
     function restore() {
         refused = false
+        edited = false
         text = format(value)
     }
 
     function apply() {
+        if (!edited)
+            return
         const number = parse(text)
         if (!isFinite(number)) {
             refused = true
             return
         }
         refused = false
+        edited = false
         // The text it already shows stands for the value itself, not for its rounded form.
         if (text !== format(value))
             valueEdited(number)
@@ -63,21 +71,34 @@ TextField {
         border.color: field.refused ? "#c00000" : field.activeFocus ? "#4682b4" : "#606060"
     }
 
-    // While the user types, the value that follows the object must not overwrite the text.
+    // While the user types, the value that follows the object must not overwrite the text; a
+    // focused field that is not being typed in shows every new value (another axis, say).
     onValueChanged: {
-        if (!activeFocus)
+        if (!edited)
+            restore()
+    }
+    onDecimalsChanged: {
+        if (!edited)
             restore()
     }
     onNumberLocaleChanged: restore()
-    onAccepted: apply()
+    onAccepted: {
+        apply()
+        if (!refused)
+            focus = false
+    }
     onActiveFocusChanged: {
         if (!activeFocus)
             apply()
     }
     // A refused text stays marked until it is typed over.
-    onTextEdited: refused = false
+    onTextEdited: {
+        refused = false
+        edited = true
+    }
     Keys.onEscapePressed: (event) => {
         restore()
+        focus = false
         event.accepted = true
     }
 }

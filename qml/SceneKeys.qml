@@ -1,8 +1,8 @@
 import QtQuick 2.15
 
 // The keys that act on the scene. They arrive here when the focused control leaves them
-// unhandled, so a slider keeps its arrows and the object list its Up and Down; a text field keeps
-// every key but Escape.
+// unhandled, so the object list keeps its Up and Down and a text field every key; a field lets go
+// of the keys with Enter or Escape.
 QtObject {
     id: sceneKeys
 
@@ -34,7 +34,8 @@ QtObject {
     signal toolChosen(int index)
     signal deleteRequested()
     signal deselectRequested()
-    signal nudgeRequested(vector3d step)
+    // repeated: the key is held and this is one of its repeats, not a new press.
+    signal nudgeRequested(vector3d step, bool repeated)
 
     // Whether the item takes typed text, and with it the keys that edit text.
     function isTextField(item) {
@@ -54,28 +55,29 @@ QtObject {
         if (modifiers !== Qt.NoModifier)
             return;
         const step = (event.modifiers & Qt.ShiftModifier) ? coarseStep : fineStep;
+        const repeated = event.isAutoRepeat;
         switch (event.key) {
         case Qt.Key_Delete:
         case Qt.Key_Backspace:
             deleteRequested();
             break;
         case Qt.Key_Left:
-            nudgeRequested(Qt.vector3d(-step, 0, 0));
+            nudgeRequested(Qt.vector3d(-step, 0, 0), repeated);
             break;
         case Qt.Key_Right:
-            nudgeRequested(Qt.vector3d(step, 0, 0));
+            nudgeRequested(Qt.vector3d(step, 0, 0), repeated);
             break;
         case Qt.Key_Down:
-            nudgeRequested(Qt.vector3d(0, -step, 0));
+            nudgeRequested(Qt.vector3d(0, -step, 0), repeated);
             break;
         case Qt.Key_Up:
-            nudgeRequested(Qt.vector3d(0, step, 0));
+            nudgeRequested(Qt.vector3d(0, step, 0), repeated);
             break;
         case Qt.Key_PageDown:
-            nudgeRequested(Qt.vector3d(0, 0, -step));
+            nudgeRequested(Qt.vector3d(0, 0, -step), repeated);
             break;
         case Qt.Key_PageUp:
-            nudgeRequested(Qt.vector3d(0, 0, step));
+            nudgeRequested(Qt.vector3d(0, 0, step), repeated);
             break;
         default:
             // Shift with a digit types a sign on most layouts: only the bare digits choose.

@@ -22,6 +22,11 @@ Rectangle {
     // angle and position are variants so that every assignment notifies, also a repeated value:
     // each dial or slider move has to reach the object even when it repeats the last one.
     property var angle: Qt.vector3d(0.0, 0.0, 0.0)
+    // The object's own angles about X, Y and Z (degrees) when it was selected, whatever pose its
+    // kind starts in; the rotate modes show them as the turns change them.
+    property var initialAngle: Qt.vector3d(0.0, 0.0, 0.0)
+    // initialAngle with every turn since added: the object's angles now.
+    property var currentAngle: Qt.vector3d(0.0, 0.0, 0.0)
     property var initialPosition: Qt.vector3d(0.0, 0.0, 0.0)
     property var position: Qt.vector3d(0.0, 0.0, 0.0)
     property var activeMode: TransformPanel.Mode.XMove
@@ -72,20 +77,37 @@ Rectangle {
         mouseArea.turned += delta
         // The arc runs clockwise on the screen, the turn counts counter-clockwise.
         rotationArc.sweepAngle = ((-mouseArea.turned % 360) + 360) % 360
+        let step
         switch (activeMode) {
         case TransformPanel.Mode.XRotate:
-            angle = Qt.vector3d(delta, 0.0, 0.0)
+            step = Qt.vector3d(delta, 0.0, 0.0)
             break
         case TransformPanel.Mode.YRotate:
-            angle = Qt.vector3d(0.0, delta, 0.0)
+            step = Qt.vector3d(0.0, delta, 0.0)
             break
         case TransformPanel.Mode.ZRotate:
-            angle = Qt.vector3d(0.0, 0.0, delta)
+            step = Qt.vector3d(0.0, 0.0, delta)
             break
+        default:
+            return
+        }
+        currentAngle = currentAngle.plus(step)
+        angle = step
+    }
+
+    // The object's angle about the current rotate mode's axis.
+    function currentModeAngle() {
+        switch (activeMode) {
+        case TransformPanel.Mode.XRotate:
+            return currentAngle.x
+        case TransformPanel.Mode.YRotate:
+            return currentAngle.y
+        default:
+            return currentAngle.z
         }
     }
 
-    // The current move mode's coordinate of `position`, or the angle turned in a rotate mode.
+    // The current move mode's coordinate of `position`, or the object's angle in a rotate mode.
     function shownValue() {
         switch (activeMode) {
         case TransformPanel.Mode.XMove:
@@ -95,11 +117,11 @@ Rectangle {
         case TransformPanel.Mode.ZMove:
             return position.z
         default:
-            return mouseArea.turned
+            return currentModeAngle()
         }
     }
 
-    // A typed value: a coordinate on the move axis, or the angle to have turned by.
+    // A typed value: a coordinate on the move axis, or the angle the object is to stand at.
     function applyTypedValue(value) {
         const p = position
         switch (activeMode) {
@@ -116,7 +138,7 @@ Rectangle {
             position = Qt.vector3d(p.x, p.y, value)
             break
         default:
-            turnBy(value - mouseArea.turned)
+            turnBy(value - currentModeAngle())
             break
         }
     }
@@ -134,6 +156,7 @@ Rectangle {
         }
     }
     onInitialPositionChanged: position = initialPosition
+    onInitialAngleChanged: currentAngle = initialAngle
 
     ButtonGroup {
         id: buttonsGroup
@@ -503,11 +526,11 @@ Rectangle {
                     case TransformPanel.Mode.ZMove:
                         return qsTr("Z position")
                     case TransformPanel.Mode.XRotate:
-                        return qsTr("Turned about X (°)")
+                        return qsTr("Angle about X (°)")
                     case TransformPanel.Mode.YRotate:
-                        return qsTr("Turned about Y (°)")
+                        return qsTr("Angle about Y (°)")
                     default:
-                        return qsTr("Turned about Z (°)")
+                        return qsTr("Angle about Z (°)")
                     }
                 }
                 color: "white"

@@ -53,6 +53,16 @@ ApplicationWindow {
         return null;
     }
 
+    // A field that lets go of the keyboard (Enter, Escape) leaves the focus to the column or the
+    // window around it, which are no controls: the scene takes it, so that the next keys choose
+    // tools and nudge again.
+    onActiveFocusItemChanged: {
+        if (activeFocusItem !== null && (activeFocusItem === objectScroll
+                                         || activeFocusItem === contentItem
+                                         || activeFocusItem === contentItem.parent))
+            sceneView.scene3D.forceActiveFocus();
+    }
+
     onClosing: (close) => {
         if (!documentActions.mayClose()) {
             close.accepted = false;
@@ -129,11 +139,11 @@ ApplicationWindow {
         onToolChosen: (index) => window.chooseTool(index)
         onDeleteRequested: paintEntity.deleteActivePaintObject()
         onDeselectRequested: paintEntity.setActivePaintObject(null)
-        onNudgeRequested: (step) => {
+        onNudgeRequested: (step, repeated) => {
             const object = paintEntity.activePaintObject;
             if (object === null)
                 return;
-            sceneHistory.moveObject(object, object.position.plus(step));
+            sceneHistory.nudgeObject(object, step, repeated);
             // The move bar measures from where the object was when it was selected.
             transformPanel.initialPosition = object.position;
         }
@@ -383,6 +393,7 @@ ApplicationWindow {
                     colorPanel.setCurrentItem(object.color);
                     transformPanel.rotationEnabled = object.type !== PaintObject.Curve;
                     transformPanel.initialPosition = object.position;
+                    transformPanel.initialAngle = object.rotation;
                     transformPanel.reset();
                     transformPanel.visible = true;
                     const parameters = object.parameters;

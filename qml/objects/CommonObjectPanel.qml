@@ -86,7 +86,9 @@ Rectangle {
                         from: controlColumn.low
                         to: controlColumn.high
                         value: modelData.sliderCurrent
-                        focusPolicy: Qt.TabFocus
+                        // Never holds the keys: the arrows move the object, and the field
+                        // beside takes typed values.
+                        focusPolicy: Qt.NoFocus
                         Accessible.name: modelData.text
                         Accessible.description: qsTr("Sets the selected object's %1").arg(modelData.text)
 

@@ -44,6 +44,10 @@ Rectangle {
             // The field keeps what the user typed, also an empty text; the object itself shows
             // an empty text as "-".
             onTextEdited: rootRectangle.textInput = text
+            // Every key edits the text at once; Enter and Escape let go of the keyboard.
+            Keys.onReturnPressed: focus = false
+            Keys.onEnterPressed: focus = false
+            Keys.onEscapePressed: focus = false
         }
     }
 }

@@ -197,6 +197,15 @@ void SceneHistory::moveObject(PaintObject *object, const QVector3D &position)
     }
 }
 
+void SceneHistory::nudgeObject(PaintObject *object, const QVector3D &step, bool repeated)
+{
+    if (!acceptsEditOf(object))
+        return;
+    if (!repeated)
+        endBurst();
+    moveObject(object, object->position() + step);
+}
+
 void SceneHistory::turnObject(PaintObject *object, const QVector3D &angle)
 {
     if (acceptsEditOf(object))
@@ -263,9 +272,9 @@ void SceneHistory::recordEdit(PaintObject *object, int control, const std::funct
         return;
     const int index = int(object->id());
     auto *command = new Command(m_scene, index, before, after, control);
-    const bool continues = m_burstCommandId == command->id() && m_burstIndex == index
-            && m_burstControl == control && m_burstStackIndex == m_stack.index()
-            && m_burstClock.isValid()
+    const bool continues = m_burstCommandId == command->id() && m_burstObject == object
+            && m_burstIndex == index && m_burstControl == control
+            && m_burstStackIndex == m_stack.index() && m_burstClock.isValid()
             && (m_gestureHeld || m_burstClock.elapsed() <= m_mergeInterval);
     command->setContinuesBurst(continues);
     const int commandId = command->id();
@@ -278,6 +287,7 @@ void SceneHistory::recordEdit(PaintObject *object, int control, const std::funct
         return;
     }
     m_burstCommandId = commandId;
+    m_burstObject = object;
     m_burstIndex = index;
     m_burstControl = control;
     m_burstStackIndex = m_stack.index();

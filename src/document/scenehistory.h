@@ -71,6 +71,9 @@ public:
     // The edits the panels make, each applied to the object and recorded as a step; an edit that
     // changes nothing makes no step.
     Q_INVOKABLE void moveObject(PaintObject *object, const QVector3D &position);
+    // A move by a key: a new press is a step of its own, and the repeats of a held key go on
+    // with it (as long as they come within the merge interval).
+    Q_INVOKABLE void nudgeObject(PaintObject *object, const QVector3D &step, bool repeated);
     Q_INVOKABLE void turnObject(PaintObject *object, const QVector3D &angle);
     Q_INVOKABLE void reshapeObject(PaintObject *object, const QVector<qreal> &parameters);
     Q_INVOKABLE void editText(PaintObject *object, const QString &text);
@@ -96,14 +99,16 @@ private:
     QUndoStack m_stack;
     QPointer<PaintEntity> m_scene;
     QVector<QMetaObject::Connection> m_sceneConnections;
-    // The step the last edit pushed or merged into, and when: the next edit through the same
-    // control merges into it while it is recent.
+    // The step the last edit pushed or merged into, and when: the next edit of the same object
+    // through the same control merges into it while it is recent.
+    QPointer<PaintObject> m_burstObject;
     int m_burstCommandId = -1;
     int m_burstIndex = -1;
     int m_burstControl = -1;
     int m_burstStackIndex = -1;
     QElapsedTimer m_burstClock;
-    int m_mergeInterval = 1000;
+    // A pause this long (a key let go, a hand off the mouse) ends a burst.
+    int m_mergeInterval = 600;
     bool m_gestureHeld = false;
     bool m_restoring = false;
 };

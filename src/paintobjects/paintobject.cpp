@@ -108,6 +108,12 @@ QVector3D PaintObject::position() const
     return t ? t->translation() : QVector3D();
 }
 
+QVector3D PaintObject::rotation() const
+{
+    auto *t = transform();
+    return t ? QVector3D(t->rotationX(), t->rotationY(), t->rotationZ()) : QVector3D();
+}
+
 Qt3DExtras::QDiffuseSpecularMaterial *PaintObject::material() const
 {
     return component<Qt3DExtras::QDiffuseSpecularMaterial>();

@@ -30,6 +30,7 @@ class PaintObject : public QObject
     Q_OBJECT
     Q_PROPERTY(Type type READ type WRITE setType)
     Q_PROPERTY(QVector3D position READ position)
+    Q_PROPERTY(QVector3D rotation READ rotation)
     Q_PROPERTY(QVector<qreal> parameters READ parameters)
     Q_PROPERTY(QString color READ color)
     Q_PROPERTY(bool hole READ isHole NOTIFY holeChanged)
@@ -45,6 +46,9 @@ public:
     uint id() const;
     void setId(uint id);
     QVector3D position() const;
+    // The angles about X, Y and Z in degrees, as the transform applies them; zero for a kind
+    // without a transform of its own.
+    QVector3D rotation() const;
     Qt3DExtras::QDiffuseSpecularMaterial *material() const;
 
     Q_INVOKABLE virtual void rotate(QVector3D angle);

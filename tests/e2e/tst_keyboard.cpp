@@ -44,6 +44,7 @@ private Q_SLOTS:
     void digitsChooseTheToolsInGridOrder();
     void arrowsAndPageKeysNudgeByTheStep_data();
     void arrowsAndPageKeysNudgeByTheStep();
+    void aHeldKeyIsOneStepAndObjectsNeverShareOne();
     void objectListFollowsTheSceneAndSelects();
     void markFollowsAMoveAndGoesOnDeselect();
     void tabReachesEveryNamedControlInOrder();
@@ -54,6 +55,9 @@ private:
     PaintObject *paintSelectedCuboid(const QVector3D &from, const QVector3D &to);
     void focusScene();
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A key held down: its press, `repeats` autorepeated presses, and its release.
+    void holdKey(Qt::Key key, int repeats);
+    int stepCount() const;
     // Pixels of the mark's colour in the window, within the object's box seen from the camera
     // and a margin around it.
     int markPixelsAround(const OrientedBox &box);
@@ -109,6 +113,21 @@ void tst_Keyboard::focusScene()
 void tst_Keyboard::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(m_window, key, modifiers);
+}
+
+void tst_Keyboard::holdKey(Qt::Key key, int repeats)
+{
+    QTest::simulateEvent(m_window, true, key, Qt::NoModifier, QString(), false);
+    for (int i = 0; i < repeats; ++i)
+        QTest::simulateEvent(m_window, true, key, Qt::NoModifier, QString(), true);
+    QTest::simulateEvent(m_window, false, key, Qt::NoModifier, QString(), false);
+}
+
+int tst_Keyboard::stepCount() const
+{
+    return m_window->findChild<QObject *>(QStringLiteral("sceneHistory"))
+            ->property("index")
+            .toInt();
 }
 
 int tst_Keyboard::markPixelsAround(const OrientedBox &box)
@@ -262,6 +281,45 @@ void tst_Keyboard::arrowsAndPageKeysNudgeByTheStep()
     QCOMPARE(m_paintEntity->paintObjects().size(), 1);
 }
 
+void tst_Keyboard::aHeldKeyIsOneStepAndObjectsNeverShareOne()
+{
+    // GIVEN two cuboids
+    PaintObject *first = paintSelectedCuboid(onPlate(-6, -4), onPlate(-4, -2));
+    const QVector3D firstStart = first->position();
+    PaintObject *second = paintSelectedCuboid(onPlate(2, 2), onPlate(4, 4));
+    const QVector3D secondStart = second->position();
+    const int painted = stepCount();
+    QObject *history = m_window->findChild<QObject *>(QStringLiteral("sceneHistory"));
+
+    // WHEN the second is nudged, the first selected and nudged, and the second again, quickly
+    key(Qt::Key_Right);
+    QMetaObject::invokeMethod(m_paintEntity, "setActivePaintObject", Q_ARG(PaintObject *, first));
+    key(Qt::Key_Up);
+    QMetaObject::invokeMethod(m_paintEntity, "setActivePaintObject", Q_ARG(PaintObject *, second));
+    key(Qt::Key_Right);
+    // THEN each press is a step of its own
+    QCOMPARE(stepCount(), painted + 3);
+
+    // WHEN a key is held with four repeats, THEN the hold is one step
+    holdKey(Qt::Key_Right, 4);
+    QTRY_VERIFY2(fuzzyNear(second->position(), secondStart + QVector3D(0.7f, 0, 0), 1e-4f),
+                 describe(second->position()).constData());
+    QCOMPARE(stepCount(), painted + 4);
+
+    // AND undo takes the steps back one by one, each on its own object
+    QMetaObject::invokeMethod(history, "undo");
+    QVERIFY(fuzzyNear(second->position(), secondStart + QVector3D(0.2f, 0, 0), 1e-4f));
+    QMetaObject::invokeMethod(history, "undo");
+    QVERIFY(fuzzyNear(second->position(), secondStart + QVector3D(0.1f, 0, 0), 1e-4f));
+    QVERIFY(fuzzyNear(first->position(), firstStart + QVector3D(0, 0.1f, 0), 1e-4f));
+    QMetaObject::invokeMethod(history, "undo");
+    QVERIFY(fuzzyNear(first->position(), firstStart, 1e-4f));
+    QVERIFY(fuzzyNear(second->position(), secondStart + QVector3D(0.1f, 0, 0), 1e-4f));
+    QMetaObject::invokeMethod(history, "undo");
+    QVERIFY(fuzzyNear(second->position(), secondStart, 1e-4f));
+    QCOMPARE(stepCount(), painted);
+}
+
 void tst_Keyboard::objectListFollowsTheSceneAndSelects()
 {
     // GIVEN the object list, shown from the View menu's shortcut
@@ -348,11 +406,14 @@ void tst_Keyboard::tabReachesEveryNamedControlInOrder()
     key(Qt::Key_L, Qt::ControlModifier);
     QTRY_VERIFY(objectList()->hasActiveFocus());
 
-    // The controls a user works with, in the window's tree order.
+    // The controls a user works with, in the window's tree order. A slider is not among them:
+    // it never holds the keys, and the field beside it takes typed values.
     QList<QQuickItem *> controls;
+    QList<QQuickItem *> sliders;
     for (QQuickItem *item : itemsOfClass(m_window->contentItem(), "QQuickItem")) {
+        if (item->inherits("QQuickSlider") && item->isVisible())
+            sliders.append(item);
         const bool control = item->inherits("QQuickAbstractButton")
-                || item->inherits("QQuickSlider") || item->inherits("QQuickDial")
                 || item->inherits("QQuickComboBox") || item->inherits("QQuickTextInput")
                 || item == objectList();
         // The rows are chosen through the list, the menus with Alt and their letters.
@@ -361,6 +422,7 @@ void tst_Keyboard::tabReachesEveryNamedControlInOrder()
             controls.append(item);
     }
     QVERIFY(controls.size() > 9 + 1 + 6 + 3 + 2);
+    QCOMPARE(sliders.size(), 3);
 
     // WHEN Tab is pressed until the focus comes round again
     // The focus can rest inside a control: on the list's current row.
@@ -388,6 +450,8 @@ void tst_Keyboard::tabReachesEveryNamedControlInOrder()
             qWarning() << "not reached by Tab:" << control;
     }
     QCOMPARE(reached.size(), controls.size());
+    for (QQuickItem *slider : qAsConst(sliders))
+        QVERIFY2(!visited.contains(slider), "Tab gave a slider the keys");
     QList<QQuickItem *> inTabOrder = visited;
     inTabOrder.erase(std::remove_if(inTabOrder.begin(), inTabOrder.end(),
                                     [&](QQuickItem *item) { return !controls.contains(item); }),

@@ -15,7 +15,9 @@ using ToolType = PaintEntity::ToolType;
 namespace {
 // The transform panel's modes, in the order of its buttons.
 constexpr int xMove = 0;
+constexpr int yMove = 1;
 constexpr int zMove = 2;
+constexpr int xRotate = 3;
 constexpr int zRotate = 5;
 
 // Where an object of each kind can be clicked to select it, and with which button.
@@ -44,6 +46,10 @@ private Q_SLOTS:
     void typedValuesReachTheObject_data();
     void typedValuesReachTheObject();
     void textThatIsNoNumberChangesNothing();
+    void theFieldShowsTheChosenAxisAndSwitchingEditsNothing();
+    void enterAndEscapeGiveTheKeysBackToTheScene();
+    void theTurnFieldsShowTheObjectsAngles_data();
+    void theTurnFieldsShowTheObjectsAngles();
     void theColumnScrollsToTheLastSlider();
 
 private:
@@ -57,6 +63,7 @@ private:
     void typeInto(QQuickItem *field, const QString &text);
     QList<QQuickItem *> shapeFields() const;
     QQuickItem *transformField() const;
+    int stepCount() const;
     // Every visible text item in the panels and the hint line that is cut or sticks out.
     QStringList cutTexts() const;
 };
@@ -180,6 +187,13 @@ QList<QQuickItem *> tst_Panels::shapeFields() const
 QQuickItem *tst_Panels::transformField() const
 {
     return m_window->findChild<QQuickItem *>(QStringLiteral("transformValueField"));
+}
+
+int tst_Panels::stepCount() const
+{
+    return m_window->findChild<QObject *>(QStringLiteral("sceneHistory"))
+            ->property("index")
+            .toInt();
 }
 
 QStringList tst_Panels::cutTexts() const
@@ -320,7 +334,7 @@ void tst_Panels::typedValuesReachTheObject()
     if (tool != ToolType::Curve) {
         chooseMode(zRotate);
         const QVector3D turned = ObjectState::capture(*object).rotation;
-        typeInto(transformField(), userLocale.toString(-37.5, 'f', 1));
+        typeInto(transformField(), userLocale.toString(turned.z() - 37.5, 'f', 1));
         QTRY_VERIFY(qAbs(ObjectState::capture(*object).rotation.z() - turned.z() + 37.5f) < 1e-3f);
     }
 }
@@ -350,6 +364,135 @@ void tst_Panels::textThatIsNoNumberChangesNothing()
     QVERIFY(fields.at(1)->property("refused").toBool());
     QVERIFY(transformField()->property("refused").toBool());
     QCOMPARE(ObjectState::capture(*cone), before);
+}
+
+void tst_Panels::theFieldShowsTheChosenAxisAndSwitchingEditsNothing()
+{
+    openWindowSized(QSize(1280, 800));
+    QVERIFY(!QTest::currentTestFailed());
+    // Keys and shortcuts reach the window that has the keyboard.
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
+    PaintObject *cuboid = paintAndSelect(ToolType::Cuboid);
+    QVERIFY(cuboid);
+    const QVector3D start = cuboid->position();
+    const QLocale locale;
+    const auto shown = [&] { return transformField()->property("text").toString(); };
+
+    // WHEN X is typed, THEN the object goes there and the field shows it
+    typeInto(transformField(), QStringLiteral("3"));
+    QTRY_COMPARE(cuboid->position().x(), 3.0f);
+    const int steps = stepCount();
+
+    // WHEN another axis is chosen, THEN the field shows that axis's own value
+    chooseMode(yMove);
+    QCOMPARE(shown(), locale.toString(start.y(), 'f', 2));
+    chooseMode(zMove);
+    QCOMPARE(shown(), locale.toString(start.z(), 'f', 2));
+
+    // WHEN the field holds the focus, untyped, while the axes change and the focus then goes
+    // to the object list
+    clickItem(transformField());
+    QTRY_VERIFY(transformField()->hasActiveFocus());
+    chooseMode(xMove);
+    QCOMPARE(shown(), locale.toString(3.0, 'f', 2));
+    chooseMode(yMove);
+    QCOMPARE(shown(), locale.toString(start.y(), 'f', 2));
+    QTest::keyClick(m_window, Qt::Key_L, Qt::ControlModifier);
+    QTRY_VERIFY(panel("objectListPanel")->isVisible());
+    QTRY_VERIFY(!transformField()->hasActiveFocus());
+    waitFrames(2);
+
+    // THEN nothing was edited
+    QCOMPARE(stepCount(), steps);
+    QCOMPARE(cuboid->position(), QVector3D(3, start.y(), start.z()));
+}
+
+void tst_Panels::enterAndEscapeGiveTheKeysBackToTheScene()
+{
+    openWindowSized(QSize(1280, 800));
+    QVERIFY(!QTest::currentTestFailed());
+    // Keys and shortcuts reach the window that has the keyboard.
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
+    PaintObject *cuboid = paintAndSelect(ToolType::Cuboid);
+    QVERIFY(cuboid);
+    const QVector<qreal> shape = cuboid->parameters();
+
+    // GIVEN a height typed and Enter pressed
+    chooseMode(zMove);
+    typeInto(transformField(), QStringLiteral("2"));
+    QTRY_COMPARE(cuboid->position().z(), 2.0f);
+    const QVector3D placed = cuboid->position();
+
+    // WHEN an arrow and a digit follow, THEN they nudge and choose a tool, and type nothing
+    QTRY_VERIFY(!transformField()->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_Right);
+    QTRY_VERIFY2(fuzzyNear(cuboid->position(), placed + QVector3D(0.1f, 0, 0), 1e-4f),
+                 describe(cuboid->position()).constData());
+    QTest::keyClick(m_window, Qt::Key_1);
+    QTest::keyClick(m_window, Qt::Key_8);
+    QTRY_COMPARE(m_paintEntity->activeTool(), ToolType::ExtrudedText);
+    QCOMPARE(cuboid->position().z(), 2.0f);
+    QCOMPARE(transformField()->property("text").toString(), QLocale().toString(2.0, 'f', 2));
+    // Back to the select tool, with the cuboid selected as before.
+    QTest::keyClick(m_window, Qt::Key_1);
+    QTRY_COMPARE(m_paintEntity->activeTool(), ToolType::Select);
+    QMetaObject::invokeMethod(m_paintEntity, "setActivePaintObject", Q_ARG(PaintObject *, cuboid));
+    QTRY_VERIFY(panel("transformPanel")->isVisible());
+    chooseMode(zMove);
+
+    // WHEN a value is typed and Escape pressed, THEN the value stays, and the next Escape
+    // clears the selection
+    clickItem(transformField());
+    QTRY_VERIFY(transformField()->hasActiveFocus());
+    // Away from the field, whose tooltip would take an Escape for itself.
+    QTest::mouseMove(m_window, toWindow(onPlate(8, 6)));
+    QTRY_VERIFY(!transformField()->property("hovered").toBool());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_7);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!transformField()->hasActiveFocus());
+    QCOMPARE(transformField()->property("text").toString(), QLocale().toString(2.0, 'f', 2));
+    QCOMPARE(m_paintEntity->activePaintObject(), cuboid);
+    QTest::keyClick(m_window, Qt::Key_Left);
+    QTRY_VERIFY2(fuzzyNear(cuboid->position(), placed, 1e-4f),
+                 describe(cuboid->position()).constData());
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), nullptr);
+    QCOMPARE(cuboid->parameters(), shape);
+}
+
+void tst_Panels::theTurnFieldsShowTheObjectsAngles_data()
+{
+    QTest::addColumn<ToolType>("tool");
+    QTest::newRow("cuboid") << ToolType::Cuboid;
+    QTest::newRow("cone") << ToolType::Cone;
+    QTest::newRow("cylinder") << ToolType::Cylinder;
+    QTest::newRow("torus") << ToolType::Torus;
+    QTest::newRow("text") << ToolType::ExtrudedText;
+}
+
+void tst_Panels::theTurnFieldsShowTheObjectsAngles()
+{
+    QFETCH(ToolType, tool);
+    openWindowSized(QSize(1280, 800));
+    QVERIFY(!QTest::currentTestFailed());
+    PaintObject *object = paintAndSelect(tool);
+    QVERIFY(object);
+    const QVector3D pose = ObjectState::capture(*object).rotation;
+
+    // WHEN each rotate mode is chosen, THEN its field shows the object's angle about that axis
+    for (int axis = 0; axis < 3; ++axis) {
+        chooseMode(xRotate + axis);
+        QCOMPARE(transformField()->property("value").toFloat(), pose[axis]);
+    }
+
+    // WHEN an angle about X is typed, THEN the object stands at that angle, and says so
+    chooseMode(xRotate);
+    typeInto(transformField(), QLocale().toString(30.0, 'f', 1));
+    QTRY_COMPARE(ObjectState::capture(*object).rotation.x(), 30.0f);
+    QCOMPARE(transformField()->property("value").toFloat(), 30.0f);
 }
 
 void tst_Panels::theColumnScrollsToTheLastSlider()

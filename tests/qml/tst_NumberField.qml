@@ -141,4 +141,42 @@ TestCase {
         // The owner did not take the value: the field shows what the owner has.
         compare(f.field.text, "2.00")
     }
+
+    function test_enterAndEscapeLetGoOfTheKeys_data() {
+        return [
+            { tag: "enter", key: Qt.Key_Return, sent: 1, text: "5.00" },
+            { tag: "escape", key: Qt.Key_Escape, sent: 0, text: "1.00" }
+        ]
+    }
+
+    function test_enterAndEscapeLetGoOfTheKeys(data) {
+        const f = createField("en_GB", 1)
+        typeText(f.field, "5")
+        keyClick(data.key)
+        verify(!f.field.activeFocus)
+        compare(f.spy.count, data.sent)
+        // The owner took the typed value, or nothing was sent.
+        f.field.value = data.sent ? 5 : 1
+        compare(f.field.text, data.text)
+        // Keys after it no longer type into the field.
+        keyClick("8")
+        compare(f.field.text, data.text)
+    }
+
+    function test_aFocusedFieldShowsNewValuesAndSendsOnlyTypedText() {
+        const f = createField("en_GB", 3)
+        f.field.forceActiveFocus()
+        // The owner shows another value (another axis) while the field has the focus.
+        f.field.value = 7.5
+        compare(f.field.text, "7.50")
+        f.field.focus = false
+        compare(f.spy.count, 0)
+        // A typed text that was refused is not sent later either.
+        typeText(f.field, "x")
+        keyClick(Qt.Key_Return)
+        verify(f.field.refused)
+        verify(f.field.activeFocus)
+        f.field.focus = false
+        compare(f.spy.count, 0)
+    }
 }

@@ -568,4 +568,48 @@ TestCase {
         for (const b of f.buttons)
             verify(String(b.iconSource).endsWith("icons/" + b.text + ".svg"))
     }
+
+    function test_theTurnFieldsShowTheObjectsOwnAngles() {
+        const f = createPanel()
+        // A kind that starts tilted, as a text does.
+        f.panel.initialAngle = Qt.vector3d(45, -10, 90)
+        mouseClick(button(f, TransformPanel.Mode.XRotate))
+        compare(f.valueField.value, 45)
+        mouseClick(button(f, TransformPanel.Mode.YRotate))
+        compare(f.valueField.value, -10)
+        // A typed angle is where the object is to stand: the turn is the difference.
+        typeValue(f, "20")
+        compareVector(f.panel.angle, Qt.vector3d(0, 30, 0))
+        compare(f.valueField.value, 20)
+        // The dial adds to the angle, and another axis keeps its own.
+        mouseClick(button(f, TransformPanel.Mode.ZRotate))
+        compare(f.valueField.value, 90)
+        pressDial(f, [100, 0])
+        moveDial(f, [0, -100])
+        releaseDial(f, [0, -100])
+        fuzzyCompare(f.valueField.value, 180, 1e-4)
+        mouseClick(button(f, TransformPanel.Mode.YRotate))
+        compare(f.valueField.value, 20)
+        // A new selection shows its own angles.
+        f.panel.initialAngle = Qt.vector3d(0, 5, 0)
+        f.panel.reset()
+        mouseClick(button(f, TransformPanel.Mode.YRotate))
+        compare(f.valueField.value, 5)
+    }
+
+    function test_switchingTheAxisShowsItsValueAndEditsNothing() {
+        const f = createPanel()
+        typeValue(f, "3")
+        compareVector(f.panel.position, Qt.vector3d(3, 2, 3))
+        const moves = f.positionSpy.count
+        // The field still has the focus, untyped, when another axis is chosen.
+        f.valueField.forceActiveFocus()
+        mouseClick(button(f, TransformPanel.Mode.YMove))
+        compare(f.valueField.text, "2.00")
+        mouseClick(button(f, TransformPanel.Mode.ZMove))
+        compare(f.valueField.text, "3.00")
+        f.valueField.focus = false
+        compare(f.positionSpy.count, moves)
+        compareVector(f.panel.position, Qt.vector3d(3, 2, 3))
+    }
 }

@@ -103,6 +103,8 @@ private Q_SLOTS:
     void everyEditUndoesAndRedoes();
     void oneDragOrBurstIsOneStep();
     void aHeldControlIsOneStepHoweverSlow();
+    void nudgesMergeOnlyWhileAKeyRepeats_data();
+    void nudgesMergeOnlyWhileAKeyRepeats();
     void editsThatChangeNothingMakeNoStep();
     void deleteUndoneRestoresPlaceAndSelection();
     void undoDuringARunningShrinkEndsIt();
@@ -318,6 +320,48 @@ void tst_SceneHistory::aHeldControlIsOneStepHoweverSlow()
     QCOMPARE(cuboid->position(), origin + QVector3D(4, 0, 0));
     m_history->undo();
     QCOMPARE(cuboid->position(), origin + QVector3D(1.5f, 0, 0));
+}
+
+void tst_SceneHistory::nudgesMergeOnlyWhileAKeyRepeats_data()
+{
+    // Key events in order: "a" a new press on the cuboid, "a+" a repeat of a held key on it,
+    // "b"/"b+" the same on the sphere, "~" a pause longer than a burst lasts.
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("one held key") << QStringList { "a", "a+", "a+", "a+" } << 1;
+    QTest::newRow("presses in quick succession") << QStringList { "a", "a", "a" } << 3;
+    QTest::newRow("a press after a hold") << QStringList { "a", "a+", "a" } << 2;
+    QTest::newRow("another object's repeats") << QStringList { "a", "a+", "b+", "b+" } << 2;
+    QTest::newRow("back to the first object") << QStringList { "a", "b", "a+" } << 3;
+    QTest::newRow("a pause in a hold") << QStringList { "a", "a+", "~", "a+" } << 2;
+}
+
+void tst_SceneHistory::nudgesMergeOnlyWhileAKeyRepeats()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(int, steps);
+    // The history as the program has it: how long a burst lasts is its own.
+    m_history->setMergeInterval(SceneHistory().mergeInterval());
+    QVERIFY(m_history->mergeInterval() <= 600);
+    paintOneOfEach(*m_scene);
+    m_history->clear();
+    PaintObject *cuboid = objectOfKind(*m_scene, PaintObject::Type::Cuboid);
+    PaintObject *sphere = objectOfKind(*m_scene, PaintObject::Type::Sphere);
+    const States start = sceneStates(*m_scene);
+
+    for (const QString &key : qAsConst(keys)) {
+        if (key == QLatin1String("~")) {
+            QTest::qWait(m_history->mergeInterval() + 100);
+            continue;
+        }
+        PaintObject *object = key.startsWith(QLatin1Char('a')) ? cuboid : sphere;
+        m_history->nudgeObject(object, QVector3D(0.1f, 0, 0), key.endsWith(QLatin1Char('+')));
+    }
+
+    QCOMPARE(m_history->index(), steps);
+    // Every step undoes on its own object: all of them together give the start back.
+    m_history->setIndex(0);
+    COMPARE_STATES(sceneStates(*m_scene), start);
 }
 
 void tst_SceneHistory::editsThatChangeNothingMakeNoStep()

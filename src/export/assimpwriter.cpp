@@ -300,18 +300,22 @@ SceneOwner sceneOf(const QVector<ExportMesh> &parts, bool linearColors, bool fac
     scene->mRootNode = new aiNode("Blockwerk scene");
     scene->mNumMeshes = count;
     scene->mMeshes = new aiMesh *[count]();
-    scene->mNumMaterials = count;
-    scene->mMaterials = new aiMaterial *[count]();
+    // STL keeps no colour, and the pre-transform step its exporter runs pairs every material
+    // with every mesh: one material for all keeps that step linear in the parts.
+    const unsigned materials = facetNormals ? std::min(count, 1u) : count;
+    scene->mNumMaterials = materials;
+    scene->mMaterials = new aiMaterial *[materials]();
     scene->mRootNode->mNumChildren = count;
     scene->mRootNode->mChildren = new aiNode *[count];
     aiMesh **const meshes = scene->mMeshes;
     ParallelLoop::run(int(count), [&](int i) {
         const ExportMesh &part = parts.at(i);
-        meshes[i] = facetNormals ? facetMeshOf(part, unsigned(i)) : aiMeshOf(part, unsigned(i));
+        meshes[i] = facetNormals ? facetMeshOf(part, 0) : aiMeshOf(part, unsigned(i));
     });
     for (unsigned i = 0; i < count; ++i) {
         const ExportMesh &part = parts.at(int(i));
-        scene->mMaterials[i] = aiMaterialOf(part, linearColors);
+        if (i < materials)
+            scene->mMaterials[i] = aiMaterialOf(part, linearColors);
         auto *node = new aiNode(part.name.toStdString());
         node->mParent = scene->mRootNode;
         node->mNumMeshes = 1;

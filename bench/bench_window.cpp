@@ -33,6 +33,7 @@
 #include <QtTest/QTest>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QNode>
+#include <Qt3DRender/QRenderSettings>
 
 #include "document/scenedocument.h"
 #include "document/scenefile.h"
@@ -175,6 +176,13 @@ public:
             }
             if (!m_paintEntity)
                 fail(QStringLiteral("no PaintEntity in the main window"));
+            auto *rootEntity = m_view->property("entity").value<Qt3DCore::QEntity *>();
+            const auto settings = rootEntity
+                    ? rootEntity->componentsOfType<Qt3DRender::QRenderSettings>()
+                    : QVector<Qt3DRender::QRenderSettings *>();
+            m_renderSettings = settings.value(0);
+            if (!m_renderSettings)
+                fail(QStringLiteral("no render settings in the main window"));
         }
         m_recorder.reset(new FrameRecorder(m_window, m_view));
         m_pacer = m_root->findChild<QObject *>(QStringLiteral("framePacer"));
@@ -189,6 +197,11 @@ public:
     void keepDrawing(bool on)
     {
         m_keepDrawing = on;
+        // The main window's Qt 3D draws on demand: a frame in which nothing changed would be
+        // composed without drawing the scene. While frames are timed, Qt 3D draws every one.
+        if (m_renderSettings)
+            m_renderSettings->setRenderPolicy(on ? Qt3DRender::QRenderSettings::Always
+                                                 : Qt3DRender::QRenderSettings::OnDemand);
         if (on)
             askForFrame();
     }
@@ -330,6 +343,7 @@ private:
     bool m_blockwerk;
     bool m_keepDrawing = false;
     QObject *m_pacer = nullptr;
+    Qt3DRender::QRenderSettings *m_renderSettings = nullptr;
     QQmlApplicationEngine m_engine;
     QObject *m_root = nullptr;
     QQuickWindow *m_window = nullptr;
@@ -796,6 +810,104 @@ int runDrag(bool blockwerk, const Kind &kind, int samples, MovePhase phase)
     return 0;
 }
 
+// What one pointer move over the view costs once the window rests: the CPU time of the whole
+// process over `windowMs` after the move and the frames drawn in it, for moves over empty plate
+// (the hover marker follows them) and over the tool panel; beside them the same window without a
+// move, and one frame's CPU time when frames follow each other. Then the latency from a click on
+// a curve (select tool) to the first frame that shows its selection mark.
+int runHover(int curves, int moves, int windowMs)
+{
+    Scene scene(true);
+    scene.waitForPlate();
+    scene.populate(*findKind(QStringLiteral("curve")), 0, curves);
+    scene.frames(20, longWaitMs);
+    QQuickWindow *window = scene.window();
+
+    // One frame's CPU time while frames follow each other.
+    scene.frames(5, longWaitMs);
+    const double frameCpuBefore = processCpuMs();
+    const QVector<Frame> timed = scene.frames(31, longWaitMs);
+    const double frameCpuMs = (processCpuMs() - frameCpuBefore) / timed.size();
+    const double frameMs = percentile(intervalsMs(timed), 0.5);
+
+    auto measure = [&](const std::function<void(int)> &act, double *cpuMs, double *frames) {
+        QVector<double> cpu;
+        QVector<double> drawn;
+        for (int i = 0; i < moves; ++i) {
+            scene.settleToRest(longWaitMs);
+            QTest::qWait(200);
+            scene.recorder()->takeFrames();
+            const double before = processCpuMs();
+            act(i);
+            QTest::qWait(windowMs);
+            cpu.append(processCpuMs() - before);
+            drawn.append(scene.recorder()->takeFrames().size());
+        }
+        *cpuMs = percentile(cpu, 0.5);
+        *frames = percentile(drawn, 0.5);
+    };
+    // Plate to the right of the curves, where no curve and no selection frame lies.
+    const QPoint plateA = scene.toWindow(QVector3D(12, -3, plateTop));
+    const QPoint plateB = scene.toWindow(QVector3D(13, 2, plateTop));
+    QQuickItem *panel = scene.root()->findChild<QQuickItem *>(QStringLiteral("toolPanel"));
+    if (!panel)
+        fail(QStringLiteral("no tool panel"));
+    const QPoint panelA = panel->mapToScene(QPointF(4, panel->height() - 4)).toPoint();
+    const QPoint panelB = panelA + QPoint(3, -2);
+    double idleCpu = 0, idleFrames = 0, viewCpu = 0, viewFrames = 0, panelCpu = 0, panelFrames = 0;
+    QTest::mouseMove(window, plateA);
+    measure([](int) {}, &idleCpu, &idleFrames);
+    measure([&](int i) { QTest::mouseMove(window, i % 2 ? plateA : plateB); }, &viewCpu,
+            &viewFrames);
+    QTest::mouseMove(window, panelA);
+    measure([&](int i) { QTest::mouseMove(window, i % 2 ? panelA : panelB); }, &panelCpu,
+            &panelFrames);
+
+    // Clicks on curves, each selecting another; the selection mark's bar above the curve's far
+    // side shows in the probe.
+    QVector<double> clickMs;
+    if (curves > 0) {
+        auto isMark = [](QRgb c) {
+            return qRed(c) >= 170 && qGreen(c) >= 120 && qBlue(c) <= 110 && qRed(c) > qBlue(c) + 90;
+        };
+        scene.prepareDrag(Kind { QStringLiteral("select"), Tool::Select, 0 });
+        for (int i = 0; i < std::min(moves, curves); ++i) {
+            const int curve = (curves - 1) - (i * 7) % curves;
+            const float y = curveStart(curve).y();
+            scene.settleToRest(longWaitMs);
+            QTest::qWait(200);
+            scene.recorder()->setProbe(QVector3D(4, y + 0.28f, plateTop + 0.28f), 3);
+            QTest::qWait(50);
+            const QPoint at = scene.toWindow(QVector3D(0, y, plateTop));
+            QTest::mouseMove(window, at);
+            const qint64 clickNs = monotonicNs();
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+            const Frame shown = scene.waitForFrame(
+                    [&](const Frame &f) {
+                        return f.swappedNs > clickNs
+                                && std::any_of(f.probe.begin(), f.probe.end(), isMark);
+                    },
+                    20000);
+            scene.recorder()->clearProbe();
+            if (shown.swappedNs == 0)
+                fail(QStringLiteral("the selection of curve %1 never showed").arg(curve));
+            clickMs.append((shown.swappedNs - clickNs) / 1e6);
+        }
+    }
+    report(QStringLiteral("hover curves=%1 moves=%2 window_ms=%3 frame_ms=%4 frame_cpu_ms=%5 "
+                          "idle_cpu_ms=%6 idle_frames=%7 view_cpu_ms=%8 view_frames=%9 "
+                          "panel_cpu_ms=%10 panel_frames=%11 click_ms=%12 click_frames=%13")
+                   .arg(curves)
+                   .arg(moves)
+                   .arg(windowMs)
+                   .arg(ms(frameMs), ms(frameCpuMs), ms(idleCpu), ms(idleFrames), ms(viewCpu),
+                        ms(viewFrames), ms(panelCpu), ms(panelFrames))
+                   .arg(clickMs.isEmpty() ? QStringLiteral("-") : ms(percentile(clickMs, 0.5)))
+                   .arg(clickMs.isEmpty() ? QStringLiteral("-")
+                                          : ms(percentile(clickMs, 0.5) / frameMs)));
+    return 0;
+}
+
 // --- the driver ----------------------------------------------------------------------------------
 
 struct Options
@@ -814,6 +926,7 @@ struct Options
     int pictureObjects = 100;
     int clearCurves = 20;
     QString dragPhase;
+    int hoverWindowMs = 3000;
 };
 
 QVector<int> toInts(const QString &list)
@@ -1114,6 +1227,40 @@ int drive(const Options &options)
         }
     }
 
+    if (options.parts.contains(QLatin1String("hover"))) {
+        print(QStringLiteral("\n### One pointer move, at rest (median of %1 moves per scene, %2 ms "
+                             "counted after each)\n")
+                      .arg(options.samples)
+                      .arg(options.hoverWindowMs));
+        print(QStringLiteral("| curves | frame, ms | one frame's CPU, ms | CPU without a move, "
+                             "ms | move over the view: CPU ms / frames | move over the panel: "
+                             "CPU ms / frames | view move's CPU above rest / one frame's | "
+                             "click to selection shown, ms / frames |"));
+        print(QStringLiteral("|---|---|---|---|---|---|---|---|"));
+        for (int curves : { 0, 2, options.clearCurves }) {
+            QVector<Result> rounds;
+            for (int round = 0; round < options.rounds; ++round) {
+                rounds += runChild({ QStringLiteral("--mode"), QStringLiteral("hover"),
+                                     QStringLiteral("--counts"), QString::number(curves),
+                                     QStringLiteral("--samples"), QString::number(options.samples),
+                                     QStringLiteral("--hover-window-ms"),
+                                     QString::number(options.hoverWindowMs) });
+            }
+            const double frameCpu = medianOf(rounds, "frame_cpu_ms");
+            const double above = medianOf(rounds, "view_cpu_ms") - medianOf(rounds, "idle_cpu_ms");
+            print(QStringLiteral("| %1 | %2 | %3 | %4 | %5 / %6 | %7 / %8 | %9 | %10 / %11 |")
+                          .arg(curves)
+                          .arg(ms(medianOf(rounds, "frame_ms")), ms(frameCpu),
+                               ms(medianOf(rounds, "idle_cpu_ms")),
+                               ms(medianOf(rounds, "view_cpu_ms")),
+                               ms(medianOf(rounds, "view_frames")),
+                               ms(medianOf(rounds, "panel_cpu_ms")),
+                               ms(medianOf(rounds, "panel_frames")), ratio(above, frameCpu))
+                          .arg(ms(medianOf(rounds, "click_ms")),
+                               ms(medianOf(rounds, "click_frames"))));
+        }
+    }
+
     if (options.parts.contains(QLatin1String("picture"))) {
         print(QStringLiteral("\n### Export Picture… with %1 cuboids: drawn anew against the view's "
                              "frame scaled (median of %2 rounds)\n")
@@ -1178,7 +1325,7 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption parts(
             QStringLiteral("parts"),
-            QStringLiteral("Measurements to run: startup,frames,drag,idle,clear,picture."),
+            QStringLiteral("Measurements to run: startup,frames,drag,idle,clear,picture,hover."),
             QStringLiteral("list"), QStringLiteral("startup,frames,drag,idle,clear,picture"));
     const QCommandLineOption pictureSizes(
             QStringLiteral("picture-sizes"),
@@ -1227,7 +1374,8 @@ int main(int argc, char *argv[])
                                     QStringLiteral("n"), QStringLiteral("1"));
     // One measurement, as the driver runs it.
     const QCommandLineOption mode(QStringLiteral("mode"),
-                                  QStringLiteral("startup|frames|drag|idle|clear|picture|bigscene"),
+                                  QStringLiteral("startup|frames|drag|idle|clear|picture|hover|"
+                                                 "bigscene"),
                                   QStringLiteral("mode"));
     const QCommandLineOption scene(QStringLiteral("scene"), QStringLiteral("blockwerk|bare"),
                                    QStringLiteral("scene"), QStringLiteral("blockwerk"));
@@ -1244,6 +1392,12 @@ int main(int argc, char *argv[])
             QStringLiteral("When a drag's moves happen: random (at a random moment of the frame) "
                            "or after-swap (as soon as the GUI thread hears of a swap)."),
             QStringLiteral("phase"), QStringLiteral("random"));
+    const QCommandLineOption hoverWindow(
+            QStringLiteral("hover-window-ms"),
+            QStringLiteral("With the hover figures: how long after each move CPU time and "
+                           "frames are counted."),
+            QStringLiteral("ms"), QStringLiteral("3000"));
+    parser.addOption(hoverWindow);
     parser.addOptions({ parts,       kinds,     dragKinds,    objectCounts, curveCounts,
                         frames,      samples,   repeat,       rounds,       mode,
                         scene,       kind,      counts,       hidePanels,   idleSeconds,
@@ -1272,6 +1426,9 @@ int main(int argc, char *argv[])
         return runPaintAndClear(blockwerk, *measured, toInts(parser.value(counts)).value(0, 20));
     if (what == QLatin1String("bigscene"))
         return runBigScene(toInts(parser.value(counts)).value(0, 1000));
+    if (what == QLatin1String("hover"))
+        return runHover(toInts(parser.value(counts)).value(0, 0), parser.value(samples).toInt(),
+                        parser.value(hoverWindow).toInt());
     if (what == QLatin1String("picture")) {
         const QStringList sides = parser.value(pictureSize).split(QLatin1Char('x'));
         const QSize size = sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
@@ -1284,6 +1441,7 @@ int main(int argc, char *argv[])
     options.frames = parser.value(frames).toInt();
     options.samples = parser.value(samples).toInt();
     options.dragPhase = parser.value(dragPhase);
+    options.hoverWindowMs = parser.value(hoverWindow).toInt();
     options.repeat = parser.value(repeat).toInt();
     options.rounds = std::max(1, parser.value(rounds).toInt());
     options.kinds = parser.value(kinds).split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -21,6 +21,7 @@ QtObject {
             action: qsTr("Move the selected object along Y by 0.1; with Shift by 1") },
         { keys: qsTr("Page Up, Page Down"),
             action: qsTr("Move the selected object along Z by 0.1; with Shift by 1") },
+        { keys: qsTr("H"), action: qsTr("Make the selected object a hole, or solid again") },
         { keys: qsTr("Ctrl+L"), action: qsTr("Show or hide the object list") },
         { keys: qsTr("Up, Down, Home, End"),
             action: qsTr("In the object list: select the previous, next, first or last object") },
@@ -36,6 +37,7 @@ QtObject {
     signal deselectRequested()
     // repeated: the key is held and this is one of its repeats, not a new press.
     signal nudgeRequested(vector3d step, bool repeated)
+    signal holeToggleRequested()
 
     // Whether the item takes typed text, and with it the keys that edit text.
     function isTextField(item) {
@@ -78,6 +80,13 @@ QtObject {
             break;
         case Qt.Key_PageUp:
             nudgeRequested(Qt.vector3d(0, 0, step), repeated);
+            break;
+        case Qt.Key_H:
+            if (event.modifiers & Qt.ShiftModifier)
+                return;
+            // A held key switches once, not back and forth.
+            if (!repeated)
+                holeToggleRequested();
             break;
         default:
             // Shift with a digit types a sign on most layouts: only the bare digits choose.

@@ -23,12 +23,21 @@ ApplicationWindow {
 
     // The scene in the view, which every document and panel edits through the history.
     readonly property PaintEntity paintEntity: sceneView.scene
+    // The selected object, null also while the view has no scene (at start and at the end).
+    readonly property PaintObject selectedObject: paintEntity !== null ? paintEntity.activePaintObject : null
 
     // Chooses a tool as a click on its button in the grid does.
     function chooseTool(tool) {
         const button = findToolButton(toolPanel, tool);
         if (button !== null && !button.checked)
             button.toggle();
+    }
+
+    // The selected object becomes a hole, or solid again, as one step.
+    function toggleHole() {
+        const object = window.selectedObject;
+        if (object !== null)
+            sceneHistory.setHole(object, !object.hole);
     }
 
     function hideObjectControls() {
@@ -96,8 +105,12 @@ ApplicationWindow {
             undoText: sceneHistory.undoText
             redoText: sceneHistory.redoText
 
+            holeAvailable: window.selectedObject !== null
+            hole: window.selectedObject !== null && window.selectedObject.hole
+
             onUndoRequested: sceneHistory.undo()
             onRedoRequested: sceneHistory.redo()
+            onHoleToggleRequested: window.toggleHole()
         }
         ViewMenu {
             id: viewMenu
@@ -139,6 +152,7 @@ ApplicationWindow {
         onToolChosen: (index) => window.chooseTool(index)
         onDeleteRequested: paintEntity.deleteActivePaintObject()
         onDeselectRequested: paintEntity.setActivePaintObject(null)
+        onHoleToggleRequested: window.toggleHole()
         onNudgeRequested: (step, repeated) => {
             const object = paintEntity.activePaintObject;
             if (object === null)
@@ -248,8 +262,11 @@ ApplicationWindow {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         visible: true
+                        holeAvailable: window.selectedObject !== null
+                        hole: window.selectedObject !== null && window.selectedObject.hole
 
                         onSelectedColorChanged: sceneHistory.setActiveColor(selectedColor)
+                        onHoleToggled: (hole) => sceneHistory.setHole(window.selectedObject, hole)
                     }
 
                     TransformPanel {

@@ -10,11 +10,15 @@ Menu {
     // The names of the steps that undo and redo would take.
     property string undoText: ""
     property string redoText: ""
+    // An object is selected, and whether it is a hole.
+    property bool holeAvailable: false
+    property bool hole: false
     // The history panel is shown.
     property alias historyShown: historyAction.checked
 
     signal undoRequested()
     signal redoRequested()
+    signal holeToggleRequested()
 
     title: qsTr("&Edit")
 
@@ -47,6 +51,23 @@ Menu {
         sequence: "Ctrl+Y"
         enabled: editMenu.canRedo
         onActivated: editMenu.redoRequested()
+    }
+    MenuSeparator {
+    }
+    // H in the view does the same; it is no shortcut of the window, so that a text field keeps it.
+    MenuItem {
+        objectName: "holeMenuItem"
+        text: qsTr("H&ole")
+        checkable: true
+        checked: editMenu.hole
+        enabled: editMenu.holeAvailable
+        Accessible.name: qsTr("Hole")
+        Accessible.description: qsTr("Makes the selected object a hole, or solid again")
+
+        onTriggered: {
+            editMenu.holeToggleRequested()
+            checked = Qt.binding(() => editMenu.hole)
+        }
     }
     MenuSeparator {
     }

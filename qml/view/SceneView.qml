@@ -190,6 +190,9 @@ Item {
                     }
                 }
                 pickingSettings.pickMethod: PickingSettings.TrianglePicking
+                // Qt 3D draws a frame only when its scene changed or its renderer has work
+                // left, and Scene3D says so in every frame: the frame pacer draws until it stops.
+                renderPolicy: RenderSettings.OnDemand
             }
 
             InputSettings {

@@ -6,6 +6,7 @@
 #include "document/movecurvepointcommand.h"
 #include "document/objectstate.h"
 #include "document/paintcommand.h"
+#include "document/holecommand.h"
 #include "document/recolourcommand.h"
 #include "document/reshapecommand.h"
 #include "document/turncommand.h"
@@ -241,6 +242,15 @@ void SceneHistory::setActiveColor(const QString &color)
     // Every colour chosen is a step of its own.
     endBurst();
     recordEdit<RecolourCommand>(object, 0, [this, color] { m_scene->setActiveColor(color); });
+    endBurst();
+}
+
+void SceneHistory::setHole(PaintObject *object, bool hole)
+{
+    if (!acceptsEditOf(object))
+        return;
+    endBurst();
+    recordEdit<HoleCommand>(object, 0, [object, hole] { object->setHole(hole); });
     endBurst();
 }
 

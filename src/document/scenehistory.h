@@ -79,6 +79,8 @@ public:
     Q_INVOKABLE void editText(PaintObject *object, const QString &text);
     // The colour of new objects and, with the select tool, of the selected object (a step).
     Q_INVOKABLE void setActiveColor(const QString &color);
+    // Makes the object a hole, or a solid again (a step).
+    Q_INVOKABLE void setHole(PaintObject *object, bool hole);
 
 signals:
     void sceneChanged();

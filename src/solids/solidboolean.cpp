@@ -1,5 +1,6 @@
 #include "solids/solidboolean.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <vector>
@@ -9,6 +10,8 @@
 // The one source file that includes the geometry library: its headers take most of a minute to
 // compile, and the rest of the build never sees them.
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/boost/graph/copy_face_graph.h>
 #include <CGAL/Polygon_mesh_processing/bbox.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
@@ -20,12 +23,16 @@
 
 namespace {
 
-// Exact constructions: the points where the corefinement cuts one surface with another are
-// kept exactly, so a result fed into the next member's cut never intersects itself through
+// Exact constructions for the cuts: the points where the corefinement cuts one surface with
+// another are kept exactly, so a result fed into the next cut never intersects itself through
 // rounding, and faces that touch exactly stay exactly touching.
 using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
 using Point = Kernel::Point_3;
 using Mesh = CGAL::Surface_mesh<Point>;
+// The members' own checks need no constructions: on the members' double coordinates the
+// inexact kernel's exact predicates answer the same, several times faster.
+using CheckKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using CheckMesh = CGAL::Surface_mesh<CheckKernel::Point_3>;
 namespace PMP = CGAL::Polygon_mesh_processing;
 
 QString tr(const char *text)
@@ -44,7 +51,7 @@ struct Member
 Member memberOf(const ExportMesh &part)
 {
     Member member;
-    std::vector<Point> points;
+    std::vector<CheckKernel::Point_3> points;
     points.reserve(size_t(part.vertices.size()));
     for (const QVector3D &v : part.vertices)
         points.emplace_back(double(v.x()), double(v.y()), double(v.z()));
@@ -64,19 +71,21 @@ Member memberOf(const ExportMesh &part)
     // can be a closed surface of its own.
     if (!PMP::is_polygon_soup_a_polygon_mesh(triangles))
         PMP::orient_polygon_soup(points, triangles);
-    PMP::polygon_soup_to_polygon_mesh(points, triangles, member.mesh);
+    CheckMesh checked;
+    PMP::polygon_soup_to_polygon_mesh(points, triangles, checked);
     // Slivers whose corners lie on one line bound nothing and would count as intersections.
-    PMP::remove_degenerate_faces(member.mesh);
-    member.mesh.collect_garbage();
-    if (member.mesh.is_empty()) {
+    PMP::remove_degenerate_faces(checked);
+    checked.collect_garbage();
+    if (checked.is_empty()) {
         member.problem = tr("has no volume");
-    } else if (!CGAL::is_closed(member.mesh)) {
+    } else if (!CGAL::is_closed(checked)) {
         member.problem = tr("is not a closed surface");
-    } else if (PMP::does_self_intersect(member.mesh)) {
+    } else if (PMP::does_self_intersect(checked)) {
         member.problem = tr("intersects itself (parts of it overlap, such as letters that touch)");
     } else {
-        PMP::orient_to_bound_a_volume(member.mesh);
-        member.box = PMP::bbox(member.mesh);
+        PMP::orient_to_bound_a_volume(checked);
+        member.box = PMP::bbox(checked);
+        CGAL::copy_face_graph(checked, member.mesh);
     }
     return member;
 }
@@ -100,48 +109,119 @@ ExportMesh exportMeshOf(const Mesh &mesh)
     return out;
 }
 
-class Combination
+// Members whose boxes overlap none of the others' in the layer: their union is all of them side
+// by side, with nothing to cut.
+struct Layer
 {
-public:
-    // Adds a solid to the union so far; false when the union is no solid.
-    bool add(Member &member)
+    Mesh mesh;
+    CGAL::Bbox_3 box;
+    std::vector<CGAL::Bbox_3> boxes;
+    std::vector<int> members;
+
+    bool takes(const CGAL::Bbox_3 &candidate) const
     {
-        if (!m_started) {
-            m_result = std::move(member.mesh);
-            m_box = member.box;
-            m_started = true;
-            return true;
+        for (const CGAL::Bbox_3 &taken : boxes) {
+            if (CGAL::do_overlap(taken, candidate))
+                return false;
         }
-        // Apart from everything so far: the union is both side by side, with nothing to cut.
-        if (!CGAL::do_overlap(m_box, member.box)) {
-            m_result += member.mesh;
-            m_box += member.box;
-            return true;
-        }
-        if (!PMP::corefine_and_compute_union(m_result, member.mesh, m_result))
-            return false;
-        m_box = PMP::bbox(m_result);
         return true;
     }
 
-    bool subtract(Member &member)
+    // Copies the member's mesh: the member is kept to find the one at fault when a cut fails.
+    void add(int index, const Member &member)
     {
-        if (m_result.is_empty() || !CGAL::do_overlap(m_box, member.box))
+        if (members.empty())
+            mesh = member.mesh;
+        else
+            mesh += member.mesh;
+        box = members.empty() ? member.box : box + member.box;
+        boxes.push_back(member.box);
+        members.push_back(index);
+    }
+};
+
+// Sorts members into layers, each taking the members that overlap nothing in it: each layer is
+// one mesh, and the union or difference needs one cut a layer instead of one a member.
+std::vector<Layer> layersOf(const std::vector<Member> &members)
+{
+    std::vector<Layer> layers;
+    for (size_t i = 0; i < members.size(); ++i) {
+        auto layer = std::find_if(layers.begin(), layers.end(),
+                                  [&](const Layer &l) { return l.takes(members[i].box); });
+        if (layer == layers.end())
+            layer = layers.insert(layers.end(), Layer());
+        layer->add(int(i), members[i]);
+    }
+    return layers;
+}
+
+class Combination
+{
+public:
+    // Adds solids to the union so far; false when the union is no solid.
+    bool add(Mesh &mesh, const CGAL::Bbox_3 &box)
+    {
+        if (!m_started) {
+            m_result = std::move(mesh);
+            m_box = box;
+            m_started = true;
             return true;
-        if (!PMP::corefine_and_compute_difference(m_result, member.mesh, m_result))
+        }
+        if (!CGAL::do_overlap(m_box, box)) {
+            m_result += mesh;
+            m_box += box;
+            return true;
+        }
+        if (!PMP::corefine_and_compute_union(m_result, mesh, m_result))
             return false;
-        if (!m_result.is_empty())
-            m_box = PMP::bbox(m_result);
+        tidy();
+        return true;
+    }
+
+    bool subtract(Mesh &mesh, const CGAL::Bbox_3 &box)
+    {
+        if (m_result.is_empty() || !CGAL::do_overlap(m_box, box))
+            return true;
+        if (!PMP::corefine_and_compute_difference(m_result, mesh, m_result))
+            return false;
+        tidy();
         return true;
     }
 
     ExportMesh result() const { return exportMeshOf(m_result); }
 
 private:
+    // The cuts leave the faces they replaced behind as garbage, which every later cut would
+    // walk over again.
+    void tidy()
+    {
+        m_result.collect_garbage();
+        if (!m_result.is_empty())
+            m_box = PMP::bbox(m_result);
+    }
+
     Mesh m_result;
     CGAL::Bbox_3 m_box;
     bool m_started = false;
 };
+
+// Which member makes the cut fail, found once the layers' cut has failed by cutting member by
+// member: the index of a solid, or of a hole after all solids.
+int memberThatFails(const std::vector<Member> &solids, const std::vector<Member> &holes)
+{
+    Combination combination;
+    for (size_t i = 0; i < solids.size(); ++i) {
+        Mesh copy = solids[i].mesh;
+        if (!combination.add(copy, solids[i].box))
+            return int(i);
+    }
+    for (size_t i = 0; i < holes.size(); ++i) {
+        Mesh copy = holes[i].mesh;
+        if (!combination.subtract(copy, holes[i].box))
+            return int(solids.size() + i);
+    }
+    return int(solids.size() + holes.size()) - 1;
+}
 
 SolidResult failure(const ExportMesh &member, const QString &reason)
 {
@@ -180,15 +260,18 @@ SolidResult SolidBoolean::combine(const QVector<ExportMesh> &solids,
         }
 
         Combination combination;
-        for (size_t i = 0; i < solidMembers.size(); ++i) {
-            if (!combination.add(solidMembers[i]))
-                return failure(solids.at(int(i)),
+        bool cut = true;
+        for (Layer &layer : layersOf(solidMembers))
+            cut = cut && combination.add(layer.mesh, layer.box);
+        for (Layer &layer : layersOf(holeMembers))
+            cut = cut && combination.subtract(layer.mesh, layer.box);
+        if (!cut) {
+            const int culprit = memberThatFails(solidMembers, holeMembers);
+            if (culprit < solids.size())
+                return failure(solids.at(culprit),
                                tr("touches the others only along an edge or at a point"));
-        }
-        for (size_t i = 0; i < holeMembers.size(); ++i) {
-            if (!combination.subtract(holeMembers[i]))
-                return failure(holes.at(int(i)),
-                               tr("would leave parts joined only along an edge or at a point"));
+            return failure(holes.at(culprit - solids.size()),
+                           tr("would leave parts joined only along an edge or at a point"));
         }
         SolidResult result;
         result.mesh = combination.result();

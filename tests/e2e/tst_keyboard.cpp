@@ -42,6 +42,7 @@ private Q_SLOTS:
     void escapeAndAClickOnTheEmptyPlateDeselect();
     void deleteKeyDeletesTheSelectionOnly();
     void digitsChooseTheToolsInGridOrder();
+    void hMakesTheSelectionAHoleAndBack();
     void arrowsAndPageKeysNudgeByTheStep_data();
     void arrowsAndPageKeysNudgeByTheStep();
     void aHeldKeyIsOneStepAndObjectsNeverShareOne();
@@ -190,6 +191,40 @@ void tst_Keyboard::escapeAndAClickOnTheEmptyPlateDeselect()
     // The click painted nothing: the select tool is still on.
     QCOMPARE(m_paintEntity->paintObjects().size(), 1);
     QCOMPARE(m_paintEntity->activeTool(), ToolType::Select);
+}
+
+void tst_Keyboard::hMakesTheSelectionAHoleAndBack()
+{
+    // GIVEN a selected cuboid
+    PaintObject *cuboid = paintSelectedCuboid(onPlate(-2, -2), onPlate(2, 2));
+    focusScene();
+    const int steps = stepCount();
+
+    // WHEN H is pressed, THEN it is a hole, as one step, and the switch beside the colour shows it
+    key(Qt::Key_H);
+    QTRY_VERIFY(cuboid->isHole());
+    QCOMPARE(stepCount(), steps + 1);
+    QObject *holeSwitch = m_window->findChild<QObject *>(QStringLiteral("holeSwitch"));
+    QVERIFY(holeSwitch);
+    QTRY_VERIFY(holeSwitch->property("checked").toBool());
+
+    // WHEN H is held down, THEN it switches once: solid again
+    holdKey(Qt::Key_H, 5);
+    QTRY_VERIFY(!cuboid->isHole());
+    QCOMPARE(stepCount(), steps + 2);
+
+    // WHEN Ctrl+Z takes that back, THEN it is a hole again
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(cuboid->isHole());
+    QTRY_VERIFY(holeSwitch->property("checked").toBool());
+
+    // WHEN nothing is selected, THEN H does nothing
+    key(Qt::Key_Escape);
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), nullptr);
+    key(Qt::Key_H);
+    waitFrames(2);
+    QVERIFY(cuboid->isHole());
+    QVERIFY(!holeSwitch->property("enabled").toBool());
 }
 
 void tst_Keyboard::deleteKeyDeletesTheSelectionOnly()

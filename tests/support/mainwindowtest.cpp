@@ -173,8 +173,9 @@ void MainWindowTest::waitFrames(int count)
         if (pacer)
             QMetaObject::invokeMethod(pacer, "wake");
         m_window->update();
-        while (frames.count() == before)
-            QVERIFY(frames.wait(m_patienceMs));
+        // Swaps come from the render thread: one may land just before a wait would start, and
+        // a window that rests right after it sends no second.
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > before, m_patienceMs);
     }
 }
 

@@ -21,7 +21,18 @@ using PaintObjectTesting::click;
 using ToolType = PaintEntity::ToolType;
 using States = QVector<ObjectState>;
 
-enum class Edit { Paint, Delete, Move, Turn, Reshape, Recolour, EditText, MoveCurvePoint };
+enum class Edit {
+    Paint,
+    Delete,
+    Move,
+    Turn,
+    Reshape,
+    Recolour,
+    EditText,
+    MoveCurvePoint,
+    MakeHole,
+    MakeSolid
+};
 Q_DECLARE_METATYPE(Edit)
 
 namespace {
@@ -170,6 +181,9 @@ void tst_SceneHistory::everyEditUndoesAndRedoes_data()
     QTest::newRow("edit text") << Edit::EditText << PaintObject::Type::ExtrudedText << "Edit Text";
     QTest::newRow("move curve point")
             << Edit::MoveCurvePoint << PaintObject::Type::Curve << "Move Curve Point";
+    QTest::newRow("make hole") << Edit::MakeHole << PaintObject::Type::Torus << "Make Torus a Hole";
+    QTest::newRow("make solid") << Edit::MakeSolid << PaintObject::Type::Curve
+                                << "Make Curve Solid";
 }
 
 void tst_SceneHistory::everyEditUndoesAndRedoes()
@@ -184,6 +198,8 @@ void tst_SceneHistory::everyEditUndoesAndRedoes()
     PaintObject *object = objectOfKind(*m_scene, kind);
     if (auto *curve = qobject_cast<Curve *>(object))
         curve->setControlPoints(curve->controlPoints(), 1);
+    if (edit == Edit::MakeSolid)
+        object->setHole(true);
     m_scene->setActiveTool(ToolType::Select);
     m_scene->setActivePaintObject(object);
     const States before = sceneStates(*m_scene);
@@ -218,6 +234,12 @@ void tst_SceneHistory::everyEditUndoesAndRedoes()
         break;
     case Edit::MoveCurvePoint:
         m_history->moveObject(object, object->position() + QVector3D(0, 2, 0));
+        break;
+    case Edit::MakeHole:
+        m_history->setHole(object, true);
+        break;
+    case Edit::MakeSolid:
+        m_history->setHole(object, false);
         break;
     }
     const States after = sceneStates(*m_scene);

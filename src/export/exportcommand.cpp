@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
@@ -102,8 +103,15 @@ bool ExportCommand::run(const Request &request, QString *error)
         return false;
     }
     QStringList leftOut;
-    const QVector<ExportMesh> meshes = MeshCollector::collect(scene.objects, -1, &leftOut);
-    if (!SceneExporter::write(meshes, request.output, request.mmPerUnit, error)) {
+    bool written = false;
+    try {
+        const QVector<ExportMesh> meshes = MeshCollector::collect(scene.objects, -1, &leftOut);
+        written = SceneExporter::write(meshes, request.output, request.mmPerUnit, error);
+    } catch (const std::bad_alloc &) {
+        *error = SceneExporter::outOfMemory(request.output);
+        return false;
+    }
+    if (!written) {
         *error = SceneExporter::withLeftOut(*error, leftOut);
         return false;
     }

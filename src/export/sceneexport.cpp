@@ -1,5 +1,7 @@
 #include "export/sceneexport.h"
 
+#include <new>
+
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -67,10 +69,14 @@ bool SceneExport::exportScene(const QString &location, bool selectedOnly, double
             return fail(tr("No object is selected."));
     }
     QStringList leftOut;
-    const QVector<ExportMesh> meshes =
-            MeshCollector::collect(SceneFile::capture(*m_scene), only, &leftOut);
-    if (!SceneExporter::write(meshes, path, mmPerUnit, &error))
-        return fail(SceneExporter::withLeftOut(error, leftOut));
+    try {
+        const QVector<ExportMesh> meshes =
+                MeshCollector::collect(SceneFile::capture(*m_scene), only, &leftOut);
+        if (!SceneExporter::write(meshes, path, mmPerUnit, &error))
+            return fail(SceneExporter::withLeftOut(error, leftOut));
+    } catch (const std::bad_alloc &) {
+        return fail(SceneExporter::outOfMemory(path));
+    }
     emit written(QFileInfo(path).absoluteFilePath());
     if (!leftOut.isEmpty())
         emit objectsLeftOut(

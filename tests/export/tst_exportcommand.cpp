@@ -83,6 +83,7 @@ private Q_SLOTS:
     void pipeAsTheSceneIsRefusedAtOnce();
     void objectsLeftOutAreNamedOnStandardError_data();
     void objectsLeftOutAreNamedOnStandardError();
+    void outOfMemorySaysSo();
 
 private:
     QTemporaryDir m_dir;
@@ -342,6 +343,41 @@ void tst_ExportCommand::objectsLeftOutAreNamedOnStandardError()
     QVERIFY2(run.errors.endsWith(message) && run.errors.count(QLatin1Char('\n')) == 1,
              qPrintable(run.errors));
     QCOMPARE(QFileInfo::exists(output), exitCode == 0);
+}
+
+void tst_ExportCommand::outOfMemorySaysSo()
+{
+#ifdef BLOCKWERK_SANITIZED
+    QSKIP("the sanitizer's shadow memory needs more address space than the limit leaves");
+#endif
+    // GIVEN a scene whose export needs more memory than the process may take
+    QByteArray objects;
+    for (int i = 0; i < 20000; ++i) {
+        objects += QByteArray(i ? "," : "")
+                + R"({"kind": "Sphere", "color": "red", "radius": 0.4, "transform":
+                     {"translation": [0, 0, 1], "rotation": [0, 0, 0], "scale": [1, 1, 1]}})";
+    }
+    const QString scene = m_dir.filePath(QStringLiteral("large.blockwerk"));
+    writeFile(scene,
+              R"({"format": "blockwerk-scene", "version": 1, "objects": [)" + objects + "]}");
+    const QString output = m_dir.filePath(QStringLiteral("large.obj"));
+
+    // WHEN it is exported with a gigabyte of address space
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("sh"),
+                  { QStringLiteral("-c"), QStringLiteral("ulimit -v 1000000 && exec \"$0\" \"$@\""),
+                    QStringLiteral(BLOCKWERK_PROGRAM), QStringLiteral("--export"), output, scene });
+    QVERIFY(program.waitForFinished(120000));
+
+    // THEN it ends with 1 and says why, and writes nothing
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(errors.contains(QStringLiteral("large.obj: out of memory")), qPrintable(errors));
+    QVERIFY(!QFileInfo::exists(output));
 }
 
 // The expected parts are built in this process the way the program builds them: on its headless

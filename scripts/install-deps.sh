@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, every Debian package Blockwerk needs to build, test and run.
-# Does nothing when all of them are already there, so it is cheap to call from every script.
+# Installs, with apt-get, every Debian package Blockwerk needs to build and run; with --tests,
+# also the programs only the tests run (some of them large). Does nothing when all of them are
+# already there, so it is cheap to call from every script.
 set -euo pipefail
+
+with_tests=no
+[ "${1:-}" = "--tests" ] && with_tests=yes
 
 packages=(
   # build
@@ -22,17 +26,25 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick desktop-file-utils clang-format valgrind
   # the benchmarks
   libbenchmark-dev
-  # export: the format libraries, and the checks the export tests run on what they write
-  libassimp-dev lib3mf-dev admesh zzuf nodejs
+  # export: the format libraries (lib3mf reads 3MF back in the tests)
+  libassimp-dev lib3mf-dev zlib1g-dev
   # the solid booleans of groups with holes
   libcgal-dev libgmp-dev libmpfr-dev
   # the Debian package (cpack -G DEB) and the install test
   dpkg-dev file libxml2-utils
 )
 
-# npm comes with some builds of nodejs and conflicts with Debian's own npm package there: ask for
-# it only where it is missing.
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+# Only the tests run these: the checks the export tests run on what they write, and the slicer
+# that prints the 3MF and STL exports (large: the app's own first command does not wait for it).
+test_packages=(
+  admesh zzuf nodejs prusa-slicer
+)
+if [ "$with_tests" = yes ]; then
+  packages+=("${test_packages[@]}")
+  # npm comes with some builds of nodejs and conflicts with Debian's own npm package there: ask
+  # for it only where it is missing.
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -48,6 +60,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The Khronos glTF Validator, at the version the lock file holds, in the export tests' folder.
+[ "$with_tests" = yes ] || exit 0
 checks="$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/export" && pwd)"
 if [ ! -f "$checks/node_modules/gltf-validator/package.json" ]; then
   echo "Installing the glTF Validator into $checks/node_modules"

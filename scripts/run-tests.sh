@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export BLOCKWERK_BUILD_DIR=${BLOCKWERK_BUILD_DIR:-build}
+# The tests' own programs first; the build then finds the app's packages there already.
+bash scripts/install-deps.sh --tests
 bash scripts/build.sh -DBLOCKWERK_WERROR=ON
 
 jobs=$(nproc)

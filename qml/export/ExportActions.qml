@@ -73,6 +73,8 @@ Item {
 
         defaultMmPerUnit: sceneExport.defaultMmPerUnit
         maxMmPerUnit: sceneExport.maxMmPerUnit
+        // Found again when the dialog opens or its choices change: they decide what is written.
+        warnings: visible ? sceneExport.placementWarnings(selectedOnly, mmPerUnit) : []
 
         onExportRequested: (path, selectedOnly, mmPerUnit) => sceneExport.exportScene(path,
                                                                                       selectedOnly,

@@ -14,6 +14,8 @@ Dialog {
     property bool hasSelection: false
     property real defaultMmPerUnit: 10
     property real maxMmPerUnit: 100000
+    // The parts a slicer will not print where the scene has them, one line each.
+    property var warnings: []
     readonly property var formats: [
         { suffix: "stl", name: qsTr("STL, binary (one solid)") },
         { suffix: "3mf", name: qsTr("3MF (parts with colours)") },
@@ -160,6 +162,15 @@ Dialog {
             Layout.columnSpan: 2
             enabled: dialog.hasSelection
             text: qsTr("Only the selected object")
+        }
+        Label {
+            objectName: "exportWarnings"
+            Layout.columnSpan: 2
+            Layout.fillWidth: true
+            visible: dialog.warnings.length > 0
+            wrapMode: Text.Wrap
+            text: qsTr("A slicer will not print these parts where the scene has them:") + "\n"
+                  + dialog.warnings.map((line) => "• " + line).join("\n")
         }
     }
 

@@ -10,6 +10,7 @@
 #include "app/commandline.h"
 #include "document/scenefile.h"
 #include "export/meshcollector.h"
+#include "export/placementcheck.h"
 #include "export/sceneexporter.h"
 #include "scene/startup.h"
 
@@ -115,8 +116,10 @@ bool ExportCommand::run(const Request &request, QString *error)
         *error = SceneExporter::withLeftOut(*error, leftOut);
         return false;
     }
-    // Written, but not everything: one line for each object left out.
-    for (const QString &line : qAsConst(leftOut))
+    // Written, but not everything: one line for each object left out. And written as asked, but
+    // a slicer will not print these parts where the scene has them: said, and the export still
+    // succeeds.
+    for (const QString &line : leftOut + PlacementCheck::warnings(meshes, request.mmPerUnit))
         std::fprintf(stderr, "blockwerk: warning: %s\n", qUtf8Printable(line));
     return true;
 }

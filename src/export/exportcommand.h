@@ -27,11 +27,13 @@ public:
     // application object exists, because an export runs on the offscreen platform.
     static bool isRequested(int argc, char **argv);
     // The whole export run: application object, arguments, reading, writing. Returns the exit
-    // code: 0 on success, 1 with one line on standard error otherwise.
+    // code: 0 on success, with a "warning:" line on standard error for each part a slicer will
+    // move; 1 with one line on standard error otherwise.
     static int main(int argc, char **argv);
     // The request the parsed command line makes; false with one line in error for values an
     // export cannot take.
     static bool requestFrom(const CommandLine &commandLine, Request *request, QString *error);
-    // Reads the scene and writes the file; on failure false with one line in error.
+    // Reads the scene and writes the file, then warns of the parts a slicer will move; on failure
+    // false with one line in error.
     static bool run(const Request &request, QString *error);
 };

@@ -289,6 +289,10 @@ ExportMesh MeshCollector::meshOf(const PaintObject &object)
 {
     ExportMesh mesh;
     mesh.color = QColor(object.color());
+    if (object.exportSurface(&mesh.vertices, &mesh.indices)) {
+        MeshWelder::weld(mesh.vertices, mesh.indices, MeshWelder::toleranceFor(mesh.vertices));
+        return mesh;
+    }
     for (const auto *entity : object.solidEntities())
         appendEntityMesh(entity, mesh);
     return mesh;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include <QtCore/QHash>
+
 namespace {
 
 constexpr float relativeTolerance = 1e-5f;
@@ -109,7 +111,112 @@ private:
     std::vector<qint32> m_next;
 };
 
+// A triangle whose corners lie on one line, within the tolerance: the corner off its longest
+// edge, or -1 for a triangle with area.
+int sliverApex(const QVector<QVector3D> &vertices, const quint32 *corners, float tolerance)
+{
+    const QVector3D p[3] = { vertices.at(int(corners[0])), vertices.at(int(corners[1])),
+                             vertices.at(int(corners[2])) };
+    int apex = 0;
+    float longest = -1;
+    for (int k = 0; k < 3; ++k) {
+        const float length = (p[(k + 2) % 3] - p[(k + 1) % 3]).lengthSquared();
+        if (length > longest) {
+            longest = length;
+            apex = k;
+        }
+    }
+    const float twiceArea = QVector3D::crossProduct(p[1] - p[0], p[2] - p[0]).length();
+    return twiceArea <= tolerance * std::sqrt(longest) ? apex : -1;
+}
+
+quint64 edgeKey(quint32 from, quint32 to)
+{
+    return quint64(from) << 32 | to;
+}
+
 } // namespace
+
+// Font outlines leave triangles with three distinct corners on one line: no area, and a corner
+// that lies on the edge the neighbour across the longest side has in full. Splitting that
+// neighbour at the corner and dropping the sliver keeps the surface closed.
+void MeshWelder::removeSlivers(const QVector<QVector3D> &vertices, QVector<quint32> &indices,
+                               float tolerance)
+{
+    const int triangleCount = indices.size() / 3;
+    QVector<int> slivers;
+    for (int t = 0; t < triangleCount; ++t) {
+        if (sliverApex(vertices, indices.constData() + 3 * t, tolerance) >= 0)
+            slivers.append(t);
+    }
+    if (slivers.isEmpty())
+        return;
+
+    QHash<quint64, int> triangleOfEdge;
+    triangleOfEdge.reserve(indices.size());
+    for (int t = 0; t < triangleCount; ++t) {
+        for (int k = 0; k < 3; ++k)
+            triangleOfEdge.insert(edgeKey(indices.at(3 * t + k), indices.at(3 * t + (k + 1) % 3)),
+                                  t);
+    }
+    const auto forget = [&](int t) {
+        for (int k = 0; k < 3; ++k)
+            triangleOfEdge.remove(edgeKey(indices.at(3 * t + k), indices.at(3 * t + (k + 1) % 3)));
+    };
+    const auto remember = [&](int t) {
+        for (int k = 0; k < 3; ++k)
+            triangleOfEdge.insert(edgeKey(indices.at(3 * t + k), indices.at(3 * t + (k + 1) % 3)),
+                                  t);
+    };
+
+    QVector<bool> dropped(triangleCount, false);
+    // A split neighbour may itself be a sliver: it joins the list, at most a few times over.
+    for (int round = 0; round < 4 && !slivers.isEmpty(); ++round) {
+        QVector<int> next;
+        for (const int t : qAsConst(slivers)) {
+            if (dropped.at(t))
+                continue;
+            const int apex = sliverApex(vertices, indices.constData() + 3 * t, tolerance);
+            if (apex < 0)
+                continue;
+            const quint32 m = indices.at(3 * t + apex);
+            const quint32 p = indices.at(3 * t + (apex + 1) % 3);
+            const quint32 q = indices.at(3 * t + (apex + 2) % 3);
+            const int neighbour = triangleOfEdge.value(edgeKey(q, p), -1);
+            forget(t);
+            dropped[t] = true;
+            if (neighbour < 0 || dropped.at(neighbour))
+                continue;
+            int at = 0;
+            while (at < 3 && indices.at(3 * neighbour + at) != q)
+                ++at;
+            const quint32 x = indices.at(3 * neighbour + (at + 2) % 3);
+            // The neighbour (q, p, x) becomes (q, m, x) and a new (m, p, x).
+            forget(neighbour);
+            indices[3 * neighbour] = q;
+            indices[3 * neighbour + 1] = m;
+            indices[3 * neighbour + 2] = x;
+            remember(neighbour);
+            const int added = indices.size() / 3;
+            indices << m << p << x;
+            dropped.append(false);
+            remember(added);
+            for (const int split : { neighbour, added }) {
+                if (sliverApex(vertices, indices.constData() + 3 * split, tolerance) >= 0)
+                    next.append(split);
+            }
+        }
+        slivers = next;
+    }
+    int kept = 0;
+    for (int t = 0; t < dropped.size(); ++t) {
+        if (dropped.at(t))
+            continue;
+        for (int k = 0; k < 3; ++k)
+            indices[kept++] = indices.at(3 * t + k);
+    }
+    indices.resize(kept);
+}
 
 void MeshWelder::weld(QVector<QVector3D> &vertices, QVector<quint32> &indices, float tolerance)
 {
@@ -148,6 +255,7 @@ void MeshWelder::weld(QVector<QVector3D> &vertices, QVector<quint32> &indices, f
             welded.append(quint32(compact.at(int(corner))));
         }
     }
+    removeSlivers(used, welded, tolerance);
     vertices = used;
     indices = welded;
 }

@@ -12,6 +12,7 @@
 #include "document/outputfile.h"
 #include "document/scenefile.h"
 #include "export/meshcollector.h"
+#include "export/placementcheck.h"
 #include "export/sceneexporter.h"
 #include "scene/paintentity.h"
 
@@ -62,12 +63,9 @@ bool SceneExport::exportScene(const QString &location, bool selectedOnly, double
     QString error;
     if (!SceneExporter::check(path, mmPerUnit, &error))
         return fail(error);
-    int only = -1;
-    if (selectedOnly) {
-        only = m_scene->paintObjects().indexOf(m_scene->activePaintObject());
-        if (only < 0)
-            return fail(tr("No object is selected."));
-    }
+    const int only = onlyIndex(selectedOnly);
+    if (only == -2)
+        return fail(tr("No object is selected."));
     QStringList leftOut;
     try {
         const QVector<ExportMesh> meshes =
@@ -83,6 +81,23 @@ bool SceneExport::exportScene(const QString &location, bool selectedOnly, double
                 tr("%1 was written without %n object(s) that are no solid:\n%2", "", leftOut.size())
                         .arg(QDir::toNativeSeparators(path), leftOut.join('\n')));
     return true;
+}
+
+QStringList SceneExport::placementWarnings(bool selectedOnly, double mmPerUnit) const
+{
+    const int only = m_scene ? onlyIndex(selectedOnly) : -2;
+    if (only == -2 || !(mmPerUnit > 0))
+        return {};
+    return PlacementCheck::warnings(MeshCollector::collect(SceneFile::capture(*m_scene), only),
+                                    mmPerUnit);
+}
+
+int SceneExport::onlyIndex(bool selectedOnly) const
+{
+    if (!selectedOnly)
+        return -1;
+    const int index = m_scene->paintObjects().indexOf(m_scene->activePaintObject());
+    return index < 0 ? -2 : index;
 }
 
 bool SceneExport::savePicture(const QImage &image, const QString &location,

@@ -3,6 +3,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
@@ -33,6 +34,9 @@ public:
     // Each takes a local path or a file URL as the dialogs give it.
     // Writes every object, or only the selected one, in the format the file's suffix names.
     Q_INVOKABLE bool exportScene(const QString &location, bool selectedOnly, double mmPerUnit);
+    // The parts a slicer will not print where the scene has them (below the plate, or floating
+    // with nothing under them), one line each, for every object or only the selected one.
+    Q_INVOKABLE QStringList placementWarnings(bool selectedOnly, double mmPerUnit) const;
     // Writes the image as a PNG, laid on the background the view shows behind its clear colour;
     // refuses an empty image or one over the size limit.
     Q_INVOKABLE bool savePicture(const QImage &image, const QString &location,
@@ -51,6 +55,8 @@ signals:
 
 private:
     bool fail(const QString &message);
+    // The object export takes alone: -1 for every object, -2 when none is selected.
+    int onlyIndex(bool selectedOnly) const;
 
     QPointer<PaintEntity> m_scene;
 };

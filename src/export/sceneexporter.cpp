@@ -1,56 +1,23 @@
 #include "export/sceneexporter.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 
 #include "document/outputfile.h"
 #include "export/assimpwriter.h"
 #include "export/exportunits.h"
+#include "export/gltfwriter.h"
+#include "export/objwriter.h"
 #include "export/threemfwriter.h"
 
 namespace {
 
 using Files = QMap<QString, QByteArray>;
-
-// Assimp's glTF exporter always puts the buffer in a file of its own: take it into the JSON as
-// a data URI, so that the one .gltf file is the whole asset.
-bool embedBuffers(const QString &gltfPath, Files *files, QString *error)
-{
-    QJsonParseError parseError;
-    QJsonDocument document = QJsonDocument::fromJson(files->value(gltfPath), &parseError);
-    if (!document.isObject()) {
-        *error = QStringLiteral("the glTF writer gave no JSON: %1").arg(parseError.errorString());
-        return false;
-    }
-    QJsonObject root = document.object();
-    QJsonArray buffers = root.value(QStringLiteral("buffers")).toArray();
-    const QDir folder = QFileInfo(gltfPath).absoluteDir();
-    for (int i = 0; i < buffers.size(); ++i) {
-        QJsonObject buffer = buffers.at(i).toObject();
-        const QString uri = buffer.value(QStringLiteral("uri")).toString();
-        if (uri.isEmpty() || uri.startsWith(QLatin1String("data:")))
-            continue;
-        const QString bufferPath = folder.absoluteFilePath(uri);
-        if (!files->contains(bufferPath)) {
-            *error = QStringLiteral("the glTF writer left out its buffer %1").arg(uri);
-            return false;
-        }
-        buffer.insert(QStringLiteral("uri"),
-                      QString::fromLatin1("data:application/octet-stream;base64,"
-                                          + files->take(bufferPath).toBase64()));
-        buffers.replace(i, buffer);
-    }
-    root.insert(QStringLiteral("buffers"), buffers);
-    files->insert(gltfPath, QJsonDocument(root).toJson(QJsonDocument::Compact));
-    return true;
-}
 
 // Writes every file before it commits any, and commits them together: a disk that refuses the
 // second file of an OBJ leaves the first one untouched too.
@@ -77,8 +44,52 @@ bool commit(const Files &files, QString *error)
     return true;
 }
 
-// Writes the format's files: straight through QSaveFile where the library's output is the file,
-// else in memory and committed after. On failure one line in error.
+// Streams one large file beside the small files given whole (an OBJ's MTL): every one is written
+// before any is committed, and they are committed together.
+bool commitStreamed(const QString &path, const std::function<bool(OutputFile *)> &write,
+                    const Files &beside, QString *error)
+{
+    std::vector<std::unique_ptr<OutputFile>> outputs;
+    std::vector<OutputFile *> all;
+    const auto fail = [error](const OutputFile &file) {
+        *error = QStringLiteral("cannot write %1: %2")
+                         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+        return false;
+    };
+    for (auto it = beside.constBegin(); it != beside.constEnd(); ++it) {
+        outputs.push_back(std::make_unique<OutputFile>(it.key()));
+        all.push_back(outputs.back().get());
+        if (!all.back()->open() || !all.back()->write(it.value()))
+            return fail(*all.back());
+    }
+    outputs.push_back(std::make_unique<OutputFile>(path));
+    OutputFile *main = outputs.back().get();
+    all.push_back(main);
+    if (!main->open() || main->hasFailed())
+        return fail(*main);
+    if (!write(main) || main->hasFailed()) {
+        if (main->hasFailed())
+            return fail(*main);
+        // A writer that fails on its own (a scene too large for the format) says why itself.
+        if (error->isEmpty())
+            *error = QStringLiteral("cannot export %1: too large for the format")
+                             .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    OutputFile *failed = nullptr;
+    if (!OutputFile::commitAll(all, &failed))
+        return fail(*failed);
+    return true;
+}
+
+QString materialPathOf(const QString &objPath)
+{
+    const QFileInfo info(objPath);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".mtl");
+}
+
+// Writes the format's files: streamed into the file where the writer is ours or the library's
+// output is the file, else in memory and committed after. On failure one line in error.
 bool writeFormat(const QVector<ExportMesh> &meshes, SceneExporter::Format format,
                  const QString &path, double mmPerUnit, const QString &shown, QString *error)
 {
@@ -92,26 +103,29 @@ bool writeFormat(const QVector<ExportMesh> &meshes, SceneExporter::Format format
         done = AssimpWriter::save(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), "stlb", path,
                                   false, &reason, &fileFailed);
         break;
-    case Format::Obj:
-        done = AssimpWriter::save(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), "obj", path,
-                                  false, &reason, &fileFailed);
-        break;
+    case Format::Obj: {
+        const QVector<ExportMesh> parts = ExportUnits::toMillimetresZUp(meshes, mmPerUnit);
+        const QString materialPath = materialPathOf(path);
+        return commitStreamed(
+                path,
+                [&](OutputFile *file) {
+                    return ObjWriter::write(parts, QFileInfo(materialPath).fileName(), file);
+                },
+                { { materialPath, ObjWriter::materials(parts) } }, error);
+    }
     case Format::Glb:
-        done = AssimpWriter::save(ExportUnits::toMetresYUp(meshes, mmPerUnit), "glb2", path, true,
-                                  &reason, &fileFailed);
-        break;
-    case Format::Gltf:
-        done = AssimpWriter::write(ExportUnits::toMetresYUp(meshes, mmPerUnit), "gltf2", path, true,
-                                   &files, &reason)
-                && embedBuffers(path, &files, &reason);
-        break;
+    case Format::Gltf: {
+        const QVector<ExportMesh> parts = ExportUnits::toMetresYUp(meshes, mmPerUnit);
+        const auto form = format == Format::Glb ? GltfWriter::Form::Binary : GltfWriter::Form::Json;
+        return commitStreamed(
+                path, [&](OutputFile *file) { return GltfWriter::write(parts, form, file); }, {},
+                error);
+    }
     case Format::ThreeMf: {
-        const QByteArray package =
-                ThreeMfWriter::write(ExportUnits::toMillimetresZUp(meshes, mmPerUnit), &reason);
-        done = !package.isEmpty();
-        if (done)
-            files.insert(path, package);
-        break;
+        const QVector<ExportMesh> parts = ExportUnits::toMillimetresZUp(meshes, mmPerUnit);
+        return commitStreamed(
+                path, [&](OutputFile *file) { return ThreeMfWriter::write(parts, file, error); },
+                {}, error);
     }
     case Format::None:
         reason = QStringLiteral("unknown format");

@@ -1,7 +1,10 @@
 #include "paintobjects/curve.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+
+#include <QtGui/QQuaternion>
 
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
@@ -16,13 +19,16 @@ namespace {
 constexpr float curveHeight = 0.21f;
 constexpr float controlPointLift = 0.16f;
 constexpr float controlSphereRadius = 0.16f;
-constexpr float segmentRadius = 0.05f;
 constexpr float initialSegmentLength = 0.75f;
 // Each segment is straight, so rings between its two ends add nothing. Below about 72 slices
 // the tube's thin highlight shows its facets in the multisampled picture of the default view;
-// 96 keeps clear of that with a margin.
+// Curve::tubeSlices = 96 keeps clear of that with a margin.
 constexpr int segmentRings = 2;
-constexpr int segmentSlices = 96;
+// Points of the exported tube closer than this to the one before are one point.
+constexpr float samePointDistance = Curve::tubeRadius * 1e-3f;
+// A joint's ring is stretched along the bend to meet both segments; a curve that doubles back
+// would stretch it without end, so it stops at this many radii.
+constexpr float longestMitre = 4.0f;
 constexpr float shininess = 15.0f;
 const char controlSphereColor[] = "#218e59";
 
@@ -110,9 +116,9 @@ Curve::Curve(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
     m_segmentEntities.reserve(segmentCount);
     for (int k = 0; k < segmentCount; ++k) {
         auto *mesh = new Qt3DExtras::QCylinderMesh;
-        mesh->setRadius(segmentRadius);
+        mesh->setRadius(tubeRadius);
         mesh->setRings(segmentRings);
-        mesh->setSlices(segmentSlices);
+        mesh->setSlices(tubeSlices);
         mesh->setLength(initialSegmentLength);
         m_segmentEntities.append(createChildEntity(entity(), mesh, start, tubeMaterial));
     }
@@ -177,6 +183,75 @@ Qt3DCore::QTransform *Curve::transform() const
 QVector<Qt3DCore::QEntity *> Curve::solidEntities() const
 {
     return m_segmentEntities;
+}
+
+bool Curve::exportSurface(QVector<QVector3D> *vertices, QVector<quint32> *indices) const
+{
+    QVector<QVector3D> path;
+    for (const QVector3D &point : m_curvePoints) {
+        if (path.isEmpty() || path.last().distanceToPoint(point) > samePointDistance)
+            path.append(point);
+    }
+    vertices->clear();
+    indices->clear();
+    if (path.size() < 2)
+        return true;
+
+    QVector<QVector3D> directions;
+    for (int k = 0; k + 1 < path.size(); ++k)
+        directions.append((path.at(k + 1) - path.at(k)).normalized());
+    // A frame that turns with the path from one segment to the next, so the rings' corners
+    // line up along the tube without a twist.
+    const QVector3D first = directions.first();
+    QVector3D across = QVector3D::crossProduct(
+            first, std::abs(first.z()) < 0.9f ? QVector3D(0, 0, 1) : QVector3D(1, 0, 0));
+    across.normalize();
+
+    const int slices = tubeSlices;
+    // Ring k lies around point k: square to the path at the ends and, at a joint, in the plane
+    // that halves the bend, where the segments before and after meet along one ellipse.
+    for (int k = 0; k < path.size(); ++k) {
+        const QVector3D incoming = directions.at(std::max(0, k - 1));
+        if (k > 0 && k < directions.size())
+            across = QQuaternion::rotationTo(directions.at(k - 1), directions.at(k))
+                             .rotatedVector(across);
+        const QVector3D along = k < directions.size() ? directions.at(k) : incoming;
+        QVector3D mitre = k > 0 && k < directions.size() ? incoming + directions.at(k) : along;
+        mitre = mitre.length() < 1e-4f ? along : mitre.normalized();
+        const QVector3D up = QVector3D::crossProduct(along, across);
+        for (int j = 0; j < slices; ++j) {
+            const float angle = 2 * float(M_PI) * j / slices;
+            const QVector3D offset = tubeRadius * (std::cos(angle) * across + std::sin(angle) * up);
+            // Slide the corner along the segment onto the halving plane.
+            const float cosine = std::max(QVector3D::dotProduct(along, mitre), 1 / longestMitre);
+            const float slide = -QVector3D::dotProduct(offset, mitre) / cosine;
+            vertices->append(
+                    path.at(k) + offset
+                    + std::clamp(slide, -longestMitre * tubeRadius, longestMitre * tubeRadius)
+                            * along);
+        }
+    }
+    for (int k = 0; k + 1 < path.size(); ++k) {
+        const quint32 ring = quint32(k * slices);
+        const quint32 nextRing = ring + quint32(slices);
+        for (int j = 0; j < slices; ++j) {
+            const quint32 a = ring + quint32(j);
+            const quint32 b = ring + quint32((j + 1) % slices);
+            *indices << a << b << nextRing + quint32((j + 1) % slices);
+            *indices << a << nextRing + quint32((j + 1) % slices) << nextRing + quint32(j);
+        }
+    }
+    const quint32 startCentre = quint32(vertices->size());
+    vertices->append(path.first());
+    const quint32 endCentre = startCentre + 1;
+    vertices->append(path.last());
+    const quint32 lastRing = quint32((path.size() - 1) * slices);
+    for (int j = 0; j < slices; ++j) {
+        const quint32 next = quint32((j + 1) % slices);
+        *indices << startCentre << next << quint32(j);
+        *indices << endCentre << lastRing + quint32(j) << lastRing + next;
+    }
+    return true;
 }
 
 OrientedBox Curve::boundingBox() const

@@ -28,6 +28,9 @@ public:
     Qt3DCore::QTransform *transform() const override;
     // The tube's segments; the control spheres are handles, not part of the body.
     QVector<Qt3DCore::QEntity *> solidEntities() const override;
+    // One tube swept along the curve's points with a cap at each end: the segments the view
+    // draws overlap at their ends, which no closed solid may.
+    bool exportSurface(QVector<QVector3D> *vertices, QVector<quint32> *indices) const override;
     // The box around the tube and its three control spheres, along the scene's axes.
     OrientedBox boundingBox() const override;
     bool selectedPartBox(OrientedBox *box) const override;
@@ -41,6 +44,9 @@ public:
     static constexpr int curvePointCount = 40;
     static constexpr int controlPointCount = 3;
     static constexpr int segmentCount = curvePointCount - 1;
+    static constexpr float tubeRadius = 0.05f;
+    // Corners around the tube: the view's segments and the exported tube alike.
+    static constexpr int tubeSlices = 96;
 
 protected:
     void createMaterial() override;

@@ -207,6 +207,11 @@ bool PaintObject::placeAtDefaultSize()
     return false;
 }
 
+bool PaintObject::exportSurface(QVector<QVector3D> *, QVector<quint32> *) const
+{
+    return false;
+}
+
 Qt3DCore::QTransform *PaintObject::transform() const
 {
     return component<Qt3DCore::QTransform>();

@@ -69,6 +69,10 @@ public:
     // The entities whose meshes make up the object's body, each placed by the transforms from it
     // up to the object's own entity: what an export writes. Editing handles are not among them.
     virtual QVector<Qt3DCore::QEntity *> solidEntities() const;
+    // The closed surface an export writes for the body where it differs from the solid entities'
+    // meshes, in the scene's coordinates with three indices per triangle, counter-clockwise seen
+    // from outside. False, the default, when the export takes the solid entities' meshes.
+    virtual bool exportSurface(QVector<QVector3D> *vertices, QVector<quint32> *indices) const;
 
     void setPickingEnabled(bool enabled);
     // Plays the selection pulse; a request while one plays is dropped.

@@ -57,8 +57,9 @@ run_one() {
   lines=$(wc -l <"$errors")
   local verdict=""
   case $rc in
-    # A written file may come with one warning line for each object left out, and nothing else.
-    0) [ "$(grep -vc '^blockwerk: warning: .* left out: ' "$errors")" -eq 0 ] || verdict="exit 0 with messages" ;;
+    # A written file may come with one warning line for each object left out and for each part a
+    # slicer will move, and nothing else.
+    0) [ "$(grep -vcE '^blockwerk: warning: .* (left out: |reaches .* below the plate|floats .* above the plate)' "$errors")" -eq 0 ] || verdict="exit 0 with messages" ;;
     1) [ "$lines" -eq 1 ] || verdict="exit 1 with $lines lines" ;;
     124) verdict="no end within 60 s" ;;
     *) verdict="exit $rc" ;;

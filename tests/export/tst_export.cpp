@@ -1,10 +1,16 @@
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QSet>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMatrix4x4>
 #include <QtTest/QSignalSpy>
@@ -21,11 +27,13 @@
 #include "document/outputfile.h"
 #include "document/scenefile.h"
 #include "export/meshcollector.h"
+#include "export/placementcheck.h"
 #include "export/sceneexport.h"
 #include "export/sceneexporter.h"
 #include "exportfixtures.h"
 #include "exportreaders.h"
 #include "failureplace.h"
+#include "paintobjects/curve.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
@@ -177,6 +185,179 @@ struct AdmeshReport
     }
 };
 
+ObjectState curveThrough(QVector<QVector3D> controlPoints, const char *color = "#1e90ff")
+{
+    ObjectState state;
+    state.type = PaintObject::Type::Curve;
+    state.color = QString::fromLatin1(color);
+    state.controlPoints = std::move(controlPoints);
+    return state;
+}
+
+// The straight curve of examples/text-and-curves.blockwerk: its segments line up end to end.
+ObjectState straightCurve()
+{
+    return curveThrough({ { -10, -8, 0.21f }, { 0, -8, 0.21f }, { 10, -8, 0.21f } });
+}
+
+// Four arches over the plate, each resting on its two ends.
+QVector<ObjectState> archedCurves()
+{
+    QVector<ObjectState> arches;
+    for (int i = 0; i < 4; ++i) {
+        const float x = -3 + 2.0f * i;
+        arches << curveThrough({ { x, -3, 0.21f }, { x, 0, 3 }, { x, 3, 0.21f } }, "#2e8b57");
+    }
+    return arches;
+}
+
+// The text whose outline gave two triangles without area.
+ObjectState atSign()
+{
+    ObjectState state = ExportFixtures::text();
+    state.text = QStringLiteral("@");
+    return state;
+}
+
+// The length of the path the view's segments follow: the chords between the curve's points.
+double curvePathLength(const QVector<QVector3D> &control)
+{
+    double length = 0;
+    QVector3D previous = control.first();
+    for (int k = 1; k < Curve::curvePointCount; ++k) {
+        const float t = float(k) / Curve::segmentCount;
+        const float u = 1 - t;
+        const QVector3D point = u * u * control[0] + 2 * t * u * control[1] + t * t * control[2];
+        length += double(point.distanceToPoint(previous));
+        previous = point;
+    }
+    return length;
+}
+
+QVector<QVector3D> cornersOf(const ExportMesh &mesh)
+{
+    QVector<QVector3D> corners;
+    for (const quint32 index : mesh.indices)
+        corners.append(mesh.vertices.at(int(index)));
+    return corners;
+}
+
+struct Slice
+{
+    bool ran = false;
+    QString skipReason;
+    int exitCode = -1;
+    QString output;
+    int layers = 0;
+    double height = 0;
+};
+
+// Slices the file with the slicer's default print settings and reads the layers from the
+// G-code's comments: one ";LAYER_CHANGE" per layer, each followed by ";Z:<height>".
+Slice sliceWithPrusaSlicer(const QString &path)
+{
+    Slice slice;
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("prusa-slicer"));
+    if (program.isEmpty()) {
+        slice.skipReason = QStringLiteral(
+                "prusa-slicer is not installed (scripts/install-deps.sh --tests installs it)");
+        return slice;
+    }
+    const QString gcode = path + QStringLiteral(".gcode");
+    QProcess slicer;
+    slicer.setProcessEnvironment(toolEnvironment());
+    slicer.setProcessChannelMode(QProcess::MergedChannels);
+    slicer.start(program,
+                 { QStringLiteral("--export-gcode"), QStringLiteral("--output"), gcode, path });
+    if (!slicer.waitForStarted() || !slicer.waitForFinished(300000)
+        || slicer.exitStatus() != QProcess::NormalExit) {
+        slice.skipReason =
+                QStringLiteral("prusa-slicer cannot run here: %1").arg(slicer.errorString());
+        return slice;
+    }
+    slice.ran = true;
+    slice.exitCode = slicer.exitCode();
+    slice.output = QString::fromLocal8Bit(slicer.readAll());
+    QFile file(gcode);
+    if (!file.open(QIODevice::ReadOnly))
+        return slice;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.startsWith(";LAYER_CHANGE"))
+            ++slice.layers;
+        else if (line.startsWith(";Z:"))
+            slice.height = std::max(slice.height, line.mid(3).trimmed().toDouble());
+    }
+    return slice;
+}
+
+// The JSON of a .gltf file or of a GLB's first chunk.
+QJsonObject gltfDocumentOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("glTF") && bytes.size() >= 20) {
+        quint32 length = 0;
+        std::memcpy(&length, bytes.constData() + 12, sizeof length);
+        bytes = bytes.mid(20, int(length));
+    }
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+// Every name under an "extensions" key anywhere in the document.
+void collectExtensions(const QJsonValue &value, QSet<QString> *names)
+{
+    if (value.isArray()) {
+        for (const QJsonValue &item : value.toArray())
+            collectExtensions(item, names);
+        return;
+    }
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == QLatin1String("extensions")) {
+            for (const QString &name : it.value().toObject().keys())
+                names->insert(name);
+        }
+        collectExtensions(it.value(), names);
+    }
+}
+
+struct ObjFace
+{
+    QVector3D corners[3];
+    QVector3D normals[3];
+};
+
+// The faces of an OBJ file with their corners' normals, read from the text itself: a reader
+// library could make up normals of its own.
+QVector<ObjFace> objFacesOf(const QString &path)
+{
+    QVector<QVector3D> positions;
+    QVector<QVector3D> normals;
+    QVector<ObjFace> faces;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return faces;
+    while (!file.atEnd()) {
+        const QList<QByteArray> words = file.readLine().simplified().split(' ');
+        if (words.size() == 4 && (words.first() == "v" || words.first() == "vn")) {
+            const QVector3D v(words.at(1).toFloat(), words.at(2).toFloat(), words.at(3).toFloat());
+            (words.first() == "v" ? positions : normals).append(v);
+        } else if (words.size() == 4 && words.first() == "f") {
+            ObjFace face;
+            for (int k = 0; k < 3; ++k) {
+                const QList<QByteArray> numbers = words.at(k + 1).split('/');
+                face.corners[k] = positions.value(numbers.value(0).toInt() - 1);
+                face.normals[k] = normals.value(numbers.value(2).toInt() - 1);
+            }
+            faces.append(face);
+        }
+    }
+    return faces;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ObjectState)
@@ -193,6 +374,16 @@ private Q_SLOTS:
     void everySolidIsClosed_data();
     void everySolidIsClosed();
     void gltfValidatorReportsNoError();
+    void everyFormatCarriesTheSameClosedSurfaces_data();
+    void everyFormatCarriesTheSameClosedSurfaces();
+    void curveIsOneClosedTube_data();
+    void curveIsOneClosedTube();
+    void slicerPrintsTheSceneAsDesigned_data();
+    void slicerPrintsTheSceneAsDesigned();
+    void objNormals_data();
+    void objNormals();
+    void placementWarnings_data();
+    void placementWarnings();
     void onlyTheChosenObject();
     void failedExportLeavesTheOldFile();
     void refusals_data();
@@ -388,6 +579,233 @@ void tst_Export::gltfValidatorReportsNoError()
     // THEN none has an error
     QVERIFY2(node.exitCode() == 0, qPrintable(report));
     QCOMPARE(report.count(QStringLiteral(": 0 errors")), files.size());
+    // AND none lists an extension it does not use
+    for (const QString &file : qAsConst(files)) {
+        const QJsonObject document = gltfDocumentOf(file);
+        QVERIFY2(!document.isEmpty(), qPrintable(file));
+        QSet<QString> used;
+        collectExtensions(document, &used);
+        for (const QJsonValue &listed : document.value(QStringLiteral("extensionsUsed")).toArray())
+            QVERIFY2(used.contains(listed.toString()),
+                     qPrintable(file + QStringLiteral(" lists ") + listed.toString()));
+    }
+}
+
+void tst_Export::everyFormatCarriesTheSameClosedSurfaces_data()
+{
+    QTest::addColumn<QString>("suffix");
+    for (const QString &suffix : SceneExporter::suffixes())
+        QTest::newRow(qPrintable(suffix)) << suffix;
+}
+
+void tst_Export::everyFormatCarriesTheSameClosedSurfaces()
+{
+    QFETCH(QString, suffix);
+
+    // GIVEN every kind, a straight curve whose segments line up, and an "@" whose outline had
+    // triangles without area
+    const QVector<ObjectState> states =
+            ExportFixtures::everyKind() + QVector<ObjectState> { straightCurve(), atSign() };
+    const QVector<ExportMesh> meshes = MeshCollector::collect(states);
+    QCOMPARE(meshes.size(), states.size());
+
+    // WHEN they are exported and read back
+    const QString path = exportTo(states, QStringLiteral("surfaces.") + suffix);
+    QVERIFY(!path.isEmpty());
+    const ReadScene read = suffix == QLatin1String("3mf") ? ExportReaders::readWithLib3mf(path)
+                                                          : ExportReaders::readWithAssimp(path);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+
+    // THEN each part is closed, no edge has more than two faces and no triangle lacks area,
+    // with the vertices the one weld left (STL's one solid holds them all)
+    const bool oneSolid = suffix == QLatin1String("stl");
+    QCOMPARE(read.parts.size(), oneSolid ? 1 : meshes.size());
+    for (int i = 0; i < read.parts.size(); ++i) {
+        const ReadPart &part = read.parts.at(i);
+        const SurfaceReport surface = ExportReaders::surfaceOf(part.corners);
+        const QString name = oneSolid ? QStringLiteral("the solid") : part.name;
+        QVERIFY2(surface.openEdges == 0,
+                 qPrintable(QStringLiteral("%1: %2 open edges").arg(name).arg(surface.openEdges)));
+        QVERIFY2(surface.overSharedEdges == 0,
+                 qPrintable(QStringLiteral("%1: %2 edges with more than two faces")
+                                    .arg(name)
+                                    .arg(surface.overSharedEdges)));
+        QVERIFY2(surface.degenerate == 0,
+                 qPrintable(QStringLiteral("%1: %2 triangles without area")
+                                    .arg(name)
+                                    .arg(surface.degenerate)));
+        int vertices = 0;
+        for (int m = 0; m < meshes.size(); ++m) {
+            if (oneSolid || m == i)
+                vertices += meshes.at(m).vertices.size();
+        }
+        QCOMPARE(surface.vertices, vertices);
+    }
+}
+
+void tst_Export::curveIsOneClosedTube_data()
+{
+    QTest::addColumn<ObjectState>("curve");
+    QTest::newRow("straight") << straightCurve();
+    QTest::newRow("bent") << ExportFixtures::curve();
+    QTest::newRow("arched") << archedCurves().first();
+}
+
+void tst_Export::curveIsOneClosedTube()
+{
+    QFETCH(ObjectState, curve);
+
+    // GIVEN a curve, which the view draws as short cylinders
+    PaintEntity scene;
+    const PaintObject *object = scene.insertPaintObject(0, curve);
+    QVERIFY(object);
+    QCOMPARE(object->solidEntities().size(), Curve::segmentCount);
+
+    // WHEN its part is taken for an export
+    const QVector<ExportMesh> meshes = MeshCollector::collect({ curve });
+    QCOMPARE(meshes.size(), 1);
+    const SurfaceReport tube = ExportReaders::surfaceOf(cornersOf(meshes.first()));
+
+    // THEN it is one closed piece whose edges each join two faces
+    QCOMPARE(tube.pieces, 1);
+    QCOMPARE(tube.openEdges, 0);
+    QCOMPARE(tube.overSharedEdges, 0);
+    QCOMPARE(tube.degenerate, 0);
+    // AND it holds what the segments hold, less the polygon's shortfall from a circle
+    const double radius = double(Curve::tubeRadius);
+    const double segments = M_PI * radius * radius * curvePathLength(curve.controlPoints);
+    QVERIFY2(tube.volume > 0, "the tube is inside out");
+    QVERIFY2(std::abs(tube.volume - segments) <= 2e-3 * segments,
+             qPrintable(QStringLiteral("tube %1, segments %2").arg(tube.volume).arg(segments)));
+}
+
+void tst_Export::slicerPrintsTheSceneAsDesigned_data()
+{
+    QTest::addColumn<QVector<ObjectState>>("states");
+    QTest::addColumn<bool>("compareWithStl");
+    const SceneFileResult tower =
+            SceneFile::read(QStringLiteral(BLOCKWERK_EXAMPLES_DIR "/tower.blockwerk"));
+    QVERIFY2(tower.ok(), qPrintable(tower.error));
+    QTest::newRow("the tower stands as high as its STL") << tower.objects << true;
+    QTest::newRow("arches slice") << archedCurves() << false;
+}
+
+void tst_Export::slicerPrintsTheSceneAsDesigned()
+{
+    QFETCH(QVector<ObjectState>, states);
+    QFETCH(bool, compareWithStl);
+
+    // GIVEN a scene as 3MF
+    const QString threeMf = exportTo(states, QStringLiteral("print.3mf"));
+    QVERIFY(!threeMf.isEmpty());
+
+    // WHEN the slicer slices it
+    const Slice print = sliceWithPrusaSlicer(threeMf);
+    if (!print.ran)
+        QSKIP(qPrintable(print.skipReason));
+
+    // THEN it gives G-code
+    QVERIFY2(print.exitCode == 0 && print.layers > 0, qPrintable(print.output));
+    // AND every part stays where the scene has it: as high as the scene's one solid in STL
+    if (compareWithStl) {
+        const QString stl = exportTo(states, QStringLiteral("print.stl"));
+        QVERIFY(!stl.isEmpty());
+        const Slice reference = sliceWithPrusaSlicer(stl);
+        QVERIFY2(reference.exitCode == 0 && reference.layers > 0, qPrintable(reference.output));
+        const double layer = 0.3;
+        QVERIFY2(std::abs(print.height - reference.height) <= layer,
+                 qPrintable(QStringLiteral("3MF %1 mm, STL %2 mm")
+                                    .arg(print.height)
+                                    .arg(reference.height)));
+        QVERIFY2(std::abs(print.layers - reference.layers) <= 1,
+                 qPrintable(QStringLiteral("3MF %1 layers, STL %2")
+                                    .arg(print.layers)
+                                    .arg(reference.layers)));
+    }
+}
+
+void tst_Export::objNormals_data()
+{
+    QTest::addColumn<ObjectState>("state");
+    QTest::addColumn<bool>("round");
+    QTest::newRow("cuboid: its faces' own") << ExportFixtures::cuboid() << false;
+    QTest::newRow("sphere: smooth") << ExportFixtures::sphere() << true;
+}
+
+void tst_Export::objNormals()
+{
+    QFETCH(ObjectState, state);
+    QFETCH(bool, round);
+
+    // GIVEN a solid as OBJ
+    const QString path = exportTo({ state }, QStringLiteral("normals.obj"));
+    QVERIFY(!path.isEmpty());
+
+    // WHEN its faces and their corners' normals are read from the text
+    const QVector<ObjFace> faces = objFacesOf(path);
+    QVERIFY(!faces.isEmpty());
+
+    // THEN a flat solid's corners have their face's normal, and a round one's the direction
+    // from its centre: the surface as it is, not a neighbour's
+    const QVector3D centre = inFileUnits(state.translation, QStringLiteral("obj"));
+    for (const ObjFace &face : faces) {
+        const QVector3D faceNormal = QVector3D::crossProduct(face.corners[1] - face.corners[0],
+                                                             face.corners[2] - face.corners[0])
+                                             .normalized();
+        for (int k = 0; k < 3; ++k) {
+            const QVector3D expected = round ? (face.corners[k] - centre).normalized() : faceNormal;
+            const float agreement = QVector3D::dotProduct(face.normals[k].normalized(), expected);
+            QVERIFY2(agreement > 0.999f,
+                     qPrintable(QStringLiteral("corner %1: normal %2, expected %3")
+                                        .arg(formatted(face.corners[k]), formatted(face.normals[k]),
+                                             formatted(expected))));
+        }
+    }
+}
+
+void tst_Export::placementWarnings_data()
+{
+    QTest::addColumn<QVector<ObjectState>>("states");
+    QTest::addColumn<QStringList>("expected");
+    const SceneFileResult tower =
+            SceneFile::read(QStringLiteral(BLOCKWERK_EXAMPLES_DIR "/tower.blockwerk"));
+    QVERIFY2(tower.ok(), qPrintable(tower.error));
+    ObjectState sunk = ExportFixtures::cuboid();
+    sunk.translation.setZ(sunk.translation.z() - 0.2f);
+    ObjectState lifted = ExportFixtures::sphere();
+    lifted.translation.setZ(lifted.translation.z() + 0.5f);
+    // A cuboid standing on the lifted sphere: something is under it, but nothing holds that up.
+    ObjectState onTheSphere = ExportFixtures::cuboid();
+    onTheSphere.translation = lifted.translation + QVector3D(0, 0, 1.45f);
+    onTheSphere.rotation = QVector3D();
+
+    QTest::newRow("stacked on the plate") << tower.objects << QStringList();
+    // A sphere's lowest facets stand a little off the plate: it still rests on it.
+    QTest::newRow("round bottom at rest, and a curve's tube")
+            << QVector<ObjectState> { ExportFixtures::sphere(), ExportFixtures::curve() }
+            << QStringList { QStringLiteral("Curve 2 floats 1.1 mm above the plate") };
+    QTest::newRow("below the plate")
+            << QVector<ObjectState> { sunk, ExportFixtures::sphere() }
+            << QStringList { QStringLiteral("Cuboid 1 reaches 2 mm below the plate") };
+    QTest::newRow("floating, and resting on what floats")
+            << QVector<ObjectState> { ExportFixtures::cuboid(), lifted, onTheSphere }
+            << QStringList { QStringLiteral("Sphere 2 floats 5.02 mm above the plate"),
+                             QStringLiteral("Cuboid 3 floats 24.5 mm above the plate") };
+}
+
+void tst_Export::placementWarnings()
+{
+    QFETCH(QVector<ObjectState>, states);
+    QFETCH(QStringList, expected);
+
+    // GIVEN the parts of a scene, WHEN they are checked as a slicer would lay them on its bed
+    const QStringList warnings = PlacementCheck::warnings(MeshCollector::collect(states),
+                                                          SceneExporter::defaultMmPerUnit);
+
+    // THEN each part the slicer moves is named with how far off the plate it is
+    QCOMPARE(warnings.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(warnings.at(i).startsWith(expected.at(i)), qPrintable(warnings.at(i)));
 }
 
 void tst_Export::onlyTheChosenObject()

@@ -10,6 +10,7 @@
 #include "document/scenefile.h"
 #include "export/exportcommand.h"
 #include "export/meshcollector.h"
+#include "export/placementcheck.h"
 #include "export/sceneexporter.h"
 #include "exportreaders.h"
 #include "failureplace.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void refusesWithOneLine_data();
     void refusesWithOneLine();
     void refusalKeepsTheExistingFile();
+    void warnsOfPartsASlicerMoves();
     void failurePlacesExitWithTheReason_data();
     void failurePlacesExitWithTheReason();
     void pipeAsTheSceneIsRefusedAtOnce();
@@ -133,10 +135,14 @@ void tst_ExportCommand::convertsEveryExample()
             m_dir.filePath(QFileInfo(example).baseName() + QLatin1Char('.') + suffix);
     const Run run = runProgram({ QStringLiteral("--export"), output, examplePath(example) });
 
-    // THEN it ends well and quietly, and a reader finds every part
+    // THEN it ends well, saying no more than which parts a slicer will move, and a reader finds
+    // every part
     QCOMPARE(run.status, QProcess::NormalExit);
     QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
-    QCOMPARE(run.errors, QString());
+    QStringList warnings;
+    for (const QString &warning : PlacementCheck::warnings(meshes, SceneExporter::defaultMmPerUnit))
+        warnings << QStringLiteral("blockwerk: warning: ") + warning;
+    QCOMPARE(run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts), warnings);
     const ReadScene read = suffix == QLatin1String("3mf") ? ExportReaders::readWithLib3mf(output)
                                                           : ExportReaders::readWithAssimp(output);
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
@@ -239,6 +245,35 @@ void tst_ExportCommand::refusalKeepsTheExistingFile()
     QCOMPARE(readFile(output), before);
 }
 
+void tst_ExportCommand::warnsOfPartsASlicerMoves()
+{
+    // GIVEN a scene with a cuboid sunk into the plate and a sphere above it
+    const QString scene = m_dir.filePath(QStringLiteral("moved.blockwerk"));
+    writeFile(scene, R"({"format": "blockwerk-scene", "version": 1, "objects": [
+        {"kind": "Cuboid", "color": "#b22222", "xExtent": 2, "yExtent": 2, "zExtent": 1,
+         "transform": {"translation": [0, 0, 0.35], "rotation": [0, 0, 0], "scale": [1, 1, 1]}},
+        {"kind": "Sphere", "color": "#4682b4", "radius": 1,
+         "transform": {"translation": [5, 0, 2.05], "rotation": [0, 0, 0], "scale": [1, 1, 1]}}
+    ]})");
+
+    // WHEN it is exported
+    const QString output = m_dir.filePath(QStringLiteral("moved.3mf"));
+    const Run run = runProgram({ QStringLiteral("--export"), output, scene });
+
+    // THEN the file is written and the exit code says so, and standard error names both parts
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QFile::exists(output));
+    const QStringList lines = run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(
+                     QStringLiteral("blockwerk: warning: Cuboid 1 reaches 2 mm below the plate")),
+             qPrintable(run.errors));
+    QVERIFY2(lines.at(1).startsWith(
+                     QStringLiteral("blockwerk: warning: Sphere 2 floats 10 mm above the plate")),
+             qPrintable(run.errors));
+}
+
 void tst_ExportCommand::failurePlacesExitWithTheReason_data()
 {
     QTest::addColumn<QString>("suffix");
@@ -302,8 +337,10 @@ void tst_ExportCommand::objectsLeftOutAreNamedOnStandardError_data()
     QTest::addColumn<QByteArray>("objects");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
+    // On the plate: a part that floats would be named as well.
     const QByteArray transform =
-            R"("transform": {"translation": [0, 0, 1], "rotation": [0, 0, 0], "scale": [1, 1, 1]})";
+            R"("transform": {"translation": [0, 0, 0.55], "rotation": [0, 0, 0],
+                                    "scale": [1, 1, 1]})";
     const QByteArray cuboid = R"({"kind": "Cuboid", "color": "red", "xExtent": 1, "yExtent": 1,
                                   "zExtent": 1, )"
             + transform + "}";

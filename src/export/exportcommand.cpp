@@ -104,9 +104,10 @@ bool ExportCommand::run(const Request &request, QString *error)
         return false;
     }
     QStringList leftOut;
+    QVector<ExportMesh> meshes;
     bool written = false;
     try {
-        const QVector<ExportMesh> meshes = MeshCollector::collect(scene.objects, -1, &leftOut);
+        meshes = MeshCollector::collect(scene.objects, -1, &leftOut);
         written = SceneExporter::write(meshes, request.output, request.mmPerUnit, error);
     } catch (const std::bad_alloc &) {
         *error = SceneExporter::outOfMemory(request.output);

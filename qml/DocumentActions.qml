@@ -16,8 +16,9 @@ Item {
     property var pendingAction: null
     // What waits for the file chosen in the Save As dialog to be written.
     property var afterSaveAs: null
-    property var openDialog: null
-    property var saveDialog: null
+    // The file dialogs, once made.
+    readonly property var openDialog: openDialogLoader.item
+    readonly property var saveDialog: saveDialogLoader.item
 
     // Runs `action` at once, or once the changes are saved or discarded; Cancel drops it.
     function whenChangesHandled(action) {
@@ -35,8 +36,7 @@ Item {
 
     function openFile() {
         whenChangesHandled(() => {
-            if (!openDialog)
-                openDialog = openDialogComponent.createObject(root);
+            openDialogLoader.active = true;
             openDialog.open();
         });
     }
@@ -56,8 +56,7 @@ Item {
 
     function saveAs(then) {
         afterSaveAs = then ? then : null;
-        if (!saveDialog)
-            saveDialog = saveDialogComponent.createObject(root);
+        saveDialogLoader.active = true;
         saveDialog.open();
     }
 
@@ -177,10 +176,14 @@ Item {
     }
 
     // The file dialogs are made on first use: their fallback implementation is heavy to load.
-    Component {
-        id: openDialogComponent
+    // Loaders make them, not createObject() with a parent: Qt 3D's parenting hook takes every
+    // parent that is no Qt 3D node for an unfit one, and the engine then warns that a graphical
+    // object was not placed in the scene.
+    Loader {
+        id: openDialogLoader
 
-        Dialogs.FileDialog {
+        active: false
+        sourceComponent: Dialogs.FileDialog {
             title: qsTr("Open Scene")
             folder: root.document.folderUrl
             nameFilters: [qsTr("Blockwerk scenes (*.blockwerk)")]
@@ -190,10 +193,11 @@ Item {
         }
     }
 
-    Component {
-        id: saveDialogComponent
+    Loader {
+        id: saveDialogLoader
 
-        Dialogs.FileDialog {
+        active: false
+        sourceComponent: Dialogs.FileDialog {
             title: qsTr("Save Scene As")
             folder: root.document.folderUrl
             nameFilters: [qsTr("Blockwerk scenes (*.blockwerk)")]

@@ -321,6 +321,10 @@ ApplicationWindow {
                             // The history edits text objects only.
                             onTextInputChanged: sceneHistory.editText(paintEntity.activePaintObject,
                                                                       textInput)
+                            onFontChosen: (fontName) => sceneHistory.setTextFont(
+                                              paintEntity.activePaintObject, fontName)
+                            onDepthChosen: (depth) => sceneHistory.setTextDepth(
+                                               paintEntity.activePaintObject, depth)
                         }
                     }
                 }
@@ -457,6 +461,8 @@ ApplicationWindow {
                                     { text: qsTr("Scale"), sliderMin: 0.1, sliderMax: 5,
                                         sliderCurrent: parameters[0] }];
                         extrudedTextPanel.initialText = object.text;
+                        extrudedTextPanel.initialFontName = object.fontName;
+                        extrudedTextPanel.initialDepth = object.depth;
                         extrudedTextPanel.visible = true;
                         break;
                     default:

@@ -74,6 +74,10 @@ Dialog {
         ok.objectName = "exportButton";
         ok.enabled = Qt.binding(() => dialog.acceptable);
     }
+    Component.onDestruction: {
+        if (browseDialog)
+            browseDialog.destroy();
+    }
     onAccepted: exportRequested(pathField.text.trim(), selectedOnlyBox.checked, mmPerUnit)
 
     GridLayout {
@@ -106,8 +110,11 @@ Dialog {
             Button {
                 text: qsTr("Browse…")
                 onClicked: {
+                    // Made without a parent: Qt 3D's parenting hook takes every parent
+                    // that is no Qt 3D node for an unfit one, and the engine then warns. The
+                    // dialog goes with this one.
                     if (!dialog.browseDialog)
-                        dialog.browseDialog = browseComponent.createObject(dialog);
+                        dialog.browseDialog = browseComponent.createObject(null);
                     dialog.browseDialog.open();
                 }
             }

@@ -45,6 +45,10 @@ Dialog {
         ok.objectName = "savePictureButton";
         ok.enabled = Qt.binding(() => dialog.acceptable);
     }
+    Component.onDestruction: {
+        if (browseDialog)
+            browseDialog.destroy();
+    }
     onAccepted: pictureRequested(pathField.text.trim(), pictureWidth, pictureHeight)
 
     GridLayout {
@@ -72,8 +76,11 @@ Dialog {
             Button {
                 text: qsTr("Browse…")
                 onClicked: {
+                    // Made without a parent: Qt 3D's parenting hook takes every parent
+                    // that is no Qt 3D node for an unfit one, and the engine then warns. The
+                    // dialog goes with this one.
                     if (!dialog.browseDialog)
-                        dialog.browseDialog = browseComponent.createObject(dialog);
+                        dialog.browseDialog = browseComponent.createObject(null);
                     dialog.browseDialog.open();
                 }
             }

@@ -15,32 +15,82 @@ Menu {
     property bool hole: false
     // The history panel is shown.
     property alias historyShown: historyAction.checked
+    // The menu is as wide as its widest item, up to this; a longer step name is elided in its
+    // middle, so that both what the step does and the end of the object's name show.
+    property real maxWidth: 480
 
     signal undoRequested()
     signal redoRequested()
     signal holeToggleRequested()
 
     title: qsTr("&Edit")
+    width: {
+        let widest = implicitWidth - leftPadding - rightPadding
+        for (let i = 0; i < count; ++i) {
+            const item = itemAt(i)
+            if (item)
+                widest = Math.max(widest, item.implicitWidth)
+        }
+        return Math.min(maxWidth, widest + leftPadding + rightPadding)
+    }
+
+    // A step's name as it fits: the room left for it is the widest item less the item's
+    // paddings (its shortcut among them) and the words around the name.
+    component StepNameMetrics: TextMetrics {
+        property MenuItem item
+        property string words
+
+        font: item.font
+        elide: Text.ElideMiddle
+        elideWidth: editMenu.maxWidth - editMenu.leftPadding - editMenu.rightPadding
+                    - item.leftPadding - item.rightPadding - wordsMetrics.advanceWidth
+
+        property TextMetrics wordsMetrics: TextMetrics {
+            font: item.font
+            text: words.replace("&", "")
+        }
+    }
+
+    StepNameMetrics {
+        id: undoName
+
+        item: undoItem
+        words: qsTr("&Undo \"%1\"").arg("")
+        text: editMenu.undoText
+    }
+    StepNameMetrics {
+        id: redoName
+
+        item: redoItem
+        words: qsTr("&Redo \"%1\"").arg("")
+        text: editMenu.redoText
+    }
 
     ShortcutMenuItem {
+        id: undoItem
+
+        objectName: "undoItem"
         Accessible.name: qsTr("Undo")
         Accessible.description: qsTr("Takes back the last step")
 
         action: Action {
             objectName: "undoAction"
-            text: editMenu.canUndo ? qsTr("&Undo \"%1\"").arg(editMenu.undoText) : qsTr("&Undo")
+            text: editMenu.canUndo ? qsTr("&Undo \"%1\"").arg(undoName.elidedText) : qsTr("&Undo")
             enabled: editMenu.canUndo
             shortcut: StandardKey.Undo
             onTriggered: editMenu.undoRequested()
         }
     }
     ShortcutMenuItem {
+        id: redoItem
+
+        objectName: "redoItem"
         Accessible.name: qsTr("Redo")
         Accessible.description: qsTr("Does the step taken back again")
 
         action: Action {
             objectName: "redoAction"
-            text: editMenu.canRedo ? qsTr("&Redo \"%1\"").arg(editMenu.redoText) : qsTr("&Redo")
+            text: editMenu.canRedo ? qsTr("&Redo \"%1\"").arg(redoName.elidedText) : qsTr("&Redo")
             enabled: editMenu.canRedo
             shortcut: StandardKey.Redo
             onTriggered: editMenu.redoRequested()

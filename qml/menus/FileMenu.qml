@@ -53,7 +53,11 @@ Menu {
                 text: "&%1 %2".arg(index + 1).arg(modelData.substring(modelData.lastIndexOf("/") + 1))
                 Accessible.name: modelData.substring(modelData.lastIndexOf("/") + 1)
                 Accessible.description: qsTr("Opens %1").arg(modelData)
-                onTriggered: fileMenu.actions.openPath(modelData)
+                onTriggered: {
+                    // The chosen file may ask first or take a while to open: the menus close now.
+                    recentMenu.dismiss()
+                    fileMenu.actions.openPath(modelData)
+                }
             }
 
             onObjectAdded: (index, object) => recentMenu.insertItem(index, object)
@@ -78,7 +82,8 @@ Menu {
         action: Action {
             objectName: "saveAsAction"
             text: qsTr("Save &As…")
-            shortcut: StandardKey.SaveAs
+            // Spelt out: StandardKey.SaveAs has no keys on several Linux desktops.
+            shortcut: "Ctrl+Shift+S"
             onTriggered: fileMenu.actions.saveAs()
         }
     }

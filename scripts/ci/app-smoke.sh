@@ -27,8 +27,10 @@ for tool in "$app" "$closer"; do
 done
 
 export QT_QUICK_CONTROLS_STYLE=Default LP_NUM_THREADS=2
+# Settings, recent files and recovery copies of these runs only: the user's own stay untouched.
 XDG_RUNTIME_DIR=$(mktemp -d)
-export XDG_RUNTIME_DIR
+export XDG_RUNTIME_DIR XDG_CONFIG_HOME=$XDG_RUNTIME_DIR/config XDG_DATA_HOME=$XDG_RUNTIME_DIR/data \
+  XDG_CACHE_HOME=$XDG_RUNTIME_DIR/cache
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 # Height of the menu bar above the window's content.

@@ -42,8 +42,11 @@ ObjectState ObjectState::capture(const PaintObject &object)
         state.selectedControlPoint = curve->selectedControlPoint();
         return state;
     }
-    if (const auto *text = qobject_cast<const ExtrudedText *>(&object))
+    if (const auto *text = qobject_cast<const ExtrudedText *>(&object)) {
         state.text = text->text();
+        state.fontName = text->fontName();
+        state.depth = text->depth();
+    }
     if (const auto *t = object.transform()) {
         state.translation = t->translation();
         state.rotation = QVector3D(t->rotationX(), t->rotationY(), t->rotationZ());
@@ -77,8 +80,12 @@ void ObjectState::applyTo(PaintObject &object) const
         t->setRotationZ(rotation.z());
         t->setScale3D(scale);
     }
-    if (auto *extrudedText = qobject_cast<ExtrudedText *>(&object))
+    // After the scale: the text's mesh is extruded by its depth over its scale.
+    if (auto *extrudedText = qobject_cast<ExtrudedText *>(&object)) {
         extrudedText->updateText(text);
+        extrudedText->setFontName(fontName);
+        extrudedText->setDepth(depth);
+    }
     object.setColor(color);
     object.setHole(hole);
 }
@@ -125,6 +132,7 @@ bool ObjectState::operator==(const ObjectState &other) const
     return type == other.type && color == other.color && translation == other.translation
             && rotation == other.rotation && scale == other.scale
             && sameFloats(shapeValues, other.shapeValues) && text == other.text
+            && fontName == other.fontName && float(depth) == float(other.depth)
             && controlPoints == other.controlPoints
             && selectedControlPoint == other.selectedControlPoint && hole == other.hole;
 }
@@ -136,7 +144,7 @@ QDebug operator<<(QDebug debug, const ObjectState &state)
                     << " t=" << state.translation << " r=" << state.rotation << " s=" << state.scale
                     << " values=" << state.shapeValues;
     if (!state.text.isNull())
-        debug << " text=" << state.text;
+        debug << " text=" << state.text << " font=" << state.fontName << " depth=" << state.depth;
     if (!state.controlPoints.isEmpty())
         debug << " points=" << state.controlPoints << " selected=" << state.selectedControlPoint;
     if (state.hole)

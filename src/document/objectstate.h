@@ -21,8 +21,11 @@ struct ObjectState
     QVector3D scale = QVector3D(1, 1, 1);
     // The kind's shape values in the order of shapeValueNames(type).
     QVector<qreal> shapeValues;
-    // The text as the user typed it (a text object only).
+    // The text as the user typed it, the shipped face it is set in and the depth of its letters
+    // in scene units (a text object only).
     QString text;
+    QString fontName;
+    qreal depth = 0;
     // A curve's three control points and the one that moves with the move bar (a curve only).
     QVector<QVector3D> controlPoints;
     int selectedControlPoint = 0;

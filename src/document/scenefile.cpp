@@ -14,7 +14,9 @@
 #include <QtGui/QColor>
 
 #include "document/outputfile.h"
+#include "fonts/shippedfonts.h"
 #include "paintobjects/curve.h"
+#include "paintobjects/extrudedtext.h"
 #include "scene/paintentity.h"
 
 namespace {
@@ -26,6 +28,8 @@ const QString translationKey = QStringLiteral("translation");
 const QString rotationKey = QStringLiteral("rotation");
 const QString scaleKey = QStringLiteral("scale");
 const QString textKey = QStringLiteral("text");
+const QString fontKey = QStringLiteral("font");
+const QString depthKey = QStringLiteral("depth");
 const QString controlPointsKey = QStringLiteral("controlPoints");
 const QString selectedControlPointKey = QStringLiteral("selectedControlPoint");
 const QString holeKey = QStringLiteral("hole");
@@ -76,8 +80,11 @@ QJsonObject objectToJson(const ObjectState &state)
     const QStringList names = ObjectState::shapeValueNames(state.type);
     for (int i = 0; i < names.size() && i < state.shapeValues.size(); ++i)
         json.insert(names.at(i), readable(float(state.shapeValues.at(i))));
-    if (state.type == PaintObject::Type::ExtrudedText)
+    if (state.type == PaintObject::Type::ExtrudedText) {
         json.insert(textKey, state.text);
+        json.insert(fontKey, state.fontName);
+        json.insert(depthKey, readable(float(state.depth)));
+    }
     return json;
 }
 
@@ -132,6 +139,7 @@ public:
                 return false;
             if (state->text.size() > SceneFile::maxTextLength)
                 return fail(textKey, tr("longer than %1 characters").arg(SceneFile::maxTextLength));
+            return readTextLook(state);
         }
         return true;
     }
@@ -139,6 +147,32 @@ public:
     QString problem() const { return m_problem; }
 
 private:
+    // The face and the depth came after the text itself: a file without them gets the face every
+    // text had then and the depth its scale gave it.
+    bool readTextLook(ObjectState *state)
+    {
+        state->fontName = ShippedFonts::defaultName();
+        if (m_json.contains(fontKey)) {
+            if (!string(m_json, fontKey, &state->fontName))
+                return false;
+            if (!ShippedFonts::isShipped(state->fontName))
+                return fail(fontKey,
+                            tr("\"%1\" is none of the fonts Blockwerk ships (%2)")
+                                    .arg(state->fontName.left(40),
+                                         ShippedFonts::names().join(QStringLiteral(", "))));
+        }
+        state->depth = ExtrudedText::depthAtScale(state->shapeValues.value(0));
+        if (m_json.contains(depthKey)) {
+            float depth = 0;
+            if (!number(m_json.value(depthKey), depthKey, &depth))
+                return false;
+            if (!(depth > 0))
+                return fail(depthKey, tr("not above 0"));
+            state->depth = depth;
+        }
+        return true;
+    }
+
     bool readCurve(ObjectState *state)
     {
         const QJsonValue points = m_json.value(controlPointsKey);

@@ -9,6 +9,8 @@
 #include "document/holecommand.h"
 #include "document/recolourcommand.h"
 #include "document/reshapecommand.h"
+#include "document/textdepthcommand.h"
+#include "document/textfontcommand.h"
 #include "document/turncommand.h"
 #include "paintobjects/curve.h"
 #include "paintobjects/extrudedtext.h"
@@ -227,6 +229,27 @@ void SceneHistory::editText(PaintObject *object, const QString &text)
     if (textObject && acceptsEditOf(object))
         recordEdit<EditTextCommand>(object, 0,
                                     [textObject, text] { textObject->updateText(text); });
+}
+
+void SceneHistory::setTextFont(PaintObject *object, const QString &fontName)
+{
+    auto *textObject = qobject_cast<ExtrudedText *>(object);
+    if (!textObject || !acceptsEditOf(object))
+        return;
+    endBurst();
+    recordEdit<TextFontCommand>(object, 0,
+                                [textObject, fontName] { textObject->setFontName(fontName); });
+    endBurst();
+}
+
+void SceneHistory::setTextDepth(PaintObject *object, qreal depth)
+{
+    auto *textObject = qobject_cast<ExtrudedText *>(object);
+    if (!textObject || !acceptsEditOf(object))
+        return;
+    endBurst();
+    recordEdit<TextDepthCommand>(object, 0, [textObject, depth] { textObject->setDepth(depth); });
+    endBurst();
 }
 
 void SceneHistory::setActiveColor(const QString &color)

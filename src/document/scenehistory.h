@@ -77,6 +77,10 @@ public:
     Q_INVOKABLE void turnObject(PaintObject *object, const QVector3D &angle);
     Q_INVOKABLE void reshapeObject(PaintObject *object, const QVector<qreal> &parameters);
     Q_INVOKABLE void editText(PaintObject *object, const QString &text);
+    // A text's face (one of ShippedFonts::names()) and the depth of its letters in scene units;
+    // each change is a step of its own.
+    Q_INVOKABLE void setTextFont(PaintObject *object, const QString &fontName);
+    Q_INVOKABLE void setTextDepth(PaintObject *object, qreal depth);
     // The colour of new objects and, with the select tool, of the selected object (a step).
     Q_INVOKABLE void setActiveColor(const QString &color);
     // Makes the object a hole, or a solid again (a step).

@@ -6,8 +6,9 @@
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QExtrudedTextMesh>
 
+#include "fonts/shippedfonts.h"
+
 namespace {
-constexpr float depth = 0.25f;
 constexpr float tilt = 45.0f;
 // Drag distance along x that makes the text one unit of scale.
 constexpr float dragPerScale = 2.5f;
@@ -18,8 +19,10 @@ ExtrudedText::ExtrudedText(Qt3DCore::QNode *parent, uint id, const QVector3D &co
     : PaintObject(parent, id)
 {
     setType(Type::ExtrudedText);
+    m_fontName = ShippedFonts::defaultName();
     auto *mesh = new Qt3DExtras::QExtrudedTextMesh;
-    mesh->setDepth(depth);
+    mesh->setFont(ShippedFonts::font(m_fontName));
+    mesh->setDepth(float(m_depth));
     mesh->setText(m_text);
     auto *transform = new Qt3DCore::QTransform;
     transform->setTranslation(QVector3D(coordinate.x(), coordinate.y(), plateTop));
@@ -41,12 +44,51 @@ void ExtrudedText::updateText(QString text)
     emit shapeChanged();
 }
 
+QString ExtrudedText::fontName() const
+{
+    return m_fontName;
+}
+
+void ExtrudedText::setFontName(const QString &name)
+{
+    const QString shipped = ShippedFonts::isShipped(name) ? name : ShippedFonts::defaultName();
+    if (shipped == m_fontName)
+        return;
+    m_fontName = shipped;
+    if (auto *mesh = component<Qt3DExtras::QExtrudedTextMesh>())
+        mesh->setFont(ShippedFonts::font(m_fontName));
+    emit shapeChanged();
+}
+
+qreal ExtrudedText::depth() const
+{
+    return m_depth;
+}
+
+void ExtrudedText::setDepth(qreal depth)
+{
+    if (!(depth > 0) || float(depth) == float(m_depth))
+        return;
+    m_depth = depth;
+    updateMeshDepth(restScale().z());
+    emit shapeChanged();
+}
+
+void ExtrudedText::updateMeshDepth(float scale)
+{
+    auto *mesh = component<Qt3DExtras::QExtrudedTextMesh>();
+    // A text that is still being placed has no size yet: its mesh waits for one.
+    if (mesh && scale > 0)
+        mesh->setDepth(float(m_depth) / scale);
+}
+
 void ExtrudedText::update(QVector<qreal> parameters)
 {
     auto *t = transform();
     if (parameters.isEmpty() || !t)
         return;
     t->setScale(parameters[0]);
+    updateMeshDepth(float(parameters[0]));
     emit shapeChanged();
 }
 
@@ -58,8 +100,10 @@ QVector<qreal> ExtrudedText::parameters() const
 
 void ExtrudedText::extendTo(QVector3D coordinate)
 {
+    const float scale = std::abs(coordinate.x() - startPoint().x()) / dragPerScale;
     if (auto *t = transform())
-        t->setScale(std::abs(coordinate.x() - startPoint().x()) / dragPerScale);
+        t->setScale(scale);
+    updateMeshDepth(scale);
     emit shapeChanged();
 }
 
@@ -85,5 +129,6 @@ bool ExtrudedText::placeAtDefaultSize()
     auto *t = transform();
     if (t)
         t->setScale(defaultScale);
+    updateMeshDepth(defaultScale);
     return t != nullptr;
 }

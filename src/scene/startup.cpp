@@ -8,6 +8,7 @@
 
 #include "document/scenedocument.h"
 #include "document/scenefile.h"
+#include "fonts/shippedfonts.h"
 #include "scene/qmlregistration.h"
 
 namespace {
@@ -36,6 +37,8 @@ void Blockwerk::setUpIdentity()
 void Blockwerk::setUpEngine(QQmlEngine &engine, const QString &startupFile)
 {
     registerQmlTypes();
+    // Before any text object is made: they are all set in the shipped faces.
+    ShippedFonts::load();
     engine.rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"),
                                              QVariant(basePlaneZExtent));
     engine.rootContext()->setContextProperty(QStringLiteral("startupFile"), startupFile);

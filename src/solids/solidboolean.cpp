@@ -7,6 +7,8 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "export/meshwelder.h"
+
 // The one source file that includes the geometry library: its headers take most of a minute to
 // compile, and the rest of the build never sees them.
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -188,7 +190,15 @@ public:
         return true;
     }
 
-    ExportMesh result() const { return exportMeshOf(m_result); }
+    // The exact points rounded to floats: points the cut made a hair apart may round to one,
+    // and the weld merges them and drops the triangles that collapse, as every export's weld
+    // does.
+    ExportMesh result() const
+    {
+        ExportMesh mesh = exportMeshOf(m_result);
+        MeshWelder::weld(mesh.vertices, mesh.indices, MeshWelder::toleranceFor(mesh.vertices));
+        return mesh;
+    }
 
 private:
     // The cuts leave the faces they replaced behind as garbage, which every later cut would

@@ -3,6 +3,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtQml/QQmlApplicationEngine>
@@ -18,6 +19,17 @@
 using ToolType = PaintEntity::ToolType;
 
 namespace {
+QStringList *capturedWarnings = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+// Keeps every warning the process prints while a test watches, and passes it on.
+void captureWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (capturedWarnings && type != QtDebugMsg && type != QtInfoMsg)
+        capturedWarnings->append(message);
+    previousHandler(type, context, message);
+}
+
 // Set in the process that restoresTheRecoveryCopyAfterAKill() starts and kills.
 const char expectedStatesVariable[] = "BLOCKWERK_RECOVERY_EXPECTED";
 } // namespace
@@ -37,6 +49,8 @@ private Q_SLOTS:
     void savedSceneOpensLookingTheSame();
     void closeWithChangesAsksAndCancelKeepsTheWindow();
     void fileShortcutsSaveAndAsk();
+    void saveAsHasItsKeysAndTheFileDialogsWarnOfNothing();
+    void choosingARecentFileClosesTheMenus();
     void restoresTheRecoveryCopyAfterAKill();
     void recoveryChild();
 
@@ -208,6 +222,111 @@ void tst_Document::fileShortcutsSaveAndAsk()
     answer("unsavedDialog", QStringLiteral("Cancel"));
     QTRY_VERIFY(!isOpen("unsavedDialog"));
     QCOMPARE(m_paintEntity->paintObjects().size(), 3);
+}
+
+void tst_Document::saveAsHasItsKeysAndTheFileDialogsWarnOfNothing()
+{
+    // GIVEN the window, with every warning the process prints kept
+    QStringList warnings;
+    capturedWarnings = &warnings;
+    previousHandler = qInstallMessageHandler(captureWarning);
+    const auto restore = qScopeGuard([] {
+        qInstallMessageHandler(previousHandler);
+        capturedWarnings = nullptr;
+    });
+    openWindow();
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
+    QObject *actions = dialog("documentActions");
+
+    // THEN the File menu shows the keys of Save As
+    QQuickItem *saveAsItem = nullptr;
+    for (QQuickItem *item : m_window->findChildren<QQuickItem *>()) {
+        const auto *action = item->property("action").value<QObject *>();
+        if (item->inherits("QQuickMenuItem") && action
+            && action->objectName() == QLatin1String("saveAsAction"))
+            saveAsItem = item;
+    }
+    QVERIFY(saveAsItem);
+    const QKeySequence saveAsKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    QCOMPARE(saveAsItem->property("shortcutText").toString(),
+             saveAsKeys.toString(QKeySequence::NativeText));
+
+    // WHEN those keys are pressed, THEN the Save As dialog opens; and so does the Open dialog
+    // for its keys
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(actions->property("saveDialog").value<QObject *>());
+    QObject *saveDialog = actions->property("saveDialog").value<QObject *>();
+    QTRY_VERIFY(saveDialog->property("visible").toBool());
+    QMetaObject::invokeMethod(saveDialog, "reject");
+    QTRY_VERIFY(!saveDialog->property("visible").toBool());
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
+    QTest::keySequence(m_window, QKeySequence::Open);
+    QTRY_VERIFY(actions->property("openDialog").value<QObject *>());
+    QObject *openDialog = actions->property("openDialog").value<QObject *>();
+    QTRY_VERIFY(openDialog->property("visible").toBool());
+    QMetaObject::invokeMethod(openDialog, "reject");
+    QTRY_VERIFY(!openDialog->property("visible").toBool());
+
+    // AND nothing was printed on the way
+    closeWindowCleanly();
+    QCOMPARE(warnings, QStringList());
+}
+
+void tst_Document::choosingARecentFileClosesTheMenus()
+{
+    // GIVEN two scenes saved in this session, so that the recent files list them
+    openWindow();
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("first.blockwerk"));
+    const QString second = folder.filePath(QStringLiteral("second.blockwerk"));
+    paintTwoObjects();
+    QVERIFY(document()->saveAs(first));
+    QVERIFY(document()->saveAs(second));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
+
+    // WHEN the File menu is opened from the menu bar, and Open Recent from it
+    QQuickItem *fileTitle = nullptr;
+    for (QQuickItem *item : itemsOfClass(m_window->contentItem(), "QQuickMenuBarItem")) {
+        if (item->property("text").toString() == QLatin1String("&File"))
+            fileTitle = item;
+    }
+    QVERIFY(fileTitle);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(fileTitle));
+    QObject *fileMenu = fileTitle->property("menu").value<QObject *>();
+    QTRY_VERIFY(fileMenu->property("opened").toBool());
+    auto *recentMenu = m_window->findChild<QObject *>(QStringLiteral("recentMenu"));
+    QVERIFY(recentMenu);
+    QQuickItem *recentItem = nullptr;
+    for (QQuickItem *item : m_window->findChildren<QQuickItem *>()) {
+        if (item->inherits("QQuickMenuItem")
+            && item->property("subMenu").value<QObject *>() == recentMenu)
+            recentItem = item;
+    }
+    QVERIFY(recentItem);
+    QTRY_VERIFY(recentItem->isVisible() && recentItem->width() > 0);
+    QTest::mouseMove(m_window, centreOf(recentItem));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(recentItem));
+    QTRY_VERIFY(recentMenu->property("opened").toBool());
+
+    // AND the older of the two files is chosen
+    QQuickItem *firstItem = nullptr;
+    for (QQuickItem *item : m_window->findChildren<QQuickItem *>()) {
+        if (item->inherits("QQuickMenuItem") && item->isVisible()
+            && item->property("text").toString().endsWith(QLatin1String("first.blockwerk")))
+            firstItem = item;
+    }
+    QVERIFY(firstItem);
+    QTRY_VERIFY(firstItem->width() > 0);
+    QTest::mouseMove(m_window, centreOf(firstItem));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(firstItem));
+
+    // THEN that file is open, and neither menu is left open
+    QTRY_COMPARE(document()->filePath(), first);
+    QTRY_VERIFY(!recentMenu->property("opened").toBool());
+    QTRY_VERIFY(!fileMenu->property("opened").toBool());
 }
 
 void tst_Document::restoresTheRecoveryCopyAfterAKill()

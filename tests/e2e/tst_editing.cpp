@@ -72,6 +72,8 @@ private:
     void clickItem(QQuickItem *item);
     // Clicks into the text panel's field and waits until it takes the keys.
     QQuickItem *focusTextField();
+    // The fields of the text panel that edit the text itself.
+    static QList<QQuickItem *> textFields(QQuickItem *textPanel);
     void typeKeys(const QByteArray &keys);
     // Paints one object of the tool's kind in the plate's upper right corner and returns it with
     // a point and button that select it.
@@ -150,10 +152,21 @@ void tst_Editing::clickItem(QQuickItem *item)
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(item));
 }
 
+QList<QQuickItem *> tst_Editing::textFields(QQuickItem *textPanel)
+{
+    // The panel's depth and font have fields of their own.
+    QList<QQuickItem *> fields;
+    for (QQuickItem *field : itemsOfClass(textPanel, "QQuickTextInput")) {
+        if (field->objectName() == QLatin1String("textInput"))
+            fields.append(field);
+    }
+    return fields;
+}
+
 QQuickItem *tst_Editing::focusTextField()
 {
     QQuickItem *textPanel = panel("extrudedTextPanel");
-    const QList<QQuickItem *> fields = itemsOfClass(textPanel, "QQuickTextInput");
+    const QList<QQuickItem *> fields = textFields(textPanel);
     if (!textPanel->isVisible() || fields.size() != 1)
         return nullptr;
     QQuickItem *field = fields.constFirst();
@@ -462,7 +475,7 @@ void tst_Editing::textFieldEditsText()
     // THEN the text field shows its text
     QQuickItem *textPanel = panel("extrudedTextPanel");
     QVERIFY(textPanel->isVisible());
-    const QList<QQuickItem *> fields = itemsOfClass(textPanel, "QQuickTextInput");
+    const QList<QQuickItem *> fields = textFields(textPanel);
     QCOMPARE(fields.size(), 1);
     QQuickItem *field = fields.constFirst();
     QCOMPARE(field->property("text").toString(), QStringLiteral("Ab"));

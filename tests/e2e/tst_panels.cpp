@@ -6,8 +6,10 @@
 #include <Qt3DRender/QCamera>
 
 #include "document/objectstate.h"
+#include "fonts/shippedfonts.h"
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
+#include "paintobjects/extrudedtext.h"
 #include "scene/paintentity.h"
 
 using ToolType = PaintEntity::ToolType;
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void enterAndEscapeGiveTheKeysBackToTheScene();
     void theTurnFieldsShowTheObjectsAngles_data();
     void theTurnFieldsShowTheObjectsAngles();
+    void aTextsFontAndDepthAreStepsOfTheirOwn();
     void theColumnScrollsToTheLastSlider();
 
 private:
@@ -493,6 +496,61 @@ void tst_Panels::theTurnFieldsShowTheObjectsAngles()
     typeInto(transformField(), QLocale().toString(30.0, 'f', 1));
     QTRY_COMPARE(ObjectState::capture(*object).rotation.x(), 30.0f);
     QCOMPARE(transformField()->property("value").toFloat(), 30.0f);
+}
+
+void tst_Panels::aTextsFontAndDepthAreStepsOfTheirOwn()
+{
+    openWindowSized(QSize(1280, 800));
+    QVERIFY(!QTest::currentTestFailed());
+    auto *text = qobject_cast<ExtrudedText *>(paintAndSelect(ToolType::ExtrudedText));
+    QVERIFY(text);
+    QObject *history = m_window->findChild<QObject *>(QStringLiteral("sceneHistory"));
+    const ObjectState start = ObjectState::capture(*text);
+    auto *depthField = m_window->findChild<QQuickItem *>(QStringLiteral("textDepthField"));
+    auto *fontBox = m_window->findChild<QQuickItem *>(QStringLiteral("textFontBox"));
+    QVERIFY(depthField && fontBox);
+
+    // THEN the panel offers the shipped faces, and shows the text's depth in millimetres
+    QStringList offered;
+    for (const QVariant &face : panel("extrudedTextPanel")->property("fonts").toList())
+        offered.append(face.toMap().value(QStringLiteral("name")).toString());
+    QCOMPARE(offered, ShippedFonts::names());
+    QCOMPARE(depthField->property("value").toReal(), ExtrudedText::defaultDepth * 10);
+
+    // WHEN a depth is typed, THEN the letters are that deep, in a step of its own
+    typeInto(depthField, QLocale().toString(4.5, 'f', 2));
+    QTRY_COMPARE(float(text->depth()), 0.45f);
+    QVERIFY(qAbs(text->boundingBox().size.z() - 0.45f) < 1e-4f);
+    QCOMPARE(history->property("undoText").toString(), QStringLiteral("Change Depth of Text"));
+
+    // WHEN another face is chosen from the list, THEN the text is set in it, in a step of its own
+    clickItem(fontBox);
+    auto *popup = fontBox->property("popup").value<QObject *>();
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QQuickItem *serif = nullptr;
+    QTRY_VERIFY([&] {
+        const auto list = popup->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *row : itemsOfClass(list, "QQuickItemDelegate")) {
+            if (row->isVisible() && row->property("text").toString() == QLatin1String("Serif"))
+                serif = row;
+        }
+        return serif != nullptr && serif->width() > 0;
+    }());
+    QTest::mouseMove(m_window, centreOf(serif));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(serif));
+    QTRY_COMPARE(text->fontName(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(history->property("undoText").toString(), QStringLiteral("Change Font of Text"));
+    QCOMPARE(fontBox->property("currentText").toString(), QStringLiteral("Serif"));
+
+    // AND undo takes them back one at a time, and the panel shows what is back
+    QMetaObject::invokeMethod(history, "undo");
+    QCOMPARE(text->fontName(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(float(text->depth()), 0.45f);
+    QTRY_COMPARE(fontBox->property("currentText").toString(), QStringLiteral("Sans"));
+    QMetaObject::invokeMethod(history, "undo");
+    QCOMPARE(ObjectState::capture(*text), start);
+    QTRY_COMPARE(depthField->property("value").toReal(), ExtrudedText::defaultDepth * 10);
 }
 
 void tst_Panels::theColumnScrollsToTheLastSlider()

@@ -18,6 +18,9 @@ constexpr int denseRings = 100;
 constexpr int denseSlices = 100;
 // A pixel differs when one of its channels differs by more than this.
 constexpr int channelTolerance = 8;
+// The pictures are compared at this window size, whatever the screen: the share of pixels that
+// differ depends on how many the tube covers.
+constexpr QSize pictureWindowSize(1200, 900);
 
 bool differs(QRgb a, QRgb b)
 {
@@ -53,6 +56,11 @@ private:
 void tst_Rendering::init()
 {
     openWindow();
+    if (QTest::currentTestFailed())
+        return;
+    m_window->resize(pictureWindowSize);
+    QTRY_COMPARE(m_window->size(), pictureWindowSize);
+    QTRY_COMPARE(m_camera->aspectRatio(), float(m_scene3D->width() / m_scene3D->height()));
 }
 
 void tst_Rendering::cleanup()
@@ -92,15 +100,27 @@ void tst_Rendering::curveTubeLooksAsDenselyTessellated_data()
 {
     QTest::addColumn<QVector3D>("cameraPosition");
     QTest::addColumn<QVector3D>("cameraUp");
-    // The program's own view, and one close enough that the tube is about ten pixels wide.
-    QTest::newRow("front view") << QVector3D(0, -25, 25) << QVector3D(0, 0, 1);
-    QTest::newRow("close up") << QVector3D(1, -5, 4) << QVector3D(0, 0, 1);
+    // The fewest pixels the tube must cover for the comparison to mean something, and the
+    // largest share of them that may differ. Each limit keeps more than twice what the view
+    // measures (with many fonts or only the default ones, which move the view by the menu bar's
+    // height) and is below what a tube of a quarter of the slices shows.
+    QTest::addColumn<int>("minTubePixels");
+    QTest::addColumn<double>("maxDifferingShare");
+    // The program's own view (the tube some 760 pixels; up to 0.65 % differ), the same half as
+    // far (2700; 0.41 %), and one close enough that the tube is about ten pixels wide (14 700;
+    // 0.12 %, where 48 slices instead of 96 give 0.33 %).
+    QTest::newRow("front view") << QVector3D(0, -25, 25) << QVector3D(0, 0, 1) << 600 << 0.015;
+    QTest::newRow("front view, half as far")
+            << QVector3D(0, -12.5f, 12.5f) << QVector3D(0, 0, 1) << 2000 << 0.01;
+    QTest::newRow("close up") << QVector3D(1, -5, 4) << QVector3D(0, 0, 1) << 10000 << 0.003;
 }
 
 void tst_Rendering::curveTubeLooksAsDenselyTessellated()
 {
     QFETCH(QVector3D, cameraPosition);
     QFETCH(QVector3D, cameraUp);
+    QFETCH(int, minTubePixels);
+    QFETCH(double, maxDifferingShare);
     m_camera->setPosition(cameraPosition);
     m_camera->setUpVector(cameraUp);
     m_camera->setViewCenter(QVector3D(0, 0, 0));
@@ -158,9 +178,9 @@ void tst_Rendering::curveTubeLooksAsDenselyTessellated()
                 ++differingPixels;
         }
     }
-    // The tube is on screen at all: a 16-unit tube 0.1 wide covers far more than this.
-    QVERIFY2(tubePixels > 400, QByteArray::number(tubePixels));
-    QVERIFY2(differingPixels * 200 <= tubePixels,
+    qInfo("%d of %d tube pixels differ", differingPixels, tubePixels);
+    QVERIFY2(tubePixels >= minTubePixels, QByteArray::number(tubePixels));
+    QVERIFY2(differingPixels <= maxDifferingShare * tubePixels,
              QByteArray::number(differingPixels) + " of " + QByteArray::number(tubePixels)
                      + " tube pixels differ");
 }

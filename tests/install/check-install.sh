@@ -3,7 +3,8 @@
 # Installs into <prefix> (emptied first), validates the desktop entry, the file type and the icon,
 # then starts the installed executable on an installed example scene, lets it run for a moment and
 # closes its window as a user would. Fails if the program never shows a window, does not show the
-# scene's name, dies early or exits with a non-zero status.
+# scene's name, dies early, exits with a non-zero status, or keeps its settings anywhere but in the
+# private folders the run gives it: the user's own settings and files are never touched.
 set -euo pipefail
 cmake=$1 build=$2 prefix=$3 xwindowprobe=$4
 id=blockwerk
@@ -13,6 +14,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # A sanitizer build preloads its runtime for the program alone (see CMakeLists.txt): the shell and
 # the tools here are not ours to check.
 app_preload=${BLOCKWERK_PROGRAM_PRELOAD-}
+
+# Settings, recent files and recovery copies of this run only.
+home=$(mktemp -d)
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
+  XDG_STATE_HOME=$home/state
+cleanup() { rm -rf "$home"; }
+trap cleanup EXIT
 
 rm -rf "$prefix"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
@@ -47,7 +55,7 @@ xmllint --noout "$mime" || fail "$mime is not well-formed XML"
 cd "$prefix"
 LD_PRELOAD=$app_preload "$app" "$example" &
 pid=$!
-trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
+trap 'kill -9 "$pid" 2>/dev/null || true; cleanup' EXIT
 
 # Wait for the main window (Qt tags it with the process id); a load failure exits without one.
 window=""
@@ -84,6 +92,10 @@ done
 kill -0 "$pid" 2>/dev/null && fail "still running 30 s after its window was closed"
 status=0
 wait "$pid" || status=$?
-trap - EXIT
+trap cleanup EXIT
 [ "$status" -eq 0 ] || fail "the installed program exited with status $status after a normal close"
+# The scene it opened is among the recent files of the private folder, which shows where the
+# program keeps its settings.
+grep -q "shapes.blockwerk" "$XDG_CONFIG_HOME/Ferrowind/Blockwerk.conf" 2>/dev/null \
+  || fail "the program kept its settings outside the private folder $XDG_CONFIG_HOME"
 echo "installed program ran and closed with status 0"

@@ -32,10 +32,12 @@ TestCase {
     function createPanel() {
         const panel = createTemporaryObject(panelComponent, testCase)
         verify(panel)
-        const field = Helpers.findItem(panel, (item) => item.cursorPosition !== undefined)
-        verify(field)
+        const field = Helpers.findItem(panel, (item) => item.objectName === "textInput")
+        const fontBox = Helpers.findItem(panel, (item) => item.objectName === "textFontBox")
+        const depthField = Helpers.findItem(panel, (item) => item.objectName === "textDepthField")
+        verify(field && fontBox && depthField)
         const spy = createTemporaryObject(spyComponent, testCase, { target: panel })
-        return { panel: panel, field: field, spy: spy }
+        return { panel: panel, field: field, fontBox: fontBox, depthField: depthField, spy: spy }
     }
 
     // The selection handler's part: the object's text, then the panel shown.
@@ -63,7 +65,9 @@ TestCase {
         verify(Qt.colorEqual(f.field.color, "white"))
         compare(f.field.font.pointSize, 16)
         compare(f.panel.height, f.field.parent.height)
-        compare(f.field.parent.x, (f.panel.width - f.field.parent.width) / 2)
+        verify(f.field.parent.height > f.field.height + f.depthField.height)
+        // Centred, to the pixel the anchor rounds to.
+        fuzzyCompare(f.field.parent.x, (f.panel.width - f.field.parent.width) / 2, 0.5)
     }
 
     function test_eachEditSendsTheText() {
@@ -123,5 +127,53 @@ TestCase {
         keyClick(Qt.Key_C)
         compare(f.panel.textInput, "abc")
         compare(f.spy.count, 1)
+    }
+
+    Component {
+        id: chosenSpyComponent
+
+        SignalSpy {}
+    }
+
+    function test_theFontAndTheDepthShowTheTextsAndSendTheChosen() {
+        const f = createPanel()
+        const fonts = createTemporaryObject(chosenSpyComponent, testCase,
+                                            { target: f.panel, signalName: "fontChosen" })
+        const depths = createTemporaryObject(chosenSpyComponent, testCase,
+                                             { target: f.panel, signalName: "depthChosen" })
+        // GIVEN a selected text in the serif face, 0.4 units deep
+        f.panel.initialFontName = "DejaVu Serif"
+        f.panel.initialDepth = 0.4
+        show(f, "Plate")
+        compare(f.fontBox.currentText, "Serif")
+        compare(f.depthField.value, 4)
+        compare(f.panel.fonts.map((face) => face.name),
+                ["DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans Bold"])
+
+        // WHEN another face is chosen, THEN its file name is sent
+        f.fontBox.forceActiveFocus()
+        keyClick(Qt.Key_Down)
+        compare(fonts.count, 1)
+        compare(fonts.signalArguments[0][0], "DejaVu Sans Mono")
+
+        // WHEN a depth is typed in millimetres, THEN it is sent in scene units
+        f.depthField.forceActiveFocus()
+        f.depthField.selectAll()
+        keyClick("6")
+        keyClick(Qt.Key_Return)
+        compare(depths.count, 1)
+        fuzzyCompare(depths.signalArguments[0][0], 0.6, 1e-9)
+        // and a depth of nothing is not
+        f.depthField.forceActiveFocus()
+        f.depthField.selectAll()
+        keyClick("0")
+        keyClick(Qt.Key_Return)
+        compare(depths.count, 1)
+
+        // WHEN another text is shown, THEN its own face shows
+        f.panel.initialFontName = "DejaVu Sans Bold"
+        show(f, "Other")
+        compare(f.fontBox.currentText, "Bold display")
+        compare(fonts.count, 1)
     }
 }

@@ -1,9 +1,14 @@
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
 #include <QtTest/QTest>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QDiffuseSpecularMaterial>
 #include <Qt3DExtras/QExtrudedTextMesh>
+#include <Qt3DRender/QAttribute>
+#include <Qt3DRender/QGeometry>
 
+#include "fonts/shippedfonts.h"
 #include "paintobjects/extrudedtext.h"
 #include "paintobjecttesting.h"
 
@@ -24,6 +29,11 @@ private Q_SLOTS:
     void updateTextKeepsTheTypedTextAndNeverLeavesTheMeshEmpty_data();
     void updateTextKeepsTheTypedTextAndNeverLeavesTheMeshEmpty();
     void rotateAddsToTheTilt();
+    void theOutlineIsTheShippedFontsOnAnyMachine_data();
+    void theOutlineIsTheShippedFontsOnAnyMachine();
+    void theDepthIsItsOwnWhateverTheSize_data();
+    void theDepthIsItsOwnWhateverTheSize();
+    void aFaceThatIsNotShippedGivesTheDefault();
 
 private:
     Qt3DCore::QEntity m_scene;
@@ -156,6 +166,113 @@ void tst_ExtrudedText::rotateAddsToTheTilt()
     QVERIFY(qFuzzyCompare(text.transform()->rotationX(), 55.0f));
     QVERIFY(qFuzzyIsNull(text.transform()->rotationY()));
     QVERIFY(qFuzzyIsNull(text.transform()->rotationZ()));
+}
+
+namespace {
+
+int triangleCount(const Qt3DExtras::QExtrudedTextMesh *mesh)
+{
+    for (const Qt3DRender::QAttribute *attribute : mesh->geometry()->attributes()) {
+        if (attribute->attributeType() == Qt3DRender::QAttribute::IndexAttribute)
+            return int(attribute->count() / 3);
+    }
+    return 0;
+}
+
+} // namespace
+
+void tst_ExtrudedText::theOutlineIsTheShippedFontsOnAnyMachine_data()
+{
+    // The same text in every shipped face: its triangles and the height of its letters (in
+    // units of scale) are the face's own, whatever fonts the machine has; the suite runs this
+    // also with only a default set of fonts and with none at all.
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("triangles");
+    QTest::addColumn<float>("height");
+    QTest::newRow("sans") << "DejaVu Sans"
+                          << "DejaVu Sans" << false << 1088 << 1.210938f;
+    QTest::newRow("serif") << "DejaVu Serif"
+                           << "DejaVu Serif" << false << 1352 << 1.226563f;
+    QTest::newRow("monospace") << "DejaVu Sans Mono"
+                               << "DejaVu Sans Mono" << false << 1172 << 1.226563f;
+    QTest::newRow("bold display") << "DejaVu Sans Bold"
+                                  << "DejaVu Sans" << true << 1064 << 1.21875f;
+}
+
+void tst_ExtrudedText::theOutlineIsTheShippedFontsOnAnyMachine()
+{
+    QFETCH(QString, face);
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFETCH(int, triangles);
+    QFETCH(float, height);
+    QVERIFY(ShippedFonts::load());
+
+    // GIVEN a text in the face
+    ExtrudedText text(&m_scene, 0, m_press);
+    text.setFontName(face);
+    text.updateText(QStringLiteral("Blockwerk 25 g"));
+    text.update({ 1 });
+    auto *mesh = componentOf<Qt3DExtras::QExtrudedTextMesh>(entityOf(&text));
+    QVERIFY(mesh);
+
+    // THEN the font the mesh is made from is that face itself, found without a stand-in
+    const QFontInfo info(mesh->font());
+    QCOMPARE(info.family(), family);
+    QCOMPARE(info.bold(), bold);
+    QCOMPARE(text.fontName(), face);
+
+    // AND its outline is the same as on any other machine
+    const OrientedBox box = text.boundingBox();
+    QCOMPARE(triangleCount(mesh), triangles);
+    QVERIFY2(qAbs(box.size.y() - height) < 1e-4f, QByteArray::number(box.size.y(), 'f', 6));
+}
+
+void tst_ExtrudedText::theDepthIsItsOwnWhateverTheSize_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<qreal>("depth");
+    QTest::newRow("small, default depth") << 0.5 << ExtrudedText::defaultDepth;
+    QTest::newRow("unit scale, default depth") << 1.0 << ExtrudedText::defaultDepth;
+    QTest::newRow("large, thin") << 2.5 << 0.1;
+    QTest::newRow("large, deep") << 4.0 << 1.2;
+}
+
+void tst_ExtrudedText::theDepthIsItsOwnWhateverTheSize()
+{
+    QFETCH(qreal, scale);
+    QFETCH(qreal, depth);
+    ExtrudedText text(&m_scene, 0, m_press);
+    text.update({ 1 });
+    const float unitHeight = text.boundingBox().size.y();
+
+    // WHEN the depth is set and the size changes after it
+    text.setDepth(depth);
+    text.update({ scale });
+
+    // THEN the letters are that deep, and as tall as the scale makes them
+    const OrientedBox box = text.boundingBox();
+    QVERIFY2(qAbs(box.size.z() - float(depth)) < 1e-5f, QByteArray::number(box.size.z()));
+    QVERIFY(qAbs(box.size.y() - unitHeight * float(scale)) < 1e-4f);
+    QCOMPARE(text.depth(), depth);
+    // A depth of nothing or less is no depth: the text keeps its own.
+    text.setDepth(0);
+    text.setDepth(-1);
+    QCOMPARE(text.depth(), depth);
+}
+
+void tst_ExtrudedText::aFaceThatIsNotShippedGivesTheDefault()
+{
+    ExtrudedText text(&m_scene, 0, m_press);
+    QCOMPARE(text.fontName(), ShippedFonts::defaultName());
+    text.setFontName(QStringLiteral("DejaVu Serif"));
+    text.setFontName(QStringLiteral("Comic Sans MS"));
+    QCOMPARE(text.fontName(), ShippedFonts::defaultName());
+    QCOMPARE(
+            QFontInfo(componentOf<Qt3DExtras::QExtrudedTextMesh>(entityOf(&text))->font()).family(),
+            QStringLiteral("DejaVu Sans"));
 }
 
 QTEST_MAIN(tst_ExtrudedText)

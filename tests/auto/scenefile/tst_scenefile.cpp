@@ -43,6 +43,7 @@ private Q_SLOTS:
     void fileIsNamedReadableJson();
     void outOfRangeValuesAreKept();
     void valuesAtTheLimitsReadBack();
+    void aTextOfAnOlderFileKeepsItsLook();
     void badFileIsRefusedAndSceneStaysAsItWas_data();
     void badFileIsRefusedAndSceneStaysAsItWas();
     void failureAtAnyPointOfABigSaveKeepsTheOldFile_data();
@@ -102,8 +103,11 @@ void tst_SceneFile::saveThenOpenGivesBackEveryProperty()
         points[1] = QVector3D(0.1f, 2.7f, 4.3f);
         curve->setControlPoints(points, 2);
     }
-    if (auto *text = qobject_cast<ExtrudedText *>(edited))
+    if (auto *text = qobject_cast<ExtrudedText *>(edited)) {
         text->updateText(QStringLiteral("Grüße \"quoted\" \u2603"));
+        text->setFontName(QStringLiteral("DejaVu Sans Mono"));
+        text->setDepth(0.37);
+    }
     edited->setHole(true);
     source.setActiveTool(ToolType::Sphere);
     source.onBasePlaneMousePressed(QVector3D(5, 0, 0.05f));
@@ -195,6 +199,46 @@ void tst_SceneFile::valuesAtTheLimitsReadBack()
     QCOMPARE(clamped.objects.at(0).translation, QVector3D(limit, -limit, 1));
 }
 
+void tst_SceneFile::aTextOfAnOlderFileKeepsItsLook()
+{
+    // GIVEN a text as files held it before texts had a font and a depth of their own
+    const QJsonObject text { { "kind", "ExtrudedText" },
+                             { "color", "red" },
+                             { "scale", 2.5 },
+                             { "text", "Plate" },
+                             { "transform",
+                               QJsonObject { { "translation", QJsonArray { 0, 0, 0.05 } },
+                                             { "rotation", QJsonArray { 45, 0, 0 } },
+                                             { "scale", QJsonArray { 2.5, 2.5, 2.5 } } } } };
+    const QString path = m_dir.filePath(QStringLiteral("older.blockwerk"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(scene({ text }));
+    file.close();
+
+    // WHEN it is opened
+    const SceneFileResult read = SceneFile::read(path);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    PaintEntity target;
+    SceneFile::load(target, read.objects);
+
+    // THEN it is set in the shipped default face, with the depth its scale gave it
+    QCOMPARE(read.objects.size(), 1);
+    QCOMPARE(read.objects.at(0).fontName, QStringLiteral("DejaVu Sans"));
+    QCOMPARE(read.objects.at(0).depth, 0.625);
+    const OrientedBox box = target.paintObjects().constFirst()->boundingBox();
+    QVERIFY2(qAbs(box.size.z() - 0.625f) < 1e-5f, QByteArray::number(box.size.z()));
+
+    // AND saved again, it says both
+    QString error;
+    QVERIFY2(SceneFile::write(path, SceneFile::capture(target), &error), qPrintable(error));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved =
+            QJsonDocument::fromJson(file.readAll())["objects"].toArray().at(0).toObject();
+    QCOMPARE(saved["font"].toString(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(saved["depth"].toDouble(), 0.625);
+}
+
 void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
 {
     QTest::addColumn<Make>("make");
@@ -215,6 +259,12 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
                        { "color", "red" },
                        { "scale", 1 },
                        { "transform", sphere()["transform"] } };
+    const auto textWith = [&text](const QString &key, const QJsonValue &value) {
+        QJsonObject object = text;
+        object["text"] = QStringLiteral("Hi");
+        object[key] = value;
+        return object;
+    };
     text["text"] = QString(SceneFile::maxTextLength + 1, QLatin1Char('x'));
     const QJsonObject curve { { "kind", "Curve" },
                               { "color", "red" },
@@ -299,6 +349,16 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
     }() << "objects[0].text: holds the control character U+000A";
     QTest::newRow("curve of one point") << Make::Contents << scene({ curve })
                                         << "objects[0].controlPoints: not a list of 3 points";
+    QTest::newRow("a font that is not shipped")
+            << Make::Contents << scene({ textWith("font", "Comic Sans MS") })
+            << "objects[0].font: \"Comic Sans MS\" is none of the fonts Blockwerk ships";
+    QTest::newRow("a font that is no string")
+            << Make::Contents << scene({ textWith("font", 3) }) << "objects[0].font: not a string";
+    QTest::newRow("no depth") << Make::Contents << scene({ textWith("depth", 0) })
+                              << "objects[0].depth: not above 0";
+    QTest::newRow("a depth that is no number")
+            << Make::Contents << scene({ textWith("depth", "deep") })
+            << "objects[0].depth: not a number";
     QTest::newRow("text too long")
             << Make::Contents << scene({ text }) << "objects[0].text: longer than 1000 characters";
     QTest::newRow("too many objects")

@@ -29,6 +29,8 @@ enum class Edit {
     Reshape,
     Recolour,
     EditText,
+    TextFont,
+    TextDepth,
     MoveCurvePoint,
     MakeHole,
     MakeSolid
@@ -179,6 +181,10 @@ void tst_SceneHistory::everyEditUndoesAndRedoes_data()
     QTest::newRow("recolour") << Edit::Recolour << PaintObject::Type::Cylinder
                               << "Recolour Cylinder";
     QTest::newRow("edit text") << Edit::EditText << PaintObject::Type::ExtrudedText << "Edit Text";
+    QTest::newRow("text font") << Edit::TextFont << PaintObject::Type::ExtrudedText
+                               << "Change Font of Text";
+    QTest::newRow("text depth") << Edit::TextDepth << PaintObject::Type::ExtrudedText
+                                << "Change Depth of Text";
     QTest::newRow("move curve point")
             << Edit::MoveCurvePoint << PaintObject::Type::Curve << "Move Curve Point";
     QTest::newRow("make hole") << Edit::MakeHole << PaintObject::Type::Torus << "Make Torus a Hole";
@@ -231,6 +237,12 @@ void tst_SceneHistory::everyEditUndoesAndRedoes()
         break;
     case Edit::EditText:
         m_history->editText(object, QStringLiteral("Hello"));
+        break;
+    case Edit::TextFont:
+        m_history->setTextFont(object, QStringLiteral("DejaVu Serif"));
+        break;
+    case Edit::TextDepth:
+        m_history->setTextDepth(object, 0.6);
         break;
     case Edit::MoveCurvePoint:
         m_history->moveObject(object, object->position() + QVector3D(0, 2, 0));

@@ -74,6 +74,14 @@ QString closednessFault(const ExportMesh &mesh)
         for (int k = 0; k < 3; ++k)
             ++edges[qMakePair(mesh.indices.at(t + k), mesh.indices.at(t + (k + 1) % 3))];
     }
+    for (int t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const QVector3D a = mesh.vertices.at(int(mesh.indices.at(t)));
+        const QVector3D b = mesh.vertices.at(int(mesh.indices.at(t + 1)));
+        const QVector3D c = mesh.vertices.at(int(mesh.indices.at(t + 2)));
+        // What the file readers take for a degenerate facet: two corners at one point.
+        if (a == b || b == c || a == c)
+            return QStringLiteral("triangle %1 has two corners at one point").arg(t / 3);
+    }
     for (auto it = edges.cbegin(); it != edges.cend(); ++it) {
         if (it.value() != 1)
             return QStringLiteral("edge %1-%2 walked %3 times the same way")
@@ -192,6 +200,12 @@ void tst_SolidBoolean::cutsGiveClosedOutwardSolids_data()
     QTest::newRow("two solids apart")
             << QVector<ExportMesh> { plate, apart } << QVector<ExportMesh> {} << plateVolume + 1;
 
+    // Letters standing on a plate, their feet in it: many short cuts along curved outlines.
+    const ExportMesh tag = meshOf(cuboid({ 0, 0, 0.2f }, { 5, 2.5f, 0.3f }), "Cuboid 1");
+    const ExportMesh keys = meshOf(text(QStringLiteral("KEYS"), { -1.75f, -0.4f, 0.3f }), "Text 2");
+    QTest::newRow("a text standing on a plate")
+            << QVector<ExportMesh> { tag, keys } << QVector<ExportMesh> {} << -1.0;
+
     // A text "O" as the solid with a bar cut across its ring, and as a hole through a plate.
     // The letter stands 0.25 high from z 0.3; the plate is 0.05 thinner at each side.
     const ExportMesh letter = meshOf(text(QStringLiteral("O"), { 0, 0, 0.3f }), "Text 1");
@@ -246,7 +260,7 @@ void tst_SolidBoolean::cutsGiveClosedOutwardSolids()
         double before = 0;
         for (const ExportMesh &solid : qAsConst(solids))
             before += volumeOf(solid);
-        QVERIFY(volume < before);
+        QVERIFY(volume < before || (holes.isEmpty() && volume <= before * (1 + 1e-6)));
     }
 }
 

@@ -30,7 +30,9 @@
 #include "paintobjects/extrudedtext.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
+#include "scene/objectlistmodel.h"
 #include "scene/qmlregistration.h"
+#include "scene/selectionmark.h"
 
 namespace {
 
@@ -404,8 +406,94 @@ void historyMemory(benchmark::State &state)
     }
 }
 
+// The edits of a whole selection in a full scene, as the window makes them: the selection mark
+// and the object list follow the scene as they do there.
+enum class SelectionEdit { SelectAll, Nudge, Duplicate, Group };
+
+void applySelectionEdit(PaintEntity &entity, SceneHistory &history, SelectionEdit edit)
+{
+    switch (edit) {
+    case SelectionEdit::SelectAll:
+        entity.selectAll();
+        break;
+    case SelectionEdit::Nudge:
+        history.nudgeSelection(QVector3D(0.1f, 0, 0));
+        history.endBurst();
+        break;
+    case SelectionEdit::Duplicate:
+        history.duplicateSelection();
+        break;
+    case SelectionEdit::Group:
+        history.groupSelection();
+        break;
+    }
+    // The mark draws its outlines anew when the event loop comes back.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// The edit (`undo` false) or the undo of it (`undo` true) with all `range(0)` objects selected;
+// the other direction runs untimed between the timed ones.
+void selectionEdit(benchmark::State &state, SelectionEdit edit, bool undo)
+{
+    Scene scene;
+    scene.populate(int(state.range(0)));
+    PaintEntity &entity = *scene.paintEntity;
+    SelectionMark mark(&scene.root);
+    mark.setScene(&entity);
+    ObjectListModel list;
+    list.setScene(&entity);
+    SceneHistory history;
+    history.setScene(&entity);
+    entity.setActiveTool(Tool::Select);
+    if (edit != SelectionEdit::SelectAll)
+        entity.selectAll();
+    for (auto _ : state) {
+        if (undo) {
+            state.PauseTiming();
+            if (edit == SelectionEdit::SelectAll)
+                entity.clearSelection();
+            applySelectionEdit(entity, history, edit);
+            state.ResumeTiming();
+            if (edit == SelectionEdit::SelectAll)
+                entity.clearSelection();
+            else
+                history.undo();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            continue;
+        }
+        applySelectionEdit(entity, history, edit);
+        state.PauseTiming();
+        if (edit == SelectionEdit::SelectAll)
+            entity.clearSelection();
+        else
+            history.undo();
+        // Removed objects are destroyed when the event loop comes back.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = entity.selectionCount();
+}
+
 void registerBenchmarks()
 {
+    const struct
+    {
+        const char *name;
+        SelectionEdit edit;
+    } selectionEdits[] = { { "SelectAll", SelectionEdit::SelectAll },
+                           { "Nudge", SelectionEdit::Nudge },
+                           { "Duplicate", SelectionEdit::Duplicate },
+                           { "Group", SelectionEdit::Group } };
+    for (const auto &edit : selectionEdits) {
+        benchmark::RegisterBenchmark((std::string("Selection/") + edit.name).c_str(), selectionEdit,
+                                     edit.edit, false)
+                ->Arg(sceneObjects)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("SelectionUndo/") + edit.name).c_str(),
+                                     selectionEdit, edit.edit, true)
+                ->Arg(sceneObjects)
+                ->Unit(benchmark::kMillisecond);
+    }
     for (const Kind &kind : kinds()) {
         benchmark::RegisterBenchmark((std::string("DragUpdate/") + kind.name).c_str(), dragUpdate,
                                      kind)

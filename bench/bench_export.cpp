@@ -107,8 +107,8 @@ void resetPeak()
         clear.write("5");
 }
 
-// Peak memory an export took per triangle written, the most over the formats measured here (OBJ,
-// about 470 bytes).
+// Peak memory an export took per triangle written, with a margin over the most of the formats
+// measured here (STL through Assimp, about 350 bytes).
 constexpr qint64 peakBytesPerTriangle = 480;
 
 // Whether the machine has the memory the export would take; the triangles are counted on the

@@ -12,6 +12,14 @@ Rectangle {
     property bool painting: false
     readonly property string hint: toolHint() + " · " + qsTr("Right-drag orbits")
                                    + " · " + qsTr("Both buttons pan") + " · " + qsTr("Wheel zooms")
+    // A message that takes the hint's place for a while: why a paste did nothing, say.
+    property string message: ""
+
+    // Shows the message in the line until the next one or a few seconds pass.
+    function showMessage(text) {
+        message = text;
+        messageTimer.restart();
+    }
 
     function shapeName() {
         switch (tool) {
@@ -54,6 +62,13 @@ Rectangle {
     color: "#60000000"
     height: hintLabel.implicitHeight + 6
 
+    Timer {
+        id: messageTimer
+
+        interval: 6000
+        onTriggered: rootRectangle.message = ""
+    }
+
     Label {
         id: hintLabel
 
@@ -62,7 +77,7 @@ Rectangle {
         anchors.leftMargin: 8
         anchors.rightMargin: 8
         verticalAlignment: Text.AlignVCenter
-        text: rootRectangle.hint
+        text: rootRectangle.message !== "" ? rootRectangle.message : rootRectangle.hint
         color: "#e8e8e8"
         font.pointSize: 9
         // Long hints wrap in a narrow view rather than being cut.

@@ -1,16 +1,18 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 
-// The scene's objects by kind and number in list order, the selected one marked; a click or the
-// keys Up, Down, Home, End, Enter and Space choose one. The way into the scene without a pointer.
+// The scene's objects by kind and number in list order, the selected ones marked; a click or the
+// keys Up, Down, Home, End, Enter and Space choose one, and Shift or Ctrl with a click adds one
+// to the selection or takes it out. The way into the scene without a pointer.
 Rectangle {
     id: rootRectangle
 
     property alias model: objectList.model
     property alias list: objectList
 
-    // The row the user chose; the scene decides whether it becomes the selection.
-    signal objectChosen(int row)
+    // The row the user chose, with the keyboard modifiers held; the scene decides whether it
+    // becomes the selection.
+    signal objectChosen(int row, int modifiers)
 
     color: "#a0a080"
     border.width: 1
@@ -39,9 +41,9 @@ Rectangle {
     ListView {
         id: objectList
 
-        function choose(row) {
+        function choose(row, modifiers) {
             if (row >= 0 && row < count)
-                rootRectangle.objectChosen(row);
+                rootRectangle.objectChosen(row, modifiers === undefined ? Qt.NoModifier : modifiers);
         }
 
         objectName: "objectList"
@@ -120,7 +122,8 @@ Rectangle {
                 elide: Text.ElideRight
             }
 
-            onClicked: objectList.choose(index)
+            // A delegate's click carries no modifiers: -1 has the model take those of the click.
+            onClicked: objectList.choose(index, -1)
         }
     }
 

@@ -105,12 +105,37 @@ ApplicationWindow {
             undoText: sceneHistory.undoText
             redoText: sceneHistory.redoText
 
+            // The scene goes first when the window closes.
+            hasSelection: paintEntity ? paintEntity.selectionCount > 0 : false
+            hasObjects: paintEntity ? paintEntity.objectCount > 0 : false
+
             holeAvailable: window.selectedObject !== null
             hole: window.selectedObject !== null && window.selectedObject.hole
 
             onUndoRequested: sceneHistory.undo()
             onRedoRequested: sceneHistory.redo()
             onHoleToggleRequested: window.toggleHole()
+            onCutRequested: sceneClipboard.cut()
+            onCopyRequested: sceneClipboard.copy()
+            onPasteRequested: sceneClipboard.paste()
+            onDuplicateRequested: sceneHistory.duplicateSelection()
+            onSelectAllRequested: {
+                window.chooseTool(PaintEntity.ToolType.Select);
+                paintEntity.selectAll();
+            }
+        }
+        ArrangeMenu {
+            id: arrangeMenu
+
+            objectName: "arrangeMenu"
+            selectionCount: paintEntity ? paintEntity.selectionCount : 0
+            groupSelected: paintEntity ? paintEntity.groupSelected : false
+
+            onGroupRequested: sceneHistory.groupSelection()
+            onUngroupRequested: sceneHistory.ungroupSelection()
+            onAlignRequested: (alignment) => sceneHistory.alignSelection(alignment)
+            onDistributeRequested: (axis) => sceneHistory.distributeSelection(axis)
+            onMirrorRequested: (axis) => sceneHistory.mirrorSelection(axis)
         }
         ViewMenu {
             id: viewMenu
@@ -118,6 +143,16 @@ ApplicationWindow {
         HelpMenu {
             onKeyboardShortcutsRequested: shortcutsDialog.open()
         }
+    }
+
+    // Copy and paste through the system clipboard; what cannot be pasted is said under the view.
+    SceneClipboard {
+        id: sceneClipboard
+
+        objectName: "sceneClipboard"
+        history: sceneHistory
+
+        onFailed: (message) => gestureHints.showMessage(message)
     }
 
     SceneDocument {
@@ -150,14 +185,14 @@ ApplicationWindow {
         id: sceneKeys
 
         onToolChosen: (index) => window.chooseTool(index)
-        onDeleteRequested: paintEntity.deleteActivePaintObject()
-        onDeselectRequested: paintEntity.setActivePaintObject(null)
+        onDeleteRequested: sceneHistory.deleteSelection()
+        onDeselectRequested: paintEntity.clearSelection()
         onHoleToggleRequested: window.toggleHole()
         onNudgeRequested: (step, repeated) => {
             const object = paintEntity.activePaintObject;
             if (object === null)
                 return;
-            sceneHistory.nudgeObject(object, step, repeated);
+            sceneHistory.nudgeSelection(step, repeated);
             // The move bar measures from where the object was when it was selected.
             transformPanel.initialPosition = object.position;
         }
@@ -485,10 +520,10 @@ ApplicationWindow {
                 visible: viewMenu.objectListShown
                 model: objectListModel
 
-                onObjectChosen: (row) => {
+                onObjectChosen: (row, modifiers) => {
                     // As a click in the view would: under the select tool.
                     window.chooseTool(PaintEntity.ToolType.Select);
-                    objectListModel.select(row);
+                    objectListModel.select(row, modifiers);
                 }
                 // Shown from the menu or the keyboard: the list takes the focus.
                 onVisibleChanged: {

@@ -1,7 +1,8 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 
-// The Edit menu: undo and redo the last step by its name, and show or hide the history panel.
+// The Edit menu: undo and redo the last step by its name; cut, copy, paste, duplicate and select
+// the objects; show or hide the history panel.
 Menu {
     id: editMenu
 
@@ -15,12 +16,20 @@ Menu {
     property bool hole: false
     // The history panel is shown.
     property alias historyShown: historyAction.checked
+    // Whether any object is selected, and whether the scene has any.
+    property bool hasSelection: false
+    property bool hasObjects: false
     // The menu is as wide as its widest item, up to this; a longer step name is elided in its
     // middle, so that both what the step does and the end of the object's name show.
     property real maxWidth: 480
 
     signal undoRequested()
     signal redoRequested()
+    signal cutRequested()
+    signal copyRequested()
+    signal pasteRequested()
+    signal duplicateRequested()
+    signal selectAllRequested()
     signal holeToggleRequested()
 
     title: qsTr("&Edit")
@@ -103,6 +112,65 @@ Menu {
         onActivated: editMenu.redoRequested()
     }
     MenuSeparator {
+    }
+    ShortcutMenuItem {
+        Accessible.name: qsTr("Cut")
+        Accessible.description: qsTr("Puts the selected objects on the clipboard and deletes them")
+
+        action: Action {
+            objectName: "cutAction"
+            text: qsTr("Cu&t")
+            enabled: editMenu.hasSelection
+            shortcut: StandardKey.Cut
+            onTriggered: editMenu.cutRequested()
+        }
+    }
+    ShortcutMenuItem {
+        Accessible.name: qsTr("Copy")
+        Accessible.description: qsTr("Puts the selected objects on the clipboard")
+
+        action: Action {
+            objectName: "copyAction"
+            text: qsTr("&Copy")
+            enabled: editMenu.hasSelection
+            shortcut: StandardKey.Copy
+            onTriggered: editMenu.copyRequested()
+        }
+    }
+    ShortcutMenuItem {
+        Accessible.name: qsTr("Paste")
+        Accessible.description: qsTr("Adds the objects on the clipboard to the scene")
+
+        action: Action {
+            objectName: "pasteAction"
+            text: qsTr("&Paste")
+            shortcut: StandardKey.Paste
+            onTriggered: editMenu.pasteRequested()
+        }
+    }
+    ShortcutMenuItem {
+        Accessible.name: qsTr("Duplicate")
+        Accessible.description: qsTr("Copies the selected objects beside them")
+
+        action: Action {
+            objectName: "duplicateAction"
+            text: qsTr("&Duplicate")
+            enabled: editMenu.hasSelection
+            shortcut: "Ctrl+D"
+            onTriggered: editMenu.duplicateRequested()
+        }
+    }
+    ShortcutMenuItem {
+        Accessible.name: qsTr("Select All")
+        Accessible.description: qsTr("Selects every object of the scene")
+
+        action: Action {
+            objectName: "selectAllAction"
+            text: qsTr("Select &All")
+            enabled: editMenu.hasObjects
+            shortcut: StandardKey.SelectAll
+            onTriggered: editMenu.selectAllRequested()
+        }
     }
     // H in the view does the same; it is no shortcut of the window, so that a text field keeps it.
     MenuItem {

@@ -2,6 +2,7 @@ import Qt3D.Core 2.15
 import Qt3D.Render 2.15
 import Qt3D.Extras 2.15
 import ferrowind.paintEntity 1.0
+import ferrowind.selection 1.0
 
 // The plate the scene stands on, and the paint gesture that starts on it: a press paints a new
 // object, a drag sizes it, a release finishes it.
@@ -18,6 +19,8 @@ Entity {
     readonly property alias picker: baseCuboidPicker
     // A left press paints a new object: off under the select and delete tools.
     property alias paintEnabled: baseCuboidPicker.paintEnabled
+    // The select tool's rectangle: a drag it drew ends in no click on the empty plate.
+    property SelectionRectangle rectangleSelection
 
     components: [plateMesh, plateMaterial, plateTransform, baseCuboidPicker]
 
@@ -108,8 +111,9 @@ Entity {
             if (plate.scene.activeTool === PaintEntity.ToolType.Select
                     && pick.button === Qt.LeftButton
                     && pick.entity === plate
-                    && pick.worldIntersection.minus(pressPoint).length() < 0.3)
-                plate.scene.setActivePaintObject(null);
+                    && pick.worldIntersection.minus(pressPoint).length() < 0.3
+                    && !(plate.rectangleSelection && plate.rectangleSelection.endedADrag()))
+                plate.scene.clearSelection();
         }
     }
 }

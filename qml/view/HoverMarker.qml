@@ -13,8 +13,12 @@ Entity {
 
     // Follows the pointer to `point` on the plate.
     function moveTo(point) {
-        basePlaneHoverTransform.translation = Qt.vector3d(point.x, point.y,
-                                                          basePlaneHoverTransform.translation.z);
+        // The plate pointer and Qt 3D's pick may both place it for one move, a rounding apart:
+        // the second is no change to draw.
+        const at = basePlaneHoverTransform.translation;
+        if (Math.abs(point.x - at.x) < 1e-3 && Math.abs(point.y - at.y) < 1e-3)
+            return;
+        basePlaneHoverTransform.translation = Qt.vector3d(point.x, point.y, at.z);
     }
 
     enabled: true

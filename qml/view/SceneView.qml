@@ -100,6 +100,23 @@ Item {
                 basePlate.picker.extendPaint(point, buttons);
         }
         onReleased: basePlate.picker.endPaint()
+        // Over the bare plate the marker follows at the move itself; where an object may be in
+        // the way, Qt 3D's pick of the move decides, a frame later.
+        scene: paintEntity
+        onHovered: (point) => {
+            if (!basePlate.picker.isAddingPaintObject)
+                hoverMarker.moveTo(point);
+        }
+    }
+
+    // A drag of the select tool from the empty plate selects what lies inside its rectangle.
+    SelectionRectangle {
+        id: selectionRectangle
+
+        objectName: "selectionRectangle"
+        view: scene3D
+        camera: camera
+        scene: paintEntity
     }
 
     Scene3D {
@@ -204,6 +221,7 @@ Item {
 
                 scene: paintEntity
                 marker: hoverMarker
+                rectangleSelection: selectionRectangle
             }
 
             // What the view shows only while editing; a picture of the scene leaves it out.
@@ -249,5 +267,18 @@ Item {
                     scene3D.forceActiveFocus();
             }
         }
+    }
+
+    // The rectangle as it is dragged, over the view.
+    Rectangle {
+        objectName: "selectionRectangleFrame"
+        x: selectionRectangle.rectangle.x
+        y: selectionRectangle.rectangle.y
+        width: selectionRectangle.rectangle.width
+        height: selectionRectangle.rectangle.height
+        visible: selectionRectangle.active
+        color: "#30ffcc00"
+        border.width: 1
+        border.color: "#ffcc00"
     }
 }

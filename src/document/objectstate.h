@@ -29,6 +29,10 @@ struct ObjectState
     // A curve's three control points and the one that moves with the move bar (a curve only).
     QVector<QVector3D> controlPoints;
     int selectedControlPoint = 0;
+    // -1 on each mirrored axis of the object's own frame, 1 elsewhere; the scale stays positive.
+    QVector3D mirror = QVector3D(1, 1, 1);
+    // A group's members, each in the group's frame (a group only).
+    QVector<ObjectState> members;
     // A hole cuts itself out of the solids of its group; on its own it cuts and exports nothing.
     bool hole = false;
 
@@ -43,6 +47,16 @@ struct ObjectState
     static PaintObject::Type kindFromName(const QString &name);
     // The names of a kind's shape values, in parameter order ("xExtent", "radius", ...).
     static QStringList shapeValueNames(PaintObject::Type type);
+
+    // This member of the group as an object of the group's own parent: the group's transform
+    // taken into the member's. A group at rest (no move, turn or mirror) gives it back exactly.
+    ObjectState placedIn(const ObjectState &group) const;
+
+    // How deep groups nest in this state: 0 for an object that is no group.
+    int nesting() const;
+    // The objects this state makes, its members' members counted: 1 for an object that is no
+    // group.
+    int objectCount() const;
 
     // Exact comparison: a restored object must have the same single-precision values.
     bool operator==(const ObjectState &other) const;

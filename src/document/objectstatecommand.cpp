@@ -56,6 +56,8 @@ QString ObjectStateCommand::kindTitle(PaintObject::Type type)
         return QCoreApplication::translate("SceneHistory", "Text");
     case PaintObject::Type::Curve:
         return QCoreApplication::translate("SceneHistory", "Curve");
+    case PaintObject::Type::Group:
+        return QCoreApplication::translate("SceneHistory", "Group");
     case PaintObject::Type::None:
         break;
     }

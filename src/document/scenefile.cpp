@@ -16,6 +16,7 @@
 #include "document/outputfile.h"
 #include "fonts/shippedfonts.h"
 #include "paintobjects/curve.h"
+#include "paintobjects/group.h"
 #include "paintobjects/extrudedtext.h"
 #include "scene/paintentity.h"
 
@@ -32,6 +33,8 @@ const QString fontKey = QStringLiteral("font");
 const QString depthKey = QStringLiteral("depth");
 const QString controlPointsKey = QStringLiteral("controlPoints");
 const QString selectedControlPointKey = QStringLiteral("selectedControlPoint");
+const QString mirrorKey = QStringLiteral("mirror");
+const QString membersKey = QStringLiteral("objects");
 const QString holeKey = QStringLiteral("hole");
 
 QString tr(const char *text)
@@ -61,7 +64,9 @@ QJsonObject objectToJson(const ObjectState &state)
 {
     QJsonObject json;
     json.insert(kindKey, ObjectState::kindName(state.type));
-    json.insert(colorKey, state.color);
+    // A group's colour is its members'.
+    if (state.type != PaintObject::Type::Group)
+        json.insert(colorKey, state.color);
     // Absent means solid, so that files without holes read as they always did.
     if (state.hole)
         json.insert(holeKey, true);
@@ -77,6 +82,14 @@ QJsonObject objectToJson(const ObjectState &state)
                 QJsonObject { { translationKey, vectorToJson(state.translation) },
                               { rotationKey, vectorToJson(state.rotation) },
                               { scaleKey, vectorToJson(state.scale) } });
+    if (state.mirror != QVector3D(1, 1, 1))
+        json.insert(mirrorKey, vectorToJson(state.mirror));
+    if (state.type == PaintObject::Type::Group) {
+        QJsonArray members;
+        for (const ObjectState &member : state.members)
+            members.append(objectToJson(member));
+        json.insert(membersKey, members);
+    }
     const QStringList names = ObjectState::shapeValueNames(state.type);
     for (int i = 0; i < names.size() && i < state.shapeValues.size(); ++i)
         json.insert(names.at(i), readable(float(state.shapeValues.at(i))));
@@ -93,9 +106,13 @@ QJsonObject objectToJson(const ObjectState &state)
 class ObjectReader
 {
 public:
-    ObjectReader(const QJsonObject &json, const QString &path)
+    // depth: how many groups hold this object; count: the objects read so far in the whole
+    // file, members counted, against the file's limit.
+    ObjectReader(const QJsonObject &json, const QString &path, int depth, int *count)
         : m_json(json)
         , m_path(path)
+        , m_depth(depth)
+        , m_count(count)
     {
     }
 
@@ -107,24 +124,24 @@ public:
         state->type = ObjectState::kindFromName(kind);
         if (state->type == PaintObject::Type::None)
             return fail(kindKey, tr("unknown kind \"%1\"").arg(kind.left(40)));
-        if (!string(m_json, colorKey, &state->color))
-            return false;
-        if (!QColor::isValidColor(state->color))
-            return fail(colorKey, tr("\"%1\" is not a colour").arg(state->color.left(40)));
+        if (++*m_count > SceneFile::maxObjects)
+            return fail(kindKey,
+                        tr("more than %1 objects in the file, group members counted")
+                                .arg(SceneFile::maxObjects));
         const QJsonValue hole = m_json.value(holeKey);
         if (!hole.isUndefined() && !hole.isBool())
             return fail(holeKey, tr("not true or false"));
         state->hole = hole.toBool(false);
+        if (state->type == PaintObject::Type::Group)
+            return readGroup(state);
+        if (!string(m_json, colorKey, &state->color))
+            return false;
+        if (!QColor::isValidColor(state->color))
+            return fail(colorKey, tr("\"%1\" is not a colour").arg(state->color.left(40)));
         if (state->type == PaintObject::Type::Curve)
             return readCurve(state);
 
-        QJsonObject transform;
-        if (!object(transformKey, &transform))
-            return false;
-        const QString transformPath = transformKey + QLatin1Char('.');
-        if (!vector(transform, translationKey, transformPath, &state->translation)
-            || !vector(transform, rotationKey, transformPath, &state->rotation)
-            || !vector(transform, scaleKey, transformPath, &state->scale))
+        if (!readTransform(state))
             return false;
         const QStringList names = ObjectState::shapeValueNames(state->type);
         state->shapeValues.resize(names.size());
@@ -147,6 +164,60 @@ public:
     QString problem() const { return m_problem; }
 
 private:
+    bool readTransform(ObjectState *state)
+    {
+        QJsonObject transform;
+        if (!object(transformKey, &transform))
+            return false;
+        const QString transformPath = transformKey + QLatin1Char('.');
+        if (!vector(transform, translationKey, transformPath, &state->translation)
+            || !vector(transform, rotationKey, transformPath, &state->rotation)
+            || !vector(transform, scaleKey, transformPath, &state->scale))
+            return false;
+        // Absent: nothing mirrored, as in every version-1 file.
+        if (m_json.value(mirrorKey).isUndefined())
+            return true;
+        if (!vector(m_json, mirrorKey, QString(), &state->mirror))
+            return false;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::abs(state->mirror[axis]) != 1)
+                return fail(mirrorKey, tr("not a list of three numbers that are each 1 or -1"));
+        }
+        return true;
+    }
+
+    bool readGroup(ObjectState *state)
+    {
+        if (m_depth >= Group::maxDepth)
+            return fail(kindKey, tr("groups nest deeper than %1").arg(Group::maxDepth));
+        if (!readTransform(state))
+            return false;
+        const QJsonValue members = m_json.value(membersKey);
+        if (members.isUndefined())
+            return fail(membersKey, tr("missing"));
+        if (!members.isArray())
+            return fail(membersKey, tr("not a list"));
+        const QJsonArray list = members.toArray();
+        state->members.reserve(list.size());
+        for (int i = 0; i < list.size(); ++i) {
+            const QString path =
+                    m_path + QLatin1Char('.') + membersKey + QStringLiteral("[%1]").arg(i);
+            if (!list.at(i).isObject()) {
+                m_problem = path + tr(": not an object");
+                return false;
+            }
+            const QJsonObject json = list.at(i).toObject();
+            ObjectReader reader(json, path, m_depth + 1, m_count);
+            ObjectState member;
+            if (!reader.read(&member)) {
+                m_problem = reader.problem();
+                return false;
+            }
+            state->members.append(member);
+        }
+        return true;
+    }
+
     // The face and the depth came after the text itself: a file without them gets the face every
     // text had then and the depth its scale gave it.
     bool readTextLook(ObjectState *state)
@@ -276,6 +347,8 @@ private:
 
     const QJsonObject &m_json;
     const QString m_path;
+    const int m_depth;
+    int *m_count;
     QString m_problem;
 };
 
@@ -389,12 +462,13 @@ SceneFileResult SceneFile::fromJson(const QByteArray &data, const QString &sourc
 
     SceneFileResult result;
     result.objects.reserve(objects.size());
+    int count = 0;
     for (int i = 0; i < objects.size(); ++i) {
         const QString path = QStringLiteral("objects[%1]").arg(i);
         if (!objects.at(i).isObject())
             return failure(source, path + tr(": not an object"));
         const QJsonObject json = objects.at(i).toObject();
-        ObjectReader reader(json, path);
+        ObjectReader reader(json, path, 0, &count);
         ObjectState state;
         if (!reader.read(&state))
             return failure(source, reader.problem());
@@ -443,5 +517,10 @@ QVector<ObjectState> SceneFile::capture(const PaintEntity &scene)
 
 void SceneFile::load(PaintEntity &scene, const QVector<ObjectState> &objects)
 {
-    scene.replaceAll(objects);
+    // One announcement of the new list: a list shown in a view is read once, not once an object.
+    scene.beginChanges();
+    scene.clear();
+    for (int i = 0; i < objects.size(); ++i)
+        scene.insertPaintObject(i, objects.at(i));
+    scene.endChanges();
 }

@@ -24,7 +24,7 @@ struct SceneFileResult
 class SceneFile
 {
 public:
-    static constexpr int formatVersion = 1;
+    static constexpr int formatVersion = 2;
     static constexpr int maxObjects = 100000;
     static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
     // A text's outline is triangulated as one: beyond this, building it takes seconds.

@@ -1,5 +1,8 @@
 #include "document/scenehistory.h"
 
+#include <QtCore/QCoreApplication>
+
+#include "document/arrangement.h"
 #include "document/deletecommand.h"
 #include "document/edittextcommand.h"
 #include "document/movecommand.h"
@@ -9,11 +12,14 @@
 #include "document/holecommand.h"
 #include "document/recolourcommand.h"
 #include "document/reshapecommand.h"
+#include "document/sceneeditcommand.h"
+#include "document/scenefile.h"
 #include "document/textdepthcommand.h"
 #include "document/textfontcommand.h"
 #include "document/turncommand.h"
 #include "paintobjects/curve.h"
 #include "paintobjects/extrudedtext.h"
+#include "paintobjects/group.h"
 #include "scene/paintentity.h"
 
 namespace {
@@ -35,6 +41,70 @@ int changedValue(const QVector<qreal> &a, const QVector<qreal> &b)
             return i;
     }
     return -1;
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SceneHistory", text);
+}
+
+// Moves the whole object, a curve with all its control points.
+void shiftObject(PaintObject *object, const QVector3D &shift)
+{
+    if (shift.isNull())
+        return;
+    if (auto *curve = qobject_cast<Curve *>(object)) {
+        QVector<QVector3D> points = curve->controlPoints();
+        for (QVector3D &point : points)
+            point += shift;
+        curve->setControlPoints(points, curve->selectedControlPoint());
+        return;
+    }
+    object->move(object->position() + shift);
+}
+
+// A curve has no transform of its own: its control points move.
+ObjectState shifted(ObjectState state, const QVector3D &shift)
+{
+    if (state.type != PaintObject::Type::Curve)
+        state.translation += shift;
+    for (QVector3D &point : state.controlPoints)
+        point += shift;
+    return state;
+}
+
+QVector<Arrangement::Box> boxesOf(const QVector<PaintObject *> &objects)
+{
+    QVector<Arrangement::Box> boxes;
+    boxes.reserve(objects.size());
+    for (const PaintObject *object : objects)
+        boxes.append(Arrangement::enclosing(object->boundingBox()));
+    return boxes;
+}
+
+QString alignmentName(SceneHistory::Align alignment)
+{
+    switch (alignment) {
+    case SceneHistory::Align::Left:
+        return tr("Align Left");
+    case SceneHistory::Align::CentreX:
+        return tr("Align Centres on X");
+    case SceneHistory::Align::Right:
+        return tr("Align Right");
+    case SceneHistory::Align::Front:
+        return tr("Align Front");
+    case SceneHistory::Align::CentreY:
+        return tr("Align Centres on Y");
+    case SceneHistory::Align::Back:
+        return tr("Align Back");
+    case SceneHistory::Align::Bottom:
+        return tr("Align Bottom");
+    case SceneHistory::Align::Middle:
+        return tr("Align Middle");
+    case SceneHistory::Align::Top:
+        return tr("Align Top");
+    }
+    return QString();
 }
 
 } // namespace
@@ -191,6 +261,22 @@ void SceneHistory::moveObject(PaintObject *object, const QVector3D &position)
     if (!acceptsEditOf(object))
         return;
     const int axis = changedAxis(object->position(), position);
+    if (m_scene->selectionCount() > 1 && m_scene->isSelected(object)) {
+        if (axis < 0)
+            return;
+        const float value = position[axis];
+        recordSelectionEdit(
+                selectionStepName(tr("Move")),
+                [this, axis, value] {
+                    for (PaintObject *selected : selection()) {
+                        QVector3D shift;
+                        shift[axis] = value - selected->position()[axis];
+                        shiftObject(selected, shift);
+                    }
+                },
+                true);
+        return;
+    }
     const auto move = [object, position] { object->move(position); };
     if (auto *curve = qobject_cast<Curve *>(object)) {
         const int control = curve->selectedControlPoint() * 3 + axis;
@@ -211,6 +297,16 @@ void SceneHistory::nudgeObject(PaintObject *object, const QVector3D &step, bool 
 
 void SceneHistory::turnObject(PaintObject *object, const QVector3D &angle)
 {
+    if (acceptsEditOf(object) && m_scene->selectionCount() > 1 && m_scene->isSelected(object)) {
+        recordSelectionEdit(
+                selectionStepName(tr("Turn")),
+                [this, angle] {
+                    for (PaintObject *selected : selection())
+                        selected->rotate(angle);
+                },
+                true);
+        return;
+    }
     if (acceptsEditOf(object))
         recordEdit<TurnCommand>(object, changedAxis(QVector3D(), angle),
                                 [object, angle] { object->rotate(angle); });
@@ -218,6 +314,27 @@ void SceneHistory::turnObject(PaintObject *object, const QVector3D &angle)
 
 void SceneHistory::reshapeObject(PaintObject *object, const QVector<qreal> &parameters)
 {
+    if (acceptsEditOf(object) && m_scene->selectionCount() > 1 && m_scene->isSelected(object)) {
+        const int changed = changedValue(object->parameters(), parameters);
+        if (changed < 0)
+            return;
+        const PaintObject::Type type = object->type();
+        const qreal value = parameters.at(changed);
+        // The value goes to every selected object of the kind the panel shows.
+        recordSelectionEdit(
+                selectionStepName(tr("Reshape")),
+                [this, type, changed, value] {
+                    for (PaintObject *selected : selection()) {
+                        QVector<qreal> values = selected->parameters();
+                        if (selected->type() == type && changed < values.size()) {
+                            values[changed] = value;
+                            selected->update(values);
+                        }
+                    }
+                },
+                true);
+        return;
+    }
     if (acceptsEditOf(object))
         recordEdit<ReshapeCommand>(object, changedValue(object->parameters(), parameters),
                                    [object, parameters] { object->update(parameters); });
@@ -226,6 +343,19 @@ void SceneHistory::reshapeObject(PaintObject *object, const QVector<qreal> &para
 void SceneHistory::editText(PaintObject *object, const QString &text)
 {
     auto *textObject = qobject_cast<ExtrudedText *>(object);
+    if (textObject && acceptsEditOf(object) && m_scene->selectionCount() > 1
+        && m_scene->isSelected(object)) {
+        recordSelectionEdit(
+                selectionStepName(tr("Edit")),
+                [this, text] {
+                    for (PaintObject *selected : selection()) {
+                        if (auto *selectedText = qobject_cast<ExtrudedText *>(selected))
+                            selectedText->updateText(text);
+                    }
+                },
+                true);
+        return;
+    }
     if (textObject && acceptsEditOf(object))
         recordEdit<EditTextCommand>(object, 0,
                                     [textObject, text] { textObject->updateText(text); });
@@ -264,8 +394,312 @@ void SceneHistory::setActiveColor(const QString &color)
     }
     // Every colour chosen is a step of its own.
     endBurst();
+    if (m_scene->selectionCount() > 1) {
+        recordSelectionEdit(selectionStepName(tr("Recolour")),
+                            [this, color] { m_scene->setActiveColor(color); });
+        endBurst();
+        return;
+    }
     recordEdit<RecolourCommand>(object, 0, [this, color] { m_scene->setActiveColor(color); });
     endBurst();
+}
+
+void SceneHistory::nudgeSelection(const QVector3D &step, bool repeated)
+{
+    if (!m_scene || m_restoring)
+        return;
+    m_scene->finishDeletions();
+    const QVector<PaintObject *> objects = selection();
+    if (objects.size() == 1) {
+        nudgeObject(objects.first(), step, repeated);
+        return;
+    }
+    // A held key is one step; each new press another.
+    if (!repeated)
+        endBurst();
+    recordSelectionEdit(
+            selectionStepName(tr("Move")),
+            [this, step] {
+                for (PaintObject *selected : selection())
+                    shiftObject(selected, step);
+            },
+            true);
+}
+
+void SceneHistory::deleteSelection()
+{
+    if (!m_scene || m_restoring)
+        return;
+    m_scene->finishDeletions();
+    if (m_scene->selectionCount() == 1) {
+        m_scene->deleteActivePaintObject();
+        return;
+    }
+    if (m_scene->selectionCount() > 1)
+        pushRebuild(stepName(tr("Delete"), selectionStates()), m_scene->selectedIndices(), {}, {});
+}
+
+void SceneHistory::duplicateSelection()
+{
+    if (!m_scene || m_restoring)
+        return;
+    m_scene->finishDeletions();
+    const QVector<PaintObject *> objects = selection();
+    if (objects.isEmpty())
+        return;
+    const QVector<int> indices = m_scene->selectedIndices();
+    PaintObject *first = m_scene->paintObjects().value(indices.first());
+    // The copies made last are selected still: the offset is where they are now from their
+    // originals, so that a move of them is repeated.
+    bool repeats = m_lastCopies.size() == indices.size();
+    for (int i = 0; repeats && i < indices.size(); ++i)
+        repeats = m_lastCopies.at(i) && int(m_lastCopies.at(i)->id()) == indices.at(i)
+                && m_scene->paintObjects().value(indices.at(i)) == m_lastCopies.at(i);
+    const QVector3D offset = repeats ? first->position() - m_lastCopyOrigin : copyOffset();
+    QVector<ObjectState> copies = selectionStates();
+    for (ObjectState &copy : copies)
+        copy = shifted(copy, offset);
+    const QVector3D origin = first->position();
+    if (!insertObjects(copies, tr("Duplicate")))
+        return;
+    m_lastCopyOrigin = origin;
+    m_lastCopies.clear();
+    for (PaintObject *copy : selection())
+        m_lastCopies.append(copy);
+}
+
+void SceneHistory::groupSelection()
+{
+    if (!m_scene || m_restoring)
+        return;
+    m_scene->finishDeletions();
+    const QVector<int> indices = m_scene->selectedIndices();
+    if (indices.size() < 2)
+        return;
+    ObjectState group;
+    group.type = PaintObject::Type::Group;
+    group.members = selectionStates();
+    if (group.nesting() > Group::maxDepth)
+        return;
+    pushRebuild(stepName(tr("Group"), group.members), indices, { { indices.first(), group } },
+                { indices.first() });
+}
+
+void SceneHistory::ungroupSelection()
+{
+    if (!m_scene || m_restoring)
+        return;
+    m_scene->finishDeletions();
+    const QVector<PaintObject *> objects = m_scene->paintObjects();
+    QVector<int> groups;
+    QVector<QPair<int, ObjectState>> members;
+    QVector<int> selected;
+    int place = 0;
+    for (PaintObject *object : objects) {
+        if (object->type() != PaintObject::Type::Group || !m_scene->isSelected(object)) {
+            ++place;
+            continue;
+        }
+        groups.append(int(object->id()));
+        const ObjectState group = ObjectState::capture(*object);
+        for (const ObjectState &member : group.members) {
+            members.append({ place, member.placedIn(group) });
+            selected.append(place++);
+        }
+    }
+    if (!groups.isEmpty())
+        pushRebuild(tr("Ungroup"), groups, members, selected);
+}
+
+void SceneHistory::alignSelection(Align alignment)
+{
+    if (!m_scene || m_restoring || m_scene->selectionCount() < 2)
+        return;
+    const int axis = int(alignment) / 3;
+    const int side = int(alignment) % 3 - 1;
+    recordSelectionEdit(alignmentName(alignment), [this, axis, side] {
+        const QVector<PaintObject *> objects = selection();
+        const QVector<QVector3D> shifts =
+                Arrangement::alignShifts(boxesOf(objects), { axis, side });
+        for (int i = 0; i < objects.size(); ++i)
+            shiftObject(objects.at(i), shifts.at(i));
+    });
+}
+
+void SceneHistory::distributeSelection(int axis)
+{
+    if (!m_scene || m_restoring || m_scene->selectionCount() < 3 || axis < 0 || axis > 1)
+        return;
+    const QString name = axis == 0 ? tr("Distribute on X") : tr("Distribute on Y");
+    recordSelectionEdit(name, [this, axis] {
+        const QVector<PaintObject *> objects = selection();
+        const QVector<QVector3D> shifts = Arrangement::distributeShifts(boxesOf(objects), axis);
+        for (int i = 0; i < objects.size(); ++i)
+            shiftObject(objects.at(i), shifts.at(i));
+    });
+}
+
+void SceneHistory::mirrorSelection(int axis)
+{
+    if (!m_scene || m_restoring || axis < 0 || axis > 2)
+        return;
+    m_scene->finishDeletions();
+    if (m_scene->selectionCount() == 0)
+        return;
+    recordSelectionEdit(selectionStepName(tr("Mirror")), [this, axis] {
+        const QVector<PaintObject *> objects = selection();
+        const float centre = Arrangement::united(boxesOf(objects)).centre()[axis];
+        for (PaintObject *object : objects) {
+            const float own = Arrangement::enclosing(object->boundingBox()).centre()[axis];
+            object->mirrorAcross(axis);
+            QVector3D shift;
+            shift[axis] = 2 * (centre - own);
+            shiftObject(object, shift);
+        }
+    });
+}
+
+bool SceneHistory::insertObjects(const QVector<ObjectState> &states, const QString &verb,
+                                 QString *error)
+{
+    if (!m_scene || m_restoring || states.isEmpty())
+        return false;
+    m_scene->finishDeletions();
+    int count = 0;
+    for (const PaintObject *object : m_scene->paintObjects())
+        count += object->type() == PaintObject::Type::Group
+                ? ObjectState::capture(*object).objectCount()
+                : 1;
+    for (const ObjectState &state : states) {
+        count += state.objectCount();
+        if (state.nesting() > Group::maxDepth) {
+            if (error)
+                *error = tr("groups nest deeper than %1").arg(Group::maxDepth);
+            return false;
+        }
+    }
+    if (count > SceneFile::maxObjects) {
+        if (error)
+            *error = tr("the scene would hold more than %1 objects").arg(SceneFile::maxObjects);
+        return false;
+    }
+    const int end = m_scene->paintObjects().size();
+    QVector<QPair<int, ObjectState>> inserted;
+    QVector<int> selected;
+    inserted.reserve(states.size());
+    for (int i = 0; i < states.size(); ++i) {
+        inserted.append({ end + i, states.at(i) });
+        selected.append(end + i);
+    }
+    pushRebuild(stepName(verb, states), {}, inserted, selected);
+    return true;
+}
+
+QVector<ObjectState> SceneHistory::selectionStates() const
+{
+    QVector<ObjectState> states;
+    if (!m_scene)
+        return states;
+    const QVector<PaintObject *> objects = m_scene->paintObjects();
+    for (int index : m_scene->selectedIndices())
+        states.append(ObjectState::capture(*objects.at(index)));
+    return states;
+}
+
+QVector3D SceneHistory::copyOffset()
+{
+    // 10 mm at the exporters' 10 mm to the scene unit.
+    return QVector3D(1, 1, 0);
+}
+
+QString SceneHistory::stepName(const QString &verb, const QVector<ObjectState> &states)
+{
+    if (states.size() == 1)
+        return QStringLiteral("%1 %2").arg(verb,
+                                           ObjectStateCommand::kindTitle(states.first().type));
+    return tr("%1 %2 Objects").arg(verb).arg(states.size());
+}
+
+QString SceneHistory::selectionStepName(const QString &verb) const
+{
+    const PaintObject *active = m_scene ? m_scene->activePaintObject() : nullptr;
+    if (m_scene && m_scene->selectionCount() == 1 && active)
+        return QStringLiteral("%1 %2").arg(verb, ObjectStateCommand::kindTitle(active->type()));
+    return tr("%1 %2 Objects").arg(verb).arg(m_scene ? m_scene->selectionCount() : 0);
+}
+
+QVector<PaintObject *> SceneHistory::selection()
+{
+    return m_scene ? m_scene->selectedPaintObjects() : QVector<PaintObject *>();
+}
+
+void SceneHistory::recordSelectionEdit(const QString &name, const std::function<void()> &edit,
+                                       bool mergesBurst)
+{
+    m_scene->finishDeletions();
+    const QVector<PaintObject *> objects = selection();
+    if (objects.isEmpty())
+        return;
+    QVector<ObjectState> before;
+    before.reserve(objects.size());
+    for (const PaintObject *object : objects)
+        before.append(ObjectState::capture(*object));
+    edit();
+    QVector<SceneEditCommand::Changed> changes;
+    QVector<ObjectState> after;
+    after.reserve(objects.size());
+    for (int i = 0; i < objects.size(); ++i) {
+        after.append(ObjectState::capture(*objects.at(i)));
+        if (after.last() != before.at(i))
+            changes.append({ int(objects.at(i)->id()), before.at(i), after.last() });
+    }
+    if (changes.isEmpty())
+        return;
+    std::sort(changes.begin(), changes.end(),
+              [](const auto &a, const auto &b) { return a.index < b.index; });
+    const QVector<int> indices = m_scene->selectedIndices();
+    auto *command = new SceneEditCommand(m_scene, name);
+    command->setChanged(changes);
+    command->setSelection(indices, indices);
+    command->setAlreadyDone(true);
+    const bool continues = mergesBurst && m_burstCommandId == command->id()
+            && m_selectionBurstName == name && m_selectionBurstIndices == indices
+            && m_burstStackIndex == m_stack.index() && m_burstClock.isValid()
+            && (m_gestureHeld || m_burstClock.elapsed() <= m_mergeInterval);
+    command->setContinuesBurst(continues);
+    const int commandId = command->id();
+    const int indexBefore = m_stack.index();
+    m_stack.push(command);
+    if (m_stack.index() < indexBefore || !mergesBurst) {
+        endBurst();
+        return;
+    }
+    m_burstCommandId = commandId;
+    m_selectionBurstName = name;
+    m_selectionBurstIndices = indices;
+    m_burstStackIndex = m_stack.index();
+    m_burstClock.start();
+}
+
+void SceneHistory::pushRebuild(const QString &name, const QVector<int> &removed,
+                               const QVector<QPair<int, ObjectState>> &inserted,
+                               const QVector<int> &selected)
+{
+    endBurst();
+    const QVector<PaintObject *> objects = m_scene->paintObjects();
+    QVector<SceneEditCommand::Placed> out;
+    out.reserve(removed.size());
+    for (int index : removed)
+        out.append({ index, ObjectState::capture(*objects.at(index)) });
+    QVector<SceneEditCommand::Placed> in;
+    in.reserve(inserted.size());
+    for (const auto &placed : inserted)
+        in.append({ placed.first, placed.second });
+    auto *command = new SceneEditCommand(m_scene, name);
+    command->setRemoved(out);
+    command->setInserted(in);
+    command->setSelection(m_scene->selectedIndices(), selected);
+    m_stack.push(command);
 }
 
 void SceneHistory::setHole(PaintObject *object, bool hole)

@@ -10,8 +10,11 @@
 #include <QtGui/QVector3D>
 #include <QtWidgets/QUndoStack>
 
+#include "document/objectstate.h"
+
 class PaintEntity;
 class PaintObject;
+class SceneEditCommand;
 
 // The scene's undo history as the documents see it: every edit the user makes goes through here
 // and becomes a named step on a QUndoStack; paints and deletes are recorded from the scene's own
@@ -81,10 +84,46 @@ public:
     // each change is a step of its own.
     Q_INVOKABLE void setTextFont(PaintObject *object, const QString &fontName);
     Q_INVOKABLE void setTextDepth(PaintObject *object, qreal depth);
-    // The colour of new objects and, with the select tool, of the selected object (a step).
+    // The colour of new objects and, with the select tool, of the selected objects (a step).
     Q_INVOKABLE void setActiveColor(const QString &color);
     // Makes the object a hole, or a solid again (a step).
     Q_INVOKABLE void setHole(PaintObject *object, bool hole);
+
+    // The edits of the whole selection, each one step named by what it did and to how many
+    // ("Move 3 Objects", "Mirror Text"). With one object selected the panels' edits above are
+    // the same steps they always were; with several, a typed value goes to each of them.
+    enum class Align { Left, CentreX, Right, Front, CentreY, Back, Bottom, Middle, Top };
+    Q_ENUM(Align)
+
+    // Moves every selected object by the step; the repeats of a held key make one step.
+    Q_INVOKABLE void nudgeSelection(const QVector3D &step, bool repeated = false);
+    // Takes every selected object out at once (one selected object shrinks away as the delete
+    // tool makes it).
+    Q_INVOKABLE void deleteSelection();
+    // Copies of the selection beside it, selected. Right after the copies were moved, the next
+    // copies repeat that move from them.
+    Q_INVOKABLE void duplicateSelection();
+    Q_INVOKABLE void groupSelection();
+    // Every selected group gives its members back in its place, selected.
+    Q_INVOKABLE void ungroupSelection();
+    // Lines the selected objects' boxes up against the selection's box.
+    Q_INVOKABLE void alignSelection(Align alignment);
+    // Spaces the centres of three or more selected objects evenly along the axis (0 x, 1 y),
+    // the outermost two staying where they are.
+    Q_INVOKABLE void distributeSelection(int axis);
+    // Mirrors the selection in the scene's axis (0 x, 1 y, 2 z) through its box's centre.
+    Q_INVOKABLE void mirrorSelection(int axis);
+    // Puts the objects in after the last one, selected, as one step named "<verb> n Objects";
+    // false when they would break the file's limits (a message in error).
+    bool insertObjects(const QVector<ObjectState> &states, const QString &verb,
+                       QString *error = nullptr);
+    // The selected objects' states in list order.
+    QVector<ObjectState> selectionStates() const;
+
+    // How far duplicates and pastes onto their originals are put off: 10 mm along x and y.
+    static QVector3D copyOffset();
+    // "Move Cuboid" for one object of a kind, "Move 3 Objects" for several.
+    static QString stepName(const QString &verb, const QVector<ObjectState> &states);
 
 signals:
     void sceneChanged();
@@ -93,6 +132,16 @@ signals:
     void gestureHeldChanged(bool held);
 
 private:
+    // Makes the edit on the selected objects and pushes it as one step of changes in place,
+    // unless it changed nothing. A burst of the same edit of the same objects merges.
+    void recordSelectionEdit(const QString &name, const std::function<void()> &edit,
+                             bool mergesBurst = false);
+    // Pushes a step that takes the objects at removed out and puts the inserted ones in.
+    void pushRebuild(const QString &name, const QVector<int> &removed,
+                     const QVector<QPair<int, ObjectState>> &inserted,
+                     const QVector<int> &selected);
+    QVector<PaintObject *> selection();
+    QString selectionStepName(const QString &verb) const;
     void recordPaint(PaintObject *object);
     void recordDeletion(PaintObject *object);
     // Makes the edit on the object and pushes it as a Command step, unless it changed nothing.
@@ -117,4 +166,12 @@ private:
     int m_mergeInterval = 600;
     bool m_gestureHeld = false;
     bool m_restoring = false;
+    // The last duplicate: where its originals were and the copies it made, so that the next one
+    // can repeat a move of the copies.
+    QVector<QPointer<PaintObject>> m_lastCopies;
+    QVector3D m_lastCopyOrigin;
+    QVector3D m_lastCopyOffset;
+    // The merge step of the last selection edit and when it was pushed.
+    QString m_selectionBurstName;
+    QVector<int> m_selectionBurstIndices;
 };

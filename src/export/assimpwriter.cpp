@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <assimp/Exporter.hpp>
 #include <assimp/IOStream.hpp>
@@ -293,7 +294,8 @@ aiMaterial *aiMaterialOf(const ExportMesh &part, bool linearColors)
     return material;
 }
 
-SceneOwner sceneOf(const QVector<ExportMesh> &parts, bool linearColors, bool facetNormals)
+SceneOwner sceneOf(const QVector<ExportMesh> &parts, bool linearColors, bool facetNormals,
+                   bool meshesNamedByPart)
 {
     SceneOwner scene(new aiScene, &deleteScene);
     const unsigned count = unsigned(parts.size());
@@ -305,22 +307,44 @@ SceneOwner sceneOf(const QVector<ExportMesh> &parts, bool linearColors, bool fac
     const unsigned materials = facetNormals ? std::min(count, 1u) : count;
     scene->mNumMaterials = materials;
     scene->mMaterials = new aiMaterial *[materials]();
-    scene->mRootNode->mNumChildren = count;
-    scene->mRootNode->mChildren = new aiNode *[count];
     aiMesh **const meshes = scene->mMeshes;
     ParallelLoop::run(int(count), [&](int i) {
         const ExportMesh &part = parts.at(i);
         meshes[i] = facetNormals ? facetMeshOf(part, 0) : aiMeshOf(part, unsigned(i));
+        // OBJ names its groups by the meshes: a group's members all go under the group's name.
+        if (meshesNamedByPart && !part.group.isEmpty())
+            meshes[i]->mName = aiString(part.group.toStdString());
     });
+    // A part of its own is a node with its mesh; a group's members' meshes all hang on the one
+    // node named after the group, each with its colour.
+    std::vector<std::vector<unsigned>> nodeMeshes;
+    std::vector<QString> nodeNames;
+    std::map<QString, size_t> groupNodes;
     for (unsigned i = 0; i < count; ++i) {
         const ExportMesh &part = parts.at(int(i));
         if (i < materials)
             scene->mMaterials[i] = aiMaterialOf(part, linearColors);
-        auto *node = new aiNode(part.name.toStdString());
+        if (!part.group.isEmpty()) {
+            const auto found = groupNodes.find(part.group);
+            if (found != groupNodes.end()) {
+                nodeMeshes[found->second].push_back(i);
+                continue;
+            }
+            groupNodes.emplace(part.group, nodeNames.size());
+        }
+        nodeNames.push_back(part.group.isEmpty() ? part.name : part.group);
+        nodeMeshes.push_back({ i });
+    }
+    const unsigned nodeCount = unsigned(nodeNames.size());
+    scene->mRootNode->mNumChildren = nodeCount;
+    scene->mRootNode->mChildren = new aiNode *[nodeCount];
+    for (unsigned n = 0; n < nodeCount; ++n) {
+        auto *node = new aiNode(nodeNames[n].toStdString());
         node->mParent = scene->mRootNode;
-        node->mNumMeshes = 1;
-        node->mMeshes = new unsigned[1] { i };
-        scene->mRootNode->mChildren[i] = node;
+        node->mNumMeshes = unsigned(nodeMeshes[n].size());
+        node->mMeshes = new unsigned[node->mNumMeshes];
+        std::copy(nodeMeshes[n].begin(), nodeMeshes[n].end(), node->mMeshes);
+        scene->mRootNode->mChildren[n] = node;
     }
     return scene;
 }
@@ -331,7 +355,8 @@ bool exportTo(Assimp::Exporter &exporter, Assimp::IOSystem *files,
               const QVector<ExportMesh> &meshes, const char *formatId, const QString &path,
               bool linearColors, QString *error)
 {
-    const SceneOwner scene = sceneOf(meshes, linearColors, qstrcmp(formatId, "stlb") == 0);
+    const SceneOwner scene = sceneOf(meshes, linearColors, qstrcmp(formatId, "stlb") == 0,
+                                     qstrcmp(formatId, "obj") == 0);
     exporter.SetIOHandler(files);
     if (exporter.Export(scene.get(), formatId, path.toStdString()) != aiReturn_SUCCESS) {
         *error = QString::fromUtf8(exporter.GetErrorString()).simplified();

@@ -10,6 +10,9 @@
 struct ExportMesh
 {
     QString name;
+    // The named part a group makes ("Group 1") that this mesh belongs to with the group's other
+    // members; empty for an object that is a part of its own.
+    QString group;
     QColor color;
     QVector<QVector3D> vertices;
     // Three indices into vertices per triangle, counter-clockwise seen from outside.

@@ -91,11 +91,24 @@ QJsonObject documentOf(const QVector<ExportMesh> &parts, qint64 *positionBytes, 
                                       { QStringLiteral("material"), i },
                                       { QStringLiteral("mode"), triangles } };
         materials.append(materialOf(part));
-        meshes.append(QJsonObject { { QStringLiteral("name"), part.name },
+        // A group is one node and one mesh under the group's name, a primitive for each member
+        // in the member's material; the members come one after another.
+        const bool joinsGroup =
+                !part.group.isEmpty() && i > 0 && parts.at(i - 1).group == part.group;
+        if (joinsGroup) {
+            QJsonObject mesh = meshes.last().toObject();
+            QJsonArray primitives = mesh.value(QStringLiteral("primitives")).toArray();
+            primitives.append(primitive);
+            mesh.insert(QStringLiteral("primitives"), primitives);
+            meshes.replace(meshes.size() - 1, mesh);
+            continue;
+        }
+        const QString name = part.group.isEmpty() ? part.name : part.group;
+        meshes.append(QJsonObject { { QStringLiteral("name"), name },
                                     { QStringLiteral("primitives"), QJsonArray { primitive } } });
         children.append(nodes.size() + 1);
-        nodes.append(QJsonObject { { QStringLiteral("name"), part.name },
-                                   { QStringLiteral("mesh"), i } });
+        nodes.append(QJsonObject { { QStringLiteral("name"), name },
+                                   { QStringLiteral("mesh"), meshes.size() - 1 } });
     }
     nodes.prepend(QJsonObject { { QStringLiteral("name"), QStringLiteral("Blockwerk scene") },
                                 { QStringLiteral("children"), children } });

@@ -16,6 +16,7 @@
 
 #include "export/meshwelder.h"
 #include "export/parallelloop.h"
+#include "paintobjects/group.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
@@ -229,26 +230,55 @@ QString problemOf(const ExportMesh &mesh)
     return QString();
 }
 
-// One object's part, or an empty one with the reason when it gives none. The object is rebuilt
-// in a scratch scene of its own: its Qt 3D nodes are gone before the next one is built, so a large
-// scene never holds all of them at once.
-ExportMesh partOf(const ObjectState &state, int number, QString *problem)
+// Appends the meshes of the object's solids: one of its own, or one per member of a group, its
+// members' members included, each with its own colour and named after it. A solid that gives
+// no part says why in problems, by its name; a group's holes cut its solids and are no part.
+void appendMeshes(const PaintObject &object, const QString &name, const QString &group,
+                  QVector<ExportMesh> *meshes, QStringList *problems)
+{
+    if (const auto *asGroup = qobject_cast<const Group *>(&object)) {
+        const QVector<PaintObject *> members = asGroup->members();
+        for (int i = 0; i < members.size(); ++i) {
+            if (!members.at(i)->isHole())
+                appendMeshes(*members.at(i),
+                             name + QLatin1Char('/')
+                                     + MeshCollector::partName(members.at(i)->type(), i + 1),
+                             group, meshes, problems);
+        }
+        return;
+    }
+    ExportMesh mesh = MeshCollector::meshOf(object);
+    const QString problem =
+            mesh.isEmpty() ? MeshCollector::tr("it has no surface") : problemOf(mesh);
+    if (!problem.isEmpty()) {
+        problems->append(MeshCollector::tr("%1 left out: %2").arg(name, problem));
+        return;
+    }
+    mesh.name = name;
+    mesh.group = group;
+    meshes->append(mesh);
+}
+
+// One object's part, or a group's members' meshes, with the reasons for what gives none. The
+// object is rebuilt in a scratch scene of its own: its Qt 3D nodes are gone before the next one
+// is built, so a large scene never holds all of them at once.
+QVector<ExportMesh> partOf(const ObjectState &state, int number, QStringList *problems)
 {
     // A hole only cuts the solids of its group: on its own it is no part of what is printed.
     if (state.hole)
         return {};
     PaintEntity scratch;
     const PaintObject *object = scratch.insertPaintObject(0, state);
+    QVector<ExportMesh> meshes;
+    const QString name = MeshCollector::partName(state.type, number);
     if (!object) {
-        *problem = MeshCollector::tr("it could not be built");
-        return {};
+        problems->append(MeshCollector::tr("%1 left out: %2")
+                                 .arg(name, MeshCollector::tr("it could not be built")));
+        return meshes;
     }
-    ExportMesh mesh = MeshCollector::meshOf(*object);
-    *problem = mesh.isEmpty() ? MeshCollector::tr("it has no surface") : problemOf(mesh);
-    if (!problem->isEmpty())
-        return {};
-    mesh.name = MeshCollector::partName(object->type(), number);
-    return mesh;
+    appendMeshes(*object, name, state.type == PaintObject::Type::Group ? name : QString(), &meshes,
+                 problems);
+    return meshes;
 }
 
 } // namespace
@@ -261,27 +291,25 @@ QVector<ExportMesh> MeshCollector::collect(const QVector<ObjectState> &states, i
         if (onlyIndex < 0 || onlyIndex >= states.size() || i == onlyIndex)
             wanted.append(i);
     }
-    QVector<ExportMesh> parts(wanted.size());
-    QVector<QString> problems(wanted.size());
-    ExportMesh *const out = parts.data();
-    QString *const why = problems.data();
+    QVector<QVector<ExportMesh>> objectParts(wanted.size());
+    QVector<QStringList> problems(wanted.size());
+    QVector<ExportMesh> *const out = objectParts.data();
+    QStringList *const why = problems.data();
     // The scratch scenes have no aspect engine: their Qt 3D nodes are plain objects of the thread
     // that made them, so several threads can each build and read objects of their own.
     ParallelLoop::run(wanted.size(), [&](int k) {
         out[k] = partOf(states.at(wanted.at(k)), wanted.at(k) + 1, &why[k]);
     });
     if (leftOut) {
-        for (int k = 0; k < problems.size(); ++k) {
-            if (!problems.at(k).isEmpty())
-                leftOut->append(
-                        tr("%1 left out: %2")
-                                .arg(partName(states.at(wanted.at(k)).type, wanted.at(k) + 1),
-                                     problems.at(k)));
-        }
+        for (const QStringList &reasons : qAsConst(problems))
+            *leftOut += reasons;
     }
-    parts.erase(std::remove_if(parts.begin(), parts.end(),
-                               [](const ExportMesh &part) { return part.isEmpty(); }),
-                parts.end());
+    QVector<ExportMesh> parts;
+    parts.reserve(wanted.size());
+    for (QVector<ExportMesh> &meshes : objectParts) {
+        for (ExportMesh &mesh : meshes)
+            parts.append(std::move(mesh));
+    }
     return parts;
 }
 

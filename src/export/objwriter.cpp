@@ -117,9 +117,14 @@ bool ObjWriter::write(const QVector<ExportMesh> &meshes, const QString &material
     quint64 normalBase = 1;
     QVector<QVector3D> normals;
     QVector<quint32> normalOfCorner;
+    QString group;
     for (const ExportMesh &part : meshes) {
         const QByteArray name = part.name.toUtf8();
-        sink.write("\ng " + name + "\nusemtl " + name + '\n');
+        // A group is one group of the file under its name, each member in its own material.
+        if (part.group.isEmpty() || part.group != group)
+            sink.write("\ng " + (part.group.isEmpty() ? name : part.group.toUtf8()) + '\n');
+        group = part.group;
+        sink.write("usemtl " + name + '\n');
         cornerNormals(part, &normals, &normalOfCorner);
         writeVectors(sink, "v", part.vertices);
         writeVectors(sink, "vn", normals);

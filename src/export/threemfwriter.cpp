@@ -46,7 +46,13 @@ QVector<Volume> volumesOf(const QVector<ExportMesh> &parts)
     QVector<Volume> volumes;
     int first = 0;
     for (const ExportMesh &part : parts) {
-        volumes.append({ part.name, first, first + part.triangleCount() - 1 });
+        const int last = first + part.triangleCount() - 1;
+        // A group's members come one after another: their ranges make the group's one range.
+        if (!part.group.isEmpty() && !volumes.isEmpty() && volumes.last().name == part.group
+            && volumes.last().lastTriangle == first - 1)
+            volumes.last().lastTriangle = last;
+        else
+            volumes.append({ part.group.isEmpty() ? part.name : part.group, first, last });
         first += part.triangleCount();
     }
     return volumes;

@@ -322,7 +322,7 @@ void Curve::onClicked(Qt3DRender::QPickEvent *event)
         }
     }
     m_selectedControlPoint = nearest;
-    emit picked(id());
+    emit picked(id(), event->modifiers());
 }
 
 void Curve::calculateCurvePoints()
@@ -361,4 +361,17 @@ Qt3DCore::QTransform *Curve::transformOf(const Qt3DCore::QEntity *entity)
 Qt3DExtras::QCylinderMesh *Curve::cylinderOf(const Qt3DCore::QEntity *entity)
 {
     return firstComponent<Qt3DExtras::QCylinderMesh>(entity->components());
+}
+
+void Curve::setMirror(const QVector3D &) { }
+
+void Curve::mirrorAcross(int axis)
+{
+    if (axis < 0 || axis > 2)
+        return;
+    const float centre = boundingBox().centre[axis];
+    QVector<QVector3D> points = m_controlPoints;
+    for (QVector3D &point : points)
+        point[axis] = 2 * centre - point[axis];
+    setControlPoints(points, m_selectedControlPoint);
 }

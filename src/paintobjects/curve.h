@@ -34,6 +34,10 @@ public:
     // The box around the tube and its three control spheres, along the scene's axes.
     OrientedBox boundingBox() const override;
     bool selectedPartBox(OrientedBox *box) const override;
+    // A tube is its own mirror image: mirroring reflects the control points through the box's
+    // centre and keeps no mirror of its own.
+    void setMirror(const QVector3D &mirror) override;
+    void mirrorAcross(int axis) override;
 
     QVector<QVector3D> controlPoints() const;
     int selectedControlPoint() const;

@@ -70,7 +70,8 @@ void ExtrudedText::setDepth(qreal depth)
     if (!(depth > 0) || float(depth) == float(m_depth))
         return;
     m_depth = depth;
-    updateMeshDepth(restScale().z());
+    // A mirror on z is the sign of the scale, not a size.
+    updateMeshDepth(std::abs(restScale().z()));
     emit shapeChanged();
 }
 
@@ -87,7 +88,7 @@ void ExtrudedText::update(QVector<qreal> parameters)
     auto *t = transform();
     if (parameters.isEmpty() || !t)
         return;
-    t->setScale(parameters[0]);
+    t->setScale3D(mirror() * float(parameters[0]));
     updateMeshDepth(float(parameters[0]));
     emit shapeChanged();
 }
@@ -95,14 +96,14 @@ void ExtrudedText::update(QVector<qreal> parameters)
 QVector<qreal> ExtrudedText::parameters() const
 {
     auto *t = transform();
-    return { t ? qreal(t->scale()) : 0.0 };
+    return { t ? qreal(std::abs(t->scale())) : 0.0 };
 }
 
 void ExtrudedText::extendTo(QVector3D coordinate)
 {
     const float scale = std::abs(coordinate.x() - startPoint().x()) / dragPerScale;
     if (auto *t = transform())
-        t->setScale(scale);
+        t->setScale3D(mirror() * scale);
     updateMeshDepth(scale);
     emit shapeChanged();
 }
@@ -128,7 +129,7 @@ bool ExtrudedText::placeAtDefaultSize()
 {
     auto *t = transform();
     if (t)
-        t->setScale(defaultScale);
+        t->setScale3D(mirror() * defaultScale);
     updateMeshDepth(defaultScale);
     return t != nullptr;
 }

@@ -227,6 +227,48 @@ void PaintObject::setPickingEnabled(bool enabled)
     m_picker->setEnabled(enabled);
 }
 
+void PaintObject::setShown(bool shown)
+{
+    m_entity->setEnabled(shown);
+}
+
+QVector3D PaintObject::mirror() const
+{
+    return m_mirror;
+}
+
+void PaintObject::setMirror(const QVector3D &mirror)
+{
+    const QVector3D flips = mirror * m_mirror;
+    m_mirror = mirror;
+    if (auto *t = transform())
+        t->setScale3D(t->scale3D() * flips);
+}
+
+void PaintObject::mirrorAcross(int axis)
+{
+    auto *t = transform();
+    if (!t || axis < 0 || axis > 2)
+        return;
+    const OrientedBox before = boundingBox();
+    QVector3D flip(1, 1, 1);
+    flip[axis] = -1;
+    t->setRotation(mirroredRotation(t->rotation(), flip));
+    setMirror(m_mirror * flip);
+    // The reflection keeps the box's centre where it was.
+    const OrientedBox after = boundingBox();
+    t->setTranslation(t->translation() + before.centre - after.centre);
+}
+
+QQuaternion PaintObject::mirroredRotation(const QQuaternion &rotation, const QVector3D &flip)
+{
+    // Reflecting a turn in a diagonal mirror D gives D R D, again a turn: the vector part keeps
+    // the components whose flip times the mirror's handedness is positive.
+    const float handedness = flip.x() * flip.y() * flip.z();
+    return QQuaternion(rotation.scalar(), handedness * flip.x() * rotation.x(),
+                       handedness * flip.y() * rotation.y(), handedness * flip.z() * rotation.z());
+}
+
 void PaintObject::animatePicked()
 {
     auto *t = transform();
@@ -372,7 +414,7 @@ QVector<Qt3DCore::QComponent *> PaintObject::components() const
 void PaintObject::onClicked(Qt3DRender::QPickEvent *event)
 {
     if (event->button() == Qt3DRender::QPickEvent::LeftButton)
-        emit picked(m_id);
+        emit picked(m_id, event->modifiers());
 }
 
 void PaintObject::onPressed(Qt3DRender::QPickEvent *event)

@@ -3,6 +3,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QSharedPointer>
 #include <QtCore/QVector>
+#include <QtGui/QQuaternion>
 #include <QtGui/QVector3D>
 
 #include "paintobjects/orientedbox.h"
@@ -36,7 +37,7 @@ class PaintObject : public QObject
     Q_PROPERTY(bool hole READ isHole NOTIFY holeChanged)
 
 public:
-    enum class Type { None, Cuboid, Sphere, Cone, Cylinder, Torus, ExtrudedText, Curve };
+    enum class Type { None, Cuboid, Sphere, Cone, Cylinder, Torus, ExtrudedText, Curve, Group };
     Q_ENUM(Type)
 
     ~PaintObject() override;
@@ -45,7 +46,9 @@ public:
     void setType(Type type);
     uint id() const;
     void setId(uint id);
-    QVector3D position() const;
+    // Where the move bar and the typed position put the object: its transform's origin (a
+    // group's: the centre of its members' box).
+    virtual QVector3D position() const;
     // The angles about X, Y and Z in degrees, as the transform applies them; zero for a kind
     // without a transform of its own.
     QVector3D rotation() const;
@@ -74,7 +77,16 @@ public:
     // from outside. False, the default, when the export takes the solid entities' meshes.
     virtual bool exportSurface(QVector<QVector3D> *vertices, QVector<quint32> *indices) const;
 
-    void setPickingEnabled(bool enabled);
+    virtual void setPickingEnabled(bool enabled);
+    // Shows or hides the whole object, entity and children.
+    void setShown(bool shown);
+    // -1 on each axis of the object's own frame that is mirrored, 1 elsewhere. The mirror is the
+    // sign of the transform's scale along that axis, kept apart from the size.
+    QVector3D mirror() const;
+    virtual void setMirror(const QVector3D &mirror);
+    // Mirrors the object in the scene's axis through its own centre: the centre stays, the turn
+    // is reflected and the own frame's mirror flips.
+    virtual void mirrorAcross(int axis);
     // Plays the selection pulse; a request while one plays is dropped.
     void animatePicked();
     // Switches picking off and shrinks the object away; ends with readyForDeletion(id).
@@ -91,11 +103,16 @@ public:
     // selected control point); false for a kind that moves as a whole.
     virtual bool selectedPartBox(OrientedBox *box) const;
 
+    // The turn a diagonal mirror (flip: -1 on the mirrored scene axes) makes of a turn.
+    static QQuaternion mirroredRotation(const QQuaternion &rotation, const QVector3D &flip);
+
     // Number of paint objects alive in the process, for leak checks.
     static int liveCount();
 
 signals:
-    void picked(uint pickedId);
+    // A click on the object with the left button; the keyboard modifiers held (Shift, Ctrl)
+    // decide whether it adds to the selection.
+    void picked(uint pickedId, int modifiers = 0);
     void readyForDeletion(uint objectId);
     // A press that the picker received for another entity: Qt 3D keeps sending presses to the
     // picker that was pressed last when a drag from it ended on another picker.
@@ -161,6 +178,7 @@ private:
     QPropertyAnimation *m_pickGrowAnimation = nullptr;
     QPropertyAnimation *m_pickShrinkAnimation = nullptr;
     QPropertyAnimation *m_deleteAnimation = nullptr;
+    QVector3D m_mirror = QVector3D(1, 1, 1);
 };
 
 template<typename T>

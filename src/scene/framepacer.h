@@ -48,6 +48,14 @@ class QQuickWindow;
 // Picture… draws its tiles so), or a change made by a timer or a C++ signal to a Qt Quick item
 // while frames are being drawn, where its request could be taken for the view's.
 //
+// What it costs (bench/README.md, 960 × 768, llvmpipe with two threads): a hover move over the
+// bare plate draws 3 frames, the one that takes the move and draws the marker, the one Scene3D
+// draws for the marker's transform coming back from Qt 3D's world-transform job, and one in
+// which Scene3D finds nothing left and only the window is composed: 1.5 to 2.2 times one
+// frame's CPU time, where drawing for a second after every input and comparing pictures took
+// 14 to 35 times. A move over the panels that changes nothing draws no frame (it drew 12 to 28);
+// a click selects and shows its selection mark within 1.4 to 1.8 frames.
+//
 // During a drag in the view it also holds each frame request until the render thread has drawn
 // the frame before: the GUI thread would otherwise gather the next frame's scene at once and then
 // wait, blocked, for that render to end, and the drag's moves arriving meanwhile would wait a

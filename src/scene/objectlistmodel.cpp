@@ -1,11 +1,17 @@
 #include "scene/objectlistmodel.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
+
+#include <QtGui/QGuiApplication>
 
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
 namespace {
+
+constexpr int maxRowsRepaintedOneByOne = 16;
 
 QString kindLabel(PaintObject::Type type)
 {
@@ -24,6 +30,8 @@ QString kindLabel(PaintObject::Type type)
         return ObjectListModel::tr("Text");
     case PaintObject::Type::Curve:
         return ObjectListModel::tr("Curve");
+    case PaintObject::Type::Group:
+        return ObjectListModel::tr("Group");
     case PaintObject::Type::None:
         break;
     }
@@ -53,7 +61,7 @@ void ObjectListModel::setScene(PaintEntity *scene)
     if (scene) {
         m_connections.append(
                 connect(scene, &PaintEntity::paintObjectsChanged, this, &ObjectListModel::reload));
-        m_connections.append(connect(scene, &PaintEntity::activePaintObjectChanged, this,
+        m_connections.append(connect(scene, &PaintEntity::selectionChanged, this,
                                      &ObjectListModel::followSelection));
         m_connections.append(connect(scene, &QObject::destroyed, this, &ObjectListModel::reload));
     }
@@ -86,7 +94,7 @@ QVariant ObjectListModel::data(const QModelIndex &index, int role) const
     case KindRole:
         return QVariant::fromValue(object->type());
     case SelectedRole:
-        return index.row() == m_selectedRow;
+        return m_scene->isSelected(const_cast<PaintObject *>(object));
     default:
         return {};
     }
@@ -97,10 +105,12 @@ QHash<int, QByteArray> ObjectListModel::roleNames() const
     return { { NameRole, "name" }, { KindRole, "kind" }, { SelectedRole, "selected" } };
 }
 
-void ObjectListModel::select(int row)
+void ObjectListModel::select(int row, int modifiers)
 {
+    if (modifiers < 0)
+        modifiers = int(QGuiApplication::keyboardModifiers());
     if (m_scene)
-        m_scene->selectPaintObjectAt(row);
+        m_scene->selectPaintObjectAt(row, modifiers);
 }
 
 QString ObjectListModel::nameOf(const PaintObject &object, int row)
@@ -113,6 +123,7 @@ void ObjectListModel::reload()
 {
     beginResetModel();
     m_rowCount = m_scene ? m_scene->paintObjects().size() : 0;
+    m_selectedRows = m_scene ? m_scene->selectedIndices() : QVector<int>();
     const PaintObject *active = m_scene ? m_scene->activePaintObject() : nullptr;
     const int selected = active ? int(active->id()) : -1;
     endResetModel();
@@ -126,12 +137,22 @@ void ObjectListModel::followSelection()
 {
     const PaintObject *active = m_scene ? m_scene->activePaintObject() : nullptr;
     const int selected = active ? int(active->id()) : -1;
+    const QVector<int> rows = m_scene ? m_scene->selectedIndices() : QVector<int>();
+    QVector<int> changed;
+    std::set_symmetric_difference(m_selectedRows.cbegin(), m_selectedRows.cend(), rows.cbegin(),
+                                  rows.cend(), std::back_inserter(changed));
+    m_selectedRows = rows;
+    // Row by row for a few; a selection of many, such as all, repaints the whole list at once.
+    if (changed.size() > maxRowsRepaintedOneByOne && m_rowCount > 0) {
+        emit dataChanged(index(0), index(m_rowCount - 1), { SelectedRole });
+    } else {
+        for (const int row : qAsConst(changed)) {
+            if (row < m_rowCount)
+                emit dataChanged(index(row), index(row), { SelectedRole });
+        }
+    }
     if (selected == m_selectedRow)
         return;
-    const int previous = std::exchange(m_selectedRow, selected);
-    for (const int row : { previous, selected }) {
-        if (row >= 0 && row < m_rowCount)
-            emit dataChanged(index(row), index(row), { SelectedRole });
-    }
+    m_selectedRow = selected;
     emit selectedRowChanged();
 }

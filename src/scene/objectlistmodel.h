@@ -7,7 +7,7 @@ class PaintEntity;
 class PaintObject;
 
 // The scene's objects in list order as rows named by kind and number ("Cuboid 1", "Curve 2"),
-// the selected one marked: the way into the scene that needs no pointer.
+// the selected ones marked: the way into the scene that needs no pointer.
 class ObjectListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -29,8 +29,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Selects the row's object as a click on it under the select tool does.
-    Q_INVOKABLE void select(int row);
+    // Selects the row's object as a click on it under the select tool does: alone, or with
+    // Shift or Ctrl held, added to the selection or taken out of it; -1 takes the modifiers of
+    // the input event being handled (a click in the list).
+    Q_INVOKABLE void select(int row, int modifiers = 0);
     // The name a row shows, for an object of that kind at that place in the list.
     static QString nameOf(const PaintObject &object, int row);
 
@@ -46,4 +48,6 @@ private:
     QVector<QMetaObject::Connection> m_connections;
     int m_rowCount = 0;
     int m_selectedRow = -1;
+    // The selected rows as the views were last told, ascending.
+    QVector<int> m_selectedRows;
 };

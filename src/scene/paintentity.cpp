@@ -1,5 +1,6 @@
 #include "scene/paintentity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -8,13 +9,7 @@
 #include "document/objectstate.h"
 #include "scene/freedheap.h"
 
-#include "paintobjects/cone.h"
-#include "paintobjects/cuboid.h"
-#include "paintobjects/curve.h"
-#include "paintobjects/cylinder.h"
-#include "paintobjects/extrudedtext.h"
-#include "paintobjects/sphere.h"
-#include "paintobjects/torus.h"
+#include "paintobjects/paintobjectfactory.h"
 
 namespace {
 
@@ -151,27 +146,123 @@ void PaintEntity::onBasePlaneMouseMoved(const QVector3D &coordinate)
 void PaintEntity::setActiveColor(const QString &color)
 {
     m_activeColor = color;
-    if (m_activeTool == ToolType::Select && m_activePaintObject)
-        m_activePaintObject->setColor(m_activeColor);
+    if (m_activeTool != ToolType::Select)
+        return;
+    for (PaintObject *object : qAsConst(m_selection))
+        object->setColor(m_activeColor);
 }
 
 void PaintEntity::setActivePaintObject(PaintObject *object)
 {
     // Only an object of this scene's list can be selected.
-    if (object && m_objects.value(int(object->id())).data() != object)
+    if (object && !belongsHere(object))
         return;
-    if (object == m_activePaintObject)
+    if (object == m_activePaintObject && m_selection.size() == (object ? 1 : 0))
         return;
-    announceSelection(object);
+    announceSelection(object ? QVector<PaintObject *> { object } : QVector<PaintObject *>());
 }
 
-void PaintEntity::selectPaintObjectAt(int index)
+void PaintEntity::selectPaintObjectAt(int index, int modifiers)
 {
     if (index < 0 || index >= m_objects.size())
         return;
     PaintObject *object = m_objects.at(index).data();
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier)) {
+        toggleSelected(object);
+        if (isSelected(object))
+            object->animatePicked();
+        return;
+    }
     object->animatePicked();
-    announceSelection(object);
+    // A click on the active object announces it again: a curve's click may have chosen another
+    // of its control points.
+    announceSelection({ object }, true);
+}
+
+QVector<PaintObject *> PaintEntity::selectedPaintObjects() const
+{
+    return m_selection;
+}
+
+int PaintEntity::selectionCount() const
+{
+    return m_selection.size();
+}
+
+bool PaintEntity::isGroupSelected() const
+{
+    for (const PaintObject *object : m_selection) {
+        if (object->type() == PaintObject::Type::Group)
+            return true;
+    }
+    return false;
+}
+
+int PaintEntity::objectCount() const
+{
+    return m_objects.size();
+}
+
+bool PaintEntity::isSelected(PaintObject *object) const
+{
+    return object && m_selection.contains(object);
+}
+
+void PaintEntity::setSelection(const QVector<PaintObject *> &objects)
+{
+    QVector<PaintObject *> selection;
+    selection.reserve(objects.size());
+    for (PaintObject *object : objects) {
+        if (belongsHere(object) && !selection.contains(object))
+            selection.append(object);
+    }
+    announceSelection(selection);
+}
+
+void PaintEntity::selectIndices(const QVector<int> &indices)
+{
+    QVector<PaintObject *> selection;
+    selection.reserve(indices.size());
+    for (int index : indices) {
+        if (index >= 0 && index < m_objects.size())
+            selection.append(m_objects.at(index).data());
+    }
+    setSelection(selection);
+}
+
+QVector<int> PaintEntity::selectedIndices() const
+{
+    QVector<int> indices;
+    indices.reserve(m_selection.size());
+    for (const PaintObject *object : m_selection)
+        indices.append(int(object->id()));
+    std::sort(indices.begin(), indices.end());
+    return indices;
+}
+
+void PaintEntity::toggleSelected(PaintObject *object)
+{
+    if (!belongsHere(object))
+        return;
+    QVector<PaintObject *> selection = m_selection;
+    if (!selection.removeOne(object))
+        selection.append(object);
+    announceSelection(selection);
+}
+
+void PaintEntity::selectAll()
+{
+    announceSelection(paintObjects());
+}
+
+void PaintEntity::clearSelection()
+{
+    announceSelection({});
+}
+
+bool PaintEntity::belongsHere(const PaintObject *object) const
+{
+    return object && m_objects.value(int(object->id())).data() == object;
 }
 
 void PaintEntity::deletePaintObjectAt(int index)
@@ -192,14 +283,26 @@ void PaintEntity::deleteActivePaintObject()
 
 void PaintEntity::nudgeActivePaintObject(const QVector3D &step)
 {
-    if (m_activePaintObject)
-        m_activePaintObject->move(m_activePaintObject->position() + step);
+    for (PaintObject *object : qAsConst(m_selection))
+        object->move(object->position() + step);
 }
 
-void PaintEntity::announceSelection(PaintObject *object)
+void PaintEntity::announceSelection(const QVector<PaintObject *> &selection, bool again)
 {
-    m_activePaintObject = object;
-    emit activePaintObjectChanged();
+    PaintObject *active = selection.isEmpty() ? nullptr : selection.last();
+    const bool activeChanged = again || active != m_activePaintObject;
+    const bool listChanged = selection != m_selection;
+    m_selection = selection;
+    m_activePaintObject = active;
+    // Between beginChanges() and endChanges() the selection is told once, at the end.
+    if (m_changesDepth > 0) {
+        m_activeAnnouncedAgain = m_activeAnnouncedAgain || again;
+        return;
+    }
+    if (activeChanged)
+        emit activePaintObjectChanged();
+    if (activeChanged || listChanged)
+        emit selectionChanged();
 }
 
 PaintObject *PaintEntity::insertPaintObject(int index, const ObjectState &state)
@@ -225,26 +328,46 @@ void PaintEntity::clear()
 {
     if (m_objects.isEmpty())
         return;
+    announceSelection({});
     while (!m_objects.isEmpty())
         takeOut(m_objects.size() - 1);
     announceListChange();
 }
 
-void PaintEntity::replaceAll(const QVector<ObjectState> &states)
+void PaintEntity::beginChanges()
 {
-    m_holdListChanges = true;
-    clear();
-    m_objects.reserve(states.size());
-    for (const ObjectState &state : states)
-        insertPaintObject(m_objects.size(), state);
-    m_holdListChanges = false;
-    emit paintObjectsChanged();
+    if (m_changesDepth++ == 0) {
+        m_activeBeforeChanges = m_activePaintObject;
+        m_selectionBeforeChanges = m_selection;
+        m_activeAnnouncedAgain = false;
+    }
+}
+
+void PaintEntity::endChanges()
+{
+    if (m_changesDepth == 0 || --m_changesDepth > 0)
+        return;
+    if (m_listChangePending) {
+        m_listChangePending = false;
+        emit paintObjectsChanged();
+    }
+    const bool activeChanged =
+            m_activeAnnouncedAgain || m_activePaintObject != m_activeBeforeChanges;
+    m_activeBeforeChanges = nullptr;
+    if (activeChanged)
+        emit activePaintObjectChanged();
+    if (activeChanged || m_selection != m_selectionBeforeChanges)
+        emit selectionChanged();
+    m_selectionBeforeChanges.clear();
 }
 
 void PaintEntity::announceListChange()
 {
-    if (!m_holdListChanges)
-        emit paintObjectsChanged();
+    if (m_changesDepth > 0) {
+        m_listChangePending = true;
+        return;
+    }
+    emit paintObjectsChanged();
 }
 
 void PaintEntity::finishDeletions()
@@ -275,9 +398,12 @@ void PaintEntity::adopt(int index, const QSharedPointer<PaintObject> &object)
 // inside the object's own animation notification.
 void PaintEntity::takeOut(int index)
 {
-    // The selection goes while the object is still in the list.
-    if (m_activePaintObject == m_objects.at(index).data())
-        announceSelection(nullptr);
+    // The selection lets go of the object while it is still in the list.
+    if (m_selection.contains(m_objects.at(index).data())) {
+        QVector<PaintObject *> selection = m_selection;
+        selection.removeOne(m_objects.at(index).data());
+        announceSelection(selection);
+    }
     QSharedPointer<PaintObject> object = m_objects.takeAt(index);
     if (m_paintedObject == object.data())
         m_paintedObject = nullptr;
@@ -296,13 +422,13 @@ void PaintEntity::renumberFrom(int index)
         m_objects[i]->setId(i);
 }
 
-void PaintEntity::paintObjectPicked(uint pickedId)
+void PaintEntity::paintObjectPicked(uint pickedId, int modifiers)
 {
     if (pickedId >= uint(m_objects.size()))
         return;
     switch (m_activeTool) {
     case ToolType::Select:
-        selectPaintObjectAt(int(pickedId));
+        selectPaintObjectAt(int(pickedId), modifiers);
         break;
     case ToolType::Delete:
         deletePaintObjectAt(int(pickedId));
@@ -320,27 +446,8 @@ void PaintEntity::removePaintObject(uint objectId)
 QSharedPointer<PaintObject> PaintEntity::createPaintObject(PaintObject::Type type,
                                                            const QVector3D &coordinate) const
 {
-    auto *parent = const_cast<PaintEntity *>(this);
-    const uint id = m_objects.size();
-    switch (type) {
-    case PaintObject::Type::Cuboid:
-        return QSharedPointer<PaintObject>(new Cuboid(parent, id, coordinate));
-    case PaintObject::Type::Sphere:
-        return QSharedPointer<PaintObject>(new Sphere(parent, id, coordinate));
-    case PaintObject::Type::Cone:
-        return QSharedPointer<PaintObject>(new Cone(parent, id, coordinate));
-    case PaintObject::Type::Cylinder:
-        return QSharedPointer<PaintObject>(new Cylinder(parent, id, coordinate));
-    case PaintObject::Type::Torus:
-        return QSharedPointer<PaintObject>(new Torus(parent, id, coordinate));
-    case PaintObject::Type::ExtrudedText:
-        return QSharedPointer<PaintObject>(new ExtrudedText(parent, id, coordinate));
-    case PaintObject::Type::Curve:
-        return QSharedPointer<PaintObject>(new Curve(parent, id, coordinate));
-    case PaintObject::Type::None:
-        break;
-    }
-    return {};
+    return PaintObjectFactory::create(type, const_cast<PaintEntity *>(this), uint(m_objects.size()),
+                                      coordinate);
 }
 
 void PaintEntity::releaseRemovedObjects()

@@ -19,6 +19,9 @@ class PaintEntity : public Qt3DCore::QEntity
     Q_PROPERTY(ToolType activeTool READ activeTool WRITE setActiveTool)
     Q_PROPERTY(
             PaintObject *activePaintObject READ activePaintObject NOTIFY activePaintObjectChanged)
+    Q_PROPERTY(int selectionCount READ selectionCount NOTIFY selectionChanged)
+    Q_PROPERTY(bool groupSelected READ isGroupSelected NOTIFY selectionChanged)
+    Q_PROPERTY(int objectCount READ objectCount NOTIFY paintObjectsChanged)
 
 public:
     enum class ToolType {
@@ -52,10 +55,30 @@ public:
     // A paint gesture that turned into something else: the object being painted goes.
     Q_INVOKABLE void cancelPaint();
     Q_INVOKABLE void setActiveColor(const QString &color);
-    // Selects an object of this scene without a pulse; null clears the selection.
+    // Selects an object of this scene alone, without a pulse; null clears the selection.
     Q_INVOKABLE void setActivePaintObject(PaintObject *object);
-    // What a click on the object at index does under the select tool: it pulses and is selected.
-    Q_INVOKABLE void selectPaintObjectAt(int index);
+    // What a click on the object at index does under the select tool: it pulses and is selected
+    // alone; with Shift or Ctrl held it is added to the selection, or taken out if it was in.
+    Q_INVOKABLE void selectPaintObjectAt(int index, int modifiers = 0);
+
+    // The selected objects in the order they were selected; the active object, the one
+    // selected last, is among them whenever there is one.
+    QVector<PaintObject *> selectedPaintObjects() const;
+    int selectionCount() const;
+    // Whether a group is among the selected objects.
+    bool isGroupSelected() const;
+    int objectCount() const;
+    Q_INVOKABLE bool isSelected(PaintObject *object) const;
+    // Makes these objects of the scene the selection, the last one active.
+    void setSelection(const QVector<PaintObject *> &objects);
+    // The same for objects given by index, for the documents (an index out of range is left out).
+    Q_INVOKABLE void selectIndices(const QVector<int> &indices);
+    // The selected objects' indices, ascending.
+    Q_INVOKABLE QVector<int> selectedIndices() const;
+    // Adds the object to the selection and makes it active, or takes it out.
+    Q_INVOKABLE void toggleSelected(PaintObject *object);
+    Q_INVOKABLE void selectAll();
+    Q_INVOKABLE void clearSelection();
     // What a click on the object at index does under the delete tool: it shrinks away and goes.
     Q_INVOKABLE void deletePaintObjectAt(int index);
     // Deletes the selected object as the delete tool would; nothing without a selection.
@@ -70,9 +93,11 @@ public:
     void removePaintObjectAt(int index);
     // Removes every object at once.
     void clear();
-    // Replaces every object by objects built from the states, in their order, and tells of the
-    // new list once: a list shown in a view is read once, not once an object.
-    void replaceAll(const QVector<ObjectState> &states);
+    // Between these, adds, removals and selections announce the list's and the selection's
+    // changes once, at the end: a step that rebuilds a thousand objects tells the list, the mark
+    // and the panels once.
+    void beginChanges();
+    void endChanges();
     // Ends every running delete shrink at once, taking its object out: afterwards the list holds
     // only objects that stay.
     void finishDeletions();
@@ -82,6 +107,8 @@ public:
 
 signals:
     void activePaintObjectChanged();
+    // Objects came into or left the selection, or the active one changed.
+    void selectionChanged();
     // An object was added to or removed from the list, so ids may have changed.
     void paintObjectsChanged();
     // A paint gesture ended with this object in the scene, at its final size.
@@ -94,34 +121,42 @@ signals:
     void strayPress(QVector3D coordinate, int buttons);
 
 private slots:
-    void paintObjectPicked(uint pickedId);
+    void paintObjectPicked(uint pickedId, int modifiers);
     void removePaintObject(uint objectId);
 
 private:
     QSharedPointer<PaintObject> createPaintObject(PaintObject::Type type,
                                                   const QVector3D &coordinate) const;
     void adopt(int index, const QSharedPointer<PaintObject> &object);
-    void announceSelection(PaintObject *object);
+    // Makes the list the selection with its last object active, telling whoever listens of what
+    // changed; again announces the active object even when it stays the same.
+    void announceSelection(const QVector<PaintObject *> &selection, bool again = false);
+    bool belongsHere(const PaintObject *object) const;
     void takeOut(int index);
     void renumberFrom(int index);
-    void releaseRemovedObjects();
-    // paintObjectsChanged(), unless replaceAll() holds it back for its one at the end.
     void announceListChange();
+    void releaseRemovedObjects();
 
     // Objects already out of the list, kept until the event loop comes back: they are removed
     // from inside their own deletion animation's notification.
     QVector<QSharedPointer<PaintObject>> m_removedObjects;
-    bool m_holdListChanges = false;
     // Started whenever removed objects are released: once Qt 3D has let go of their nodes and
     // geometry, the heap they held goes back to the system (the allocator would keep it).
     QTimer m_freedHeapReturn;
     QVector<QSharedPointer<PaintObject>> m_objects;
     ToolType m_activeTool = ToolType::Cuboid;
     PaintObject *m_activePaintObject = nullptr;
+    QVector<PaintObject *> m_selection;
     // The object of the paint gesture under way, or null.
     PaintObject *m_paintedObject = nullptr;
     // Where the gesture's press hit the plate, and whether its last move sized the object.
     QVector3D m_paintStart;
     bool m_paintSized = false;
+    int m_changesDepth = 0;
+    bool m_listChangePending = false;
+    // The selection as it was when the outermost beginChanges() came.
+    PaintObject *m_activeBeforeChanges = nullptr;
+    QVector<PaintObject *> m_selectionBeforeChanges;
+    bool m_activeAnnouncedAgain = false;
     QString m_activeColor = QStringLiteral("#b22222");
 };

@@ -4,6 +4,7 @@
 #include <Qt3DRender/QPickEvent>
 
 #include "app/shortcuttext.h"
+#include "document/sceneclipboard.h"
 #include "document/scenedocument.h"
 #include "document/scenehistory.h"
 #include "export/picturerender.h"
@@ -14,6 +15,7 @@
 #include "scene/paintentity.h"
 #include "scene/platepointer.h"
 #include "scene/selectionmark.h"
+#include "scene/selectionrectangle.h"
 
 void Blockwerk::registerQmlTypes()
 {
@@ -24,10 +26,12 @@ void Blockwerk::registerQmlTypes()
                                             QStringLiteral("PaintObject type failed"));
     qmlRegisterType<SceneDocument>("ferrowind.sceneDocument", 1, 0, "SceneDocument");
     qmlRegisterType<SceneHistory>("ferrowind.sceneHistory", 1, 0, "SceneHistory");
+    qmlRegisterType<SceneClipboard>("ferrowind.sceneHistory", 1, 0, "SceneClipboard");
     qmlRegisterType<SceneExport>("ferrowind.sceneExport", 1, 0, "SceneExport");
     qmlRegisterType<PictureRender>("ferrowind.pictureRender", 1, 0, "PictureRender");
     qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
     qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
+    qmlRegisterType<SelectionRectangle>("ferrowind.selection", 1, 0, "SelectionRectangle");
     qmlRegisterSingletonType<ShortcutText>(
             "ferrowind.shortcuts", 1, 0, "ShortcutText",
             [](QQmlEngine *, QJSEngine *) -> QObject * { return new ShortcutText; });

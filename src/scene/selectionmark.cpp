@@ -1,9 +1,16 @@
 #include "scene/selectionmark.h"
 
+#include <cstring>
+
+#include <QtCore/QMetaObject>
 #include <QtGui/QColor>
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QCuboidMesh>
 #include <Qt3DExtras/QDiffuseSpecularMaterial>
+#include <Qt3DRender/QAttribute>
+#include <Qt3DRender/QBuffer>
+#include <Qt3DRender/QGeometry>
+#include <Qt3DRender/QGeometryRenderer>
 
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
@@ -32,6 +39,37 @@ SelectionMark::SelectionMark(Qt3DCore::QNode *parent)
     material->setSpecular(QColor(Qt::black));
     m_objectFrame = new WireBox(this, cube, material, barThickness, objectMargin);
     m_partFrame = new WireBox(this, cube, material, barThickness * 0.7f, partMargin);
+
+    // The other selected objects' outlines: one line mesh for all of them, so that a thousand
+    // selected objects cost one entity.
+    m_outlineEntity = new Qt3DCore::QEntity(this);
+    auto *geometry = new Qt3DRender::QGeometry(m_outlineEntity);
+    m_outlineBuffer = new Qt3DRender::QBuffer(geometry);
+    m_outlineAttribute = new Qt3DRender::QAttribute(geometry);
+    m_outlineAttribute->setName(Qt3DRender::QAttribute::defaultPositionAttributeName());
+    m_outlineAttribute->setVertexBaseType(Qt3DRender::QAttribute::Float);
+    m_outlineAttribute->setVertexSize(3);
+    m_outlineAttribute->setAttributeType(Qt3DRender::QAttribute::VertexAttribute);
+    m_outlineAttribute->setBuffer(m_outlineBuffer);
+    m_outlineAttribute->setByteStride(3 * sizeof(float));
+    geometry->addAttribute(m_outlineAttribute);
+    // Lines have no faces to light: every point gets the same normal, up, so that the shading
+    // has something to work with and the lines show the mark's colour as the bars do.
+    m_outlineNormals = new Qt3DRender::QBuffer(geometry);
+    m_outlineNormalAttribute = new Qt3DRender::QAttribute(geometry);
+    m_outlineNormalAttribute->setName(Qt3DRender::QAttribute::defaultNormalAttributeName());
+    m_outlineNormalAttribute->setVertexBaseType(Qt3DRender::QAttribute::Float);
+    m_outlineNormalAttribute->setVertexSize(3);
+    m_outlineNormalAttribute->setAttributeType(Qt3DRender::QAttribute::VertexAttribute);
+    m_outlineNormalAttribute->setBuffer(m_outlineNormals);
+    m_outlineNormalAttribute->setByteStride(3 * sizeof(float));
+    geometry->addAttribute(m_outlineNormalAttribute);
+    m_outlineRenderer = new Qt3DRender::QGeometryRenderer(m_outlineEntity);
+    m_outlineRenderer->setPrimitiveType(Qt3DRender::QGeometryRenderer::Lines);
+    m_outlineRenderer->setGeometry(geometry);
+    m_outlineEntity->addComponent(m_outlineRenderer);
+    m_outlineEntity->addComponent(material);
+    m_outlineEntity->setEnabled(false);
     setEnabled(false);
 }
 
@@ -43,22 +81,123 @@ PaintEntity *SelectionMark::scene() const
 void SelectionMark::setScene(PaintEntity *scene)
 {
     disconnect(m_sceneConnection);
+    disconnect(m_selectionConnection);
     m_scene = scene;
     if (scene) {
         // Announced again when the selected curve's selected control point changes.
         m_sceneConnection = connect(scene, &PaintEntity::activePaintObjectChanged, this, [this] {
             follow(m_scene ? m_scene->activePaintObject() : nullptr);
         });
+        m_selectionConnection =
+                connect(scene, &PaintEntity::selectionChanged, this, &SelectionMark::followOthers);
     }
     follow(scene ? scene->activePaintObject() : nullptr);
+    followOthers();
+}
+
+QVector<PaintObject *> SelectionMark::outlined() const
+{
+    QVector<PaintObject *> objects;
+    for (const auto &object : m_others) {
+        if (object)
+            objects.append(object);
+    }
+    return objects;
+}
+
+QVector<QVector3D> SelectionMark::outlinePoints() const
+{
+    return m_outlinePoints;
+}
+
+void SelectionMark::followOthers()
+{
+    for (const auto &connection : qAsConst(m_otherConnections))
+        disconnect(connection);
+    m_otherConnections.clear();
+    m_others.clear();
+    if (m_scene) {
+        const QVector<PaintObject *> selection = m_scene->selectedPaintObjects();
+        for (PaintObject *object : selection) {
+            if (object == m_scene->activePaintObject())
+                continue;
+            m_others.append(object);
+            m_otherConnections.append(connect(object, &PaintObject::shapeChanged, this,
+                                              &SelectionMark::scheduleOutlines));
+            if (Qt3DCore::QTransform *transform = object->transform())
+                m_otherConnections.append(connect(transform, &Qt3DCore::QTransform::matrixChanged,
+                                                  this, &SelectionMark::scheduleOutlines));
+        }
+    }
+    drawOutlines();
+}
+
+void SelectionMark::scheduleOutlines()
+{
+    if (m_outlinesScheduled)
+        return;
+    m_outlinesScheduled = true;
+    QMetaObject::invokeMethod(this, &SelectionMark::drawOutlines, Qt::QueuedConnection);
+}
+
+void SelectionMark::drawOutlines()
+{
+    m_outlinesScheduled = false;
+    // The twelve edges of a box by the corners they join, corners numbered by their bits x, y, z.
+    static const int edges[12][2] = { { 0, 1 }, { 2, 3 }, { 4, 5 }, { 6, 7 }, { 0, 2 }, { 1, 3 },
+                                      { 4, 6 }, { 5, 7 }, { 0, 4 }, { 1, 5 }, { 2, 6 }, { 3, 7 } };
+    m_outlinePoints.clear();
+    m_outlinePoints.reserve(m_others.size() * 24);
+    for (const auto &object : qAsConst(m_others)) {
+        if (!object)
+            continue;
+        const OrientedBox box = object->boundingBox();
+        const QVector3D half =
+                box.size * 0.5f + QVector3D(objectMargin, objectMargin, objectMargin);
+        QVector3D corners[8];
+        for (int corner = 0; corner < 8; ++corner) {
+            const QVector3D local((corner & 1) ? half.x() : -half.x(),
+                                  (corner & 2) ? half.y() : -half.y(),
+                                  (corner & 4) ? half.z() : -half.z());
+            corners[corner] = box.centre + box.orientation.rotatedVector(local);
+        }
+        for (const auto &edge : edges) {
+            m_outlinePoints.append(corners[edge[0]]);
+            m_outlinePoints.append(corners[edge[1]]);
+        }
+    }
+    QByteArray bytes(int(m_outlinePoints.size() * 3 * sizeof(float)), Qt::Uninitialized);
+    auto *out = reinterpret_cast<float *>(bytes.data());
+    for (const QVector3D &point : qAsConst(m_outlinePoints)) {
+        *out++ = point.x();
+        *out++ = point.y();
+        *out++ = point.z();
+    }
+    m_outlineBuffer->setData(bytes);
+    m_outlineAttribute->setCount(uint(m_outlinePoints.size()));
+    QByteArray normals(bytes.size(), Qt::Uninitialized);
+    auto *normal = reinterpret_cast<float *>(normals.data());
+    for (int i = 0; i < m_outlinePoints.size(); ++i) {
+        *normal++ = 0;
+        *normal++ = 0;
+        *normal++ = 1;
+    }
+    m_outlineNormals->setData(normals);
+    m_outlineNormalAttribute->setCount(uint(m_outlinePoints.size()));
+    m_outlineRenderer->setVertexCount(m_outlinePoints.size());
+    m_outlineEntity->setEnabled(!m_outlinePoints.isEmpty());
+    // The mark shows while anything is selected, the active object framed or not.
+    setEnabled(m_target || !m_outlinePoints.isEmpty());
 }
 
 void SelectionMark::follow(PaintObject *object)
 {
     forget();
     m_target = object;
+    m_objectFrame->setEnabled(object != nullptr);
     if (!object) {
-        setEnabled(false);
+        m_partFrame->setEnabled(false);
+        setEnabled(!m_outlinePoints.isEmpty());
         return;
     }
     m_connections.append(

@@ -4,13 +4,20 @@
 #include <QtCore/QVector>
 #include <Qt3DCore/QEntity>
 
+namespace Qt3DRender {
+class QBuffer;
+class QAttribute;
+class QGeometryRenderer;
+}
+
 class PaintEntity;
 class PaintObject;
 class WireBox;
 
-// The frame drawn around the scene's selected object, and around a curve's selected control
-// point; it follows the object's moves, turns and reshapes, and shows nothing without a
-// selection. A sibling of the scene controller, whose children are the objects alone.
+// The frame drawn around the scene's active object, and around a curve's selected control
+// point, with a thin outline round every other selected object; they follow the objects' moves,
+// turns and reshapes, and show nothing without a selection. A sibling of the scene controller,
+// whose children are the objects alone.
 class SelectionMark : public Qt3DCore::QEntity
 {
     Q_OBJECT
@@ -26,6 +33,10 @@ public:
     // The frames as shown; the part frame is enabled for a curve only.
     WireBox *objectFrame() const;
     WireBox *partFrame() const;
+    // The other selected objects, each outlined by the edges of its box.
+    QVector<PaintObject *> outlined() const;
+    // The outlines' edges as they are drawn: two points a line.
+    QVector<QVector3D> outlinePoints() const;
 
     // A colour that no object can have: none of the palette's and unlike the plate's.
     static const char colorName[];
@@ -36,6 +47,11 @@ private:
     void follow(PaintObject *object);
     void refresh();
     void forget();
+    // Follows the selection's other objects; their outlines are drawn anew once per turn of
+    // the event loop, however many of them moved.
+    void followOthers();
+    void scheduleOutlines();
+    void drawOutlines();
 
     QPointer<PaintEntity> m_scene;
     QPointer<PaintObject> m_target;
@@ -43,4 +59,15 @@ private:
     QMetaObject::Connection m_sceneConnection;
     WireBox *m_objectFrame = nullptr;
     WireBox *m_partFrame = nullptr;
+    QVector<QPointer<PaintObject>> m_others;
+    QVector<QMetaObject::Connection> m_otherConnections;
+    QMetaObject::Connection m_selectionConnection;
+    Qt3DCore::QEntity *m_outlineEntity = nullptr;
+    Qt3DRender::QBuffer *m_outlineBuffer = nullptr;
+    Qt3DRender::QAttribute *m_outlineAttribute = nullptr;
+    Qt3DRender::QBuffer *m_outlineNormals = nullptr;
+    Qt3DRender::QAttribute *m_outlineNormalAttribute = nullptr;
+    Qt3DRender::QGeometryRenderer *m_outlineRenderer = nullptr;
+    QVector<QVector3D> m_outlinePoints;
+    bool m_outlinesScheduled = false;
 };

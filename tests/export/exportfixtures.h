@@ -65,6 +65,29 @@ inline ObjectState curve()
     return state;
 }
 
+// The text as a stamp reads: mirrored on its own x.
+inline ObjectState mirroredText()
+{
+    ObjectState state = text();
+    state.mirror = QVector3D(-1, 1, 1);
+    return state;
+}
+
+// A group, turned and moved, of a cuboid, a mirrored text and a group of a sphere and a curve.
+inline ObjectState nestedGroup()
+{
+    ObjectState inner;
+    inner.type = PaintObject::Type::Group;
+    inner.translation = QVector3D(0.5f, 0, 0);
+    inner.members = { sphere(), curve() };
+    ObjectState outer;
+    outer.type = PaintObject::Type::Group;
+    outer.translation = QVector3D(1, -1, 0);
+    outer.rotation = QVector3D(0, 0, 15);
+    outer.members = { cuboid(), mirroredText(), inner };
+    return outer;
+}
+
 inline QVector<ObjectState> everyKind()
 {
     return { cuboid(), sphere(), cone(), cylinder(), torus(), text(), curve() };

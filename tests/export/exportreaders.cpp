@@ -83,6 +83,11 @@ ReadScene ExportReaders::readWithAssimp(const QString &path)
     }
     bool first = true;
     readNode(scene, scene->mRootNode, aiMatrix4x4(), result, first);
+    for (unsigned c = 0; c < scene->mRootNode->mNumChildren; ++c) {
+        const aiNode *item = scene->mRootNode->mChildren[c];
+        result.items.append(QString::fromUtf8(item->mName.C_Str()));
+        result.itemMeshes.append(int(item->mNumMeshes));
+    }
     return result;
 }
 
@@ -174,6 +179,28 @@ ReadScene ExportReaders::readWithLib3mf(const QString &path)
     }
     if (objects)
         lib3mf_release(objects);
+    PLib3MFModelBuildItemIterator *items = nullptr;
+    if (result.error.isEmpty() && lib3mf_model_getbuilditems(model, &items) == LIB3MF_OK) {
+        while (lib3mf_builditemiterator_movenext(items, &hasNext) == LIB3MF_OK && hasNext) {
+            PLib3MFModelBuildItem *item = nullptr;
+            lib3mf_builditemiterator_getcurrent(items, &item);
+            PLib3MFModelObjectResource *object = nullptr;
+            lib3mf_builditem_getobjectresource(item, &object);
+            char name[256] = {};
+            ULONG needed = 0;
+            lib3mf_object_getnameutf8(object, name, sizeof name, &needed);
+            result.items.append(QString::fromUtf8(name));
+            BOOL isGroup = false;
+            lib3mf_object_iscomponentsobject(object, &isGroup);
+            DWORD count = 1;
+            if (isGroup)
+                lib3mf_componentsobject_getcomponentcount(object, &count);
+            result.itemMeshes.append(int(count));
+            lib3mf_release(object);
+            lib3mf_release(item);
+        }
+        lib3mf_release(items);
+    }
 
     PLib3MFModelAttachment *config = nullptr;
     QByteArray configPath("/Metadata/Slic3r_PE_model.config");

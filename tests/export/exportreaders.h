@@ -20,6 +20,10 @@ struct ReadScene
 {
     QString error;
     QVector<ReadPart> parts;
+    // The names of what stands on the plate: the root's child nodes, or the 3MF build items,
+    // with how many meshes each holds.
+    QStringList items;
+    QVector<int> itemMeshes;
     int triangles = 0;
     QVector3D low;
     QVector3D high;

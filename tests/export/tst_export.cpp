@@ -374,6 +374,8 @@ private Q_SLOTS:
     void everySolidIsClosed_data();
     void everySolidIsClosed();
     void gltfValidatorReportsNoError();
+    void groupIsOneNamedPart_data();
+    void groupIsOneNamedPart();
     void everyFormatCarriesTheSameClosedSurfaces_data();
     void everyFormatCarriesTheSameClosedSurfaces();
     void curveIsOneClosedTube_data();
@@ -511,6 +513,13 @@ void tst_Export::everySolidIsClosed_data()
     ObjectState pointedCone = ExportFixtures::cone();
     pointedCone.shapeValues[2] = 0;
     QTest::newRow("cone with a point") << pointedCone;
+    QTest::newRow("mirrored text") << ExportFixtures::mirroredText();
+    ObjectState twiceMirrored = ExportFixtures::cone();
+    twiceMirrored.mirror = QVector3D(-1, -1, 1);
+    QTest::newRow("cone mirrored twice") << twiceMirrored;
+    ObjectState mirroredGroup = ExportFixtures::nestedGroup();
+    mirroredGroup.mirror = QVector3D(1, 1, -1);
+    QTest::newRow("mirrored nested group") << mirroredGroup;
 }
 
 void tst_Export::everySolidIsClosed()
@@ -564,6 +573,10 @@ void tst_Export::gltfValidatorReportsNoError()
             files << exportTo(scene.objects,
                               QFileInfo(example).baseName() + QLatin1Char('.') + suffix);
     }
+    // AND a nested group with a mirrored text
+    for (const QString &suffix : { QStringLiteral("glb"), QStringLiteral("gltf") })
+        files << exportTo({ ExportFixtures::cuboid(), ExportFixtures::nestedGroup() },
+                          QStringLiteral("group.") + suffix);
     QVERIFY(!files.contains(QString()));
 
     // WHEN the Khronos validator reads them
@@ -806,6 +819,55 @@ void tst_Export::placementWarnings()
     QCOMPARE(warnings.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QVERIFY2(warnings.at(i).startsWith(expected.at(i)), qPrintable(warnings.at(i)));
+}
+
+void tst_Export::groupIsOneNamedPart_data()
+{
+    QTest::addColumn<QString>("suffix");
+    for (const QString &suffix : SceneExporter::suffixes())
+        QTest::newRow(qPrintable(suffix)) << suffix;
+}
+
+void tst_Export::groupIsOneNamedPart()
+{
+    QFETCH(QString, suffix);
+
+    // GIVEN a cuboid and a nested group of four solids of their own colours
+    const QVector<ObjectState> states = { ExportFixtures::torus(), ExportFixtures::nestedGroup() };
+    const QVector<ExportMesh> meshes = MeshCollector::collect(states);
+    QCOMPARE(meshes.size(), 5);
+
+    // WHEN they are exported and read back
+    const QString path = exportTo(states, QStringLiteral("grouped.") + suffix);
+    QVERIFY(!path.isEmpty());
+    const bool threeMf = suffix == QLatin1String("3mf");
+    const ReadScene read =
+            threeMf ? ExportReaders::readWithLib3mf(path) : ExportReaders::readWithAssimp(path);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+
+    // THEN every triangle arrived
+    int triangles = 0;
+    for (const ExportMesh &mesh : meshes)
+        triangles += mesh.triangleCount();
+    QCOMPARE(read.triangles, triangles);
+    if (suffix == QLatin1String("stl")) {
+        QCOMPARE(read.parts.size(), 1);
+        return;
+    }
+
+    // AND the torus stands alone while the group is one named part of its members' meshes,
+    // each in its own colour: in 3MF one named range of the one mesh's triangles
+    if (threeMf) {
+        QCOMPARE(read.volumes,
+                 (QStringList { QStringLiteral("Torus 1"), QStringLiteral("Group 2") }));
+        return;
+    }
+    QCOMPARE(read.items, (QStringList { QStringLiteral("Torus 1"), QStringLiteral("Group 2") }));
+    QCOMPARE(read.itemMeshes.at(1), 4);
+    QCOMPARE(read.parts.size(), 5);
+    for (int i = 1; i < 5; ++i)
+        QVERIFY2(sameColor(shownColor(read.parts.at(i).color, suffix), meshes.at(i).color),
+                 qPrintable(read.parts.at(i).name + ": " + read.parts.at(i).color.name()));
 }
 
 void tst_Export::onlyTheChosenObject()

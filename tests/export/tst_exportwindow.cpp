@@ -30,6 +30,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void exportWritesWhatAReaderAccepts();
+    void dialogNamesWhatASlicerMoves();
     void pictureIsDrawnAtTheAskedSize_data();
     void pictureIsDrawnAtTheAskedSize();
     void failedPictureLeavesNoFile_data();
@@ -130,6 +131,29 @@ void tst_ExportWindow::exportWritesWhatAReaderAccepts()
     QCOMPARE(read.parts.size(), 2);
     QCOMPARE(read.parts.at(0).name, QStringLiteral("Cuboid 1"));
     QCOMPARE(read.parts.at(1).name, QStringLiteral("Sphere 2"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), m_patienceMs);
+}
+
+void tst_ExportWindow::dialogNamesWhatASlicerMoves()
+{
+    // GIVEN a curve, whose tube starts above the plate
+    chooseTool(ToolType::Curve);
+    paint(onPlate(2, -3), onPlate(7, 2));
+    QCOMPARE(m_paintEntity->paintObjects().size(), 1);
+
+    // WHEN File ▸ Export… opens
+    chooseFromFileMenu(QStringLiteral("Export…"));
+    QObject *dialog = m_window->findChild<QObject *>(QStringLiteral("exportDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), m_patienceMs);
+
+    // THEN it names the curve as floating, before anything is written
+    QQuickItem *warnings = item("exportWarnings");
+    QVERIFY(warnings->isVisible());
+    const QString text = warnings->property("text").toString();
+    QVERIFY2(text.contains(QStringLiteral("Curve 1 floats 1.1 mm above the plate")),
+             qPrintable(text));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), m_patienceMs);
 }
 

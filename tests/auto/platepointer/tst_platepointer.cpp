@@ -4,6 +4,8 @@
 #include <QtTest/QTest>
 #include <Qt3DRender/QCamera>
 
+#include "paintobjects/paintobject.h"
+#include "scene/paintentity.h"
 #include "scene/platepointer.h"
 
 // Where the pointer's ray meets the plate, against the point that the camera shows there.
@@ -16,6 +18,8 @@ private Q_SLOTS:
     void findsThePointTheCameraShows_data();
     void findsThePointTheCameraShows();
     void needsAViewAndACamera();
+    void thePlateIsFirstOnlyWhereNoObjectStandsBeforeIt_data();
+    void thePlateIsFirstOnlyWhereNoObjectStandsBeforeIt();
 
 private:
     QPointF toView(const QVector3D &world) const;
@@ -99,6 +103,41 @@ void tst_PlatePointer::needsAViewAndACamera()
     m_view.setSize(QSizeF(800, 560));
     m_pointer.setCamera(nullptr);
     QVERIFY(!m_pointer.plateHitAt(middle, &hit));
+}
+
+void tst_PlatePointer::thePlateIsFirstOnlyWhereNoObjectStandsBeforeIt_data()
+{
+    QTest::addColumn<QVector3D>("aimedAt");
+    QTest::addColumn<bool>("plateFirst");
+
+    // A cuboid over x -3..1 and y -2..2 of the plate, seen from the front.
+    QTest::newRow("bare plate beside it") << QVector3D(8, 0, 0.05f) << true;
+    QTest::newRow("bare plate in front of it") << QVector3D(-1, -4, 0.05f) << true;
+    QTest::newRow("its top") << QVector3D(-1, 0, 1.05f) << false;
+    QTest::newRow("plate hidden behind it") << QVector3D(-1, 2.3f, 0.05f) << false;
+    QTest::newRow("off the plate") << QVector3D(19, 0, 0.05f) << false;
+}
+
+void tst_PlatePointer::thePlateIsFirstOnlyWhereNoObjectStandsBeforeIt()
+{
+    QFETCH(QVector3D, aimedAt);
+    QFETCH(bool, plateFirst);
+    PaintEntity scene;
+    scene.setActiveTool(PaintEntity::ToolType::Cuboid);
+    scene.onBasePlaneMousePressed(QVector3D(-3, -2, 0.05f));
+    scene.onBasePlaneMouseMoved(QVector3D(1, 2, 0.05f));
+    scene.finishPaint();
+    QCOMPARE(scene.paintObjects().size(), 1);
+    m_pointer.setScene(&scene);
+
+    QVector3D hit;
+    QCOMPARE(m_pointer.plateFirstHitAt(toView(aimedAt), &hit), plateFirst);
+    if (plateFirst)
+        QVERIFY((hit - aimedAt).length() < 1e-3f);
+    // Without a scene, nothing stands before the plate.
+    m_pointer.setScene(nullptr);
+    QCOMPARE(m_pointer.plateFirstHitAt(toView(aimedAt), &hit),
+             m_pointer.plateHitAt(toView(aimedAt), &hit));
 }
 
 QTEST_MAIN(tst_PlatePointer)

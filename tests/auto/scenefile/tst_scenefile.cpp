@@ -20,6 +20,7 @@
 #include "document/outputfile.h"
 #include "document/scenefile.h"
 #include "paintobjects/curve.h"
+#include "paintobjects/group.h"
 #include "scene/paintentity.h"
 #include "scenetesting.h"
 #include "unprivileged.h"
@@ -49,9 +50,16 @@ private Q_SLOTS:
     void failureAtAnyPointOfABigSaveKeepsTheOldFile_data();
     void failureAtAnyPointOfABigSaveKeepsTheOldFile();
 
+    void versionOneFilesOpenUnchanged_data();
+    void versionOneFilesOpenUnchanged();
+    void nestedGroupsAndMirrorsComeBackExactly();
+
 private:
     static QByteArray scene(const QJsonArray &objects, int version = 1);
     static QJsonObject sphere();
+    static QJsonObject group(const QJsonArray &members);
+    // Groups in groups, depth deep, round one sphere.
+    static QJsonObject nested(int depth);
     QTemporaryDir m_dir;
 };
 
@@ -82,6 +90,124 @@ QJsonObject tst_SceneFile::sphere()
                            QJsonObject { { "translation", QJsonArray { 1, 2, 3 } },
                                          { "rotation", QJsonArray { 0, 0, 0 } },
                                          { "scale", QJsonArray { 1, 1, 1 } } } } };
+}
+
+QJsonObject tst_SceneFile::group(const QJsonArray &members)
+{
+    return QJsonObject { { "kind", "Group" },
+                         { "transform", sphere()["transform"] },
+                         { "objects", members } };
+}
+
+QJsonObject tst_SceneFile::nested(int depth)
+{
+    QJsonObject object = sphere();
+    for (int i = 0; i < depth; ++i)
+        object = group({ object });
+    return object;
+}
+
+void tst_SceneFile::versionOneFilesOpenUnchanged_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir examples(SceneDocument::examplesFolder());
+    for (const QString &name : examples.entryList({ QStringLiteral("*.blockwerk") })) {
+        QFile file(examples.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (QJsonDocument::fromJson(file.readAll()).object().value("version").toInt() == 1)
+            QTest::newRow(qPrintable(name)) << examples.filePath(name);
+    }
+    // A version-1 file as the first version wrote it: every kind, no group, no mirror.
+    PaintEntity source;
+    for (auto tool : { ToolType::Cuboid, ToolType::Sphere, ToolType::Cone, ToolType::Cylinder,
+                       ToolType::Torus, ToolType::ExtrudedText, ToolType::Curve })
+        SceneTesting::paintEdited(source, tool);
+    QByteArray json = SceneFile::toJson(SceneFile::capture(source));
+    json.replace("\"version\": 2", "\"version\": 1");
+    const QString written = QDir::temp().filePath(QStringLiteral("blockwerk-version-1-%1.blockwerk")
+                                                          .arg(QCoreApplication::applicationPid()));
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(json) == json.size());
+    QTest::newRow("every kind") << written;
+}
+
+void tst_SceneFile::versionOneFilesOpenUnchanged()
+{
+    QFETCH(QString, path);
+
+    // GIVEN a version-1 file
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray objects =
+            QJsonDocument::fromJson(file.readAll()).object().value("objects").toArray();
+
+    // WHEN it is opened and saved again
+    const SceneFileResult read = SceneFile::read(path);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    PaintEntity scene;
+    SceneFile::load(scene, read.objects);
+    const QByteArray saved = SceneFile::toJson(SceneFile::capture(scene));
+
+    // THEN the objects are what the file said, and the saved file is version 2 with every field
+    // the old one had, unchanged; no mirror or group key comes in where there was none
+    QCOMPARE(SceneFile::capture(scene), read.objects);
+    const QJsonObject root = QJsonDocument::fromJson(saved).object();
+    QCOMPARE(root.value("version").toInt(), 2);
+    const QJsonArray savedObjects = root.value("objects").toArray();
+    QCOMPARE(savedObjects.size(), objects.size());
+    for (int i = 0; i < objects.size(); ++i) {
+        const QJsonObject before = objects.at(i).toObject();
+        const QJsonObject after = savedObjects.at(i).toObject();
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(),
+                     qPrintable(QStringLiteral("objects[%1].%2").arg(i).arg(it.key())));
+        QVERIFY(!after.contains("mirror") && !after.contains("objects"));
+    }
+    QCOMPARE(SceneFile::fromJson(saved).objects, read.objects);
+    if (path.startsWith(QDir::tempPath()))
+        QFile::remove(path);
+}
+
+void tst_SceneFile::nestedGroupsAndMirrorsComeBackExactly()
+{
+    // GIVEN a group holding a mirrored text, a curve and a group of two, turned and moved
+    PaintEntity source;
+    SceneTesting::paintEdited(source, ToolType::ExtrudedText);
+    SceneTesting::paintEdited(source, ToolType::Curve);
+    SceneTesting::paintEdited(source, ToolType::Cuboid);
+    SceneTesting::paintEdited(source, ToolType::Torus);
+    source.paintObjects().at(0)->mirrorAcross(0);
+    QVector<ObjectState> members = SceneFile::capture(source);
+    ObjectState inner;
+    inner.type = PaintObject::Type::Group;
+    inner.translation = QVector3D(1, 2, 3);
+    inner.members = members.mid(2);
+    ObjectState outer;
+    outer.type = PaintObject::Type::Group;
+    outer.rotation = QVector3D(0, 0, 30);
+    outer.mirror = QVector3D(1, -1, 1);
+    outer.members = { members.at(0), members.at(1), inner };
+    PaintEntity scene;
+    scene.insertPaintObject(0, outer);
+    const QVector<ObjectState> before = SceneFile::capture(scene);
+    QCOMPARE(before.first().members.size(), 3);
+    QCOMPARE(before.first().members.at(0).mirror, QVector3D(-1, 1, 1));
+
+    // WHEN it is saved and read back
+    const QByteArray json = SceneFile::toJson(before);
+    const SceneFileResult read = SceneFile::fromJson(json);
+
+    // THEN every member's state comes back exactly, in the file's names
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.objects, before);
+    const QJsonObject group =
+            QJsonDocument::fromJson(json).object()["objects"].toArray()[0].toObject();
+    QCOMPARE(group["kind"].toString(), QStringLiteral("Group"));
+    QVERIFY(!group.contains("color"));
+    QCOMPARE(group["mirror"].toArray(), (QJsonArray { 1, -1, 1 }));
+    QCOMPARE(group["objects"].toArray()[2].toObject()["objects"].toArray().size(), 2);
+    QCOMPARE(group["objects"].toArray()[0].toObject()["mirror"].toArray(),
+             (QJsonArray { -1, 1, 1 }));
 }
 
 void tst_SceneFile::saveThenOpenGivesBackEveryProperty_data()
@@ -147,11 +273,11 @@ void tst_SceneFile::fileIsNamedReadableJson()
 
     // The format and version come before the objects; kinds and shape values go by name, and
     // single-precision values in their shortest form.
-    QVERIFY(json.startsWith("{\n    \"format\": \"blockwerk-scene\",\n    \"version\": 1,\n"));
+    QVERIFY(json.startsWith("{\n    \"format\": \"blockwerk-scene\",\n    \"version\": 2,\n"));
     QVERIFY(json.contains("\"kind\": \"Cuboid\""));
     QVERIFY(json.contains("\"zExtent\": 0.3\n"));
     QVERIFY(json.contains("0.55\n"));
-    QCOMPARE(QJsonDocument::fromJson(json).object().value("version").toInt(), 1);
+    QCOMPARE(QJsonDocument::fromJson(json).object().value("version").toInt(), 2);
 }
 
 void tst_SceneFile::outOfRangeValuesAreKept()
@@ -281,6 +407,9 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
     many += "]}";
     const QByteArray deep = "{\"format\": \"blockwerk-scene\", \"version\": 1, \"objects\": "
             + QByteArray(5000, '[') + QByteArray(5000, ']') + '}';
+    QJsonArray manySpheres;
+    for (int i = 0; i < SceneFile::maxObjects; ++i)
+        manySpheres.append(sphere());
     QByteArray badNumber = scene({ with("radius", 7) });
     badNumber.replace("\"radius\": 7", "\"radius\": 1e999");
 
@@ -296,7 +425,30 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
             << QByteArray("{\"format\": \"spreadsheet\", \"version\": 1, \"objects\": []}")
             << "format: not \"blockwerk-scene\"";
     QTest::newRow("newer version")
-            << Make::Contents << scene({}, 2) << "version: 2 is newer than this program reads";
+            << Make::Contents << scene({}, 3) << "version: 3 is newer than this program reads";
+    QTest::newRow("group too deep") << Make::Contents << scene({ nested(Group::maxDepth + 1) })
+                                    << "groups nest deeper than 64";
+    QTest::newRow("group member wrong")
+            << Make::Contents << scene({ group({ sphere(), with("radius", "big") }) })
+            << "objects[0].objects[1].radius: not a number";
+    QTest::newRow("group without members")
+            << Make::Contents
+            << scene({ QJsonObject { { "kind", "Group" },
+                                     { "transform", sphere()["transform"] } } })
+            << "objects[0].objects: missing";
+    QTest::newRow("group of too many")
+            << Make::Contents
+            << QJsonDocument(
+                       QJsonObject { { "format", "blockwerk-scene" },
+                                     { "version", 2 },
+                                     { "objects", QJsonArray { group(manySpheres), sphere() } } })
+                       .toJson(QJsonDocument::Compact)
+            << "more than 100000 objects in the file";
+    QTest::newRow("mirror of 2")
+            << Make::Contents << scene({ with("mirror", QJsonArray { 1, 2, 1 }) })
+            << "objects[0].mirror: not a list of three numbers that are each 1 or -1";
+    QTest::newRow("mirror not a list") << Make::Contents << scene({ with("mirror", -1) })
+                                       << "objects[0].mirror: not a list of three numbers";
     QTest::newRow("unknown kind") << Make::Contents << scene({ sphere(), with("kind", "Teapot") })
                                   << "objects[1].kind: unknown kind \"Teapot\"";
     QTest::newRow("missing field") << Make::Contents << scene({ sphere(), without("radius") })

@@ -131,6 +131,7 @@ private Q_SLOTS:
 
 private:
     void randomSession(quint32 seed, int operations);
+    QString severalObjectsEdit(QRandomGenerator &random, int choice);
 
     std::unique_ptr<PaintEntity> m_scene;
     std::unique_ptr<SceneHistory> m_history;
@@ -668,6 +669,60 @@ void tst_SceneHistory::randomSessionsMatchTheModel()
     }
 }
 
+// One of the edits of the selection (duplicate, group, ungroup, align, distribute, mirror,
+// nudge, delete) or a new selection of a few objects; says what it did.
+QString tst_SceneHistory::severalObjectsEdit(QRandomGenerator &random, int choice)
+{
+    const QVector<PaintObject *> objects = m_scene->paintObjects();
+    // Each edit is a step of its own, never merged with the last.
+    m_history->endBurst();
+    if (choice < 106 || m_scene->selectionCount() == 0) {
+        QVector<PaintObject *> chosen;
+        const int count = random.bounded(1, int(std::min<qsizetype>(5, objects.size())) + 1);
+        for (int i = 0; i < count; ++i)
+            chosen.append(objects.at(random.bounded(int(objects.size()))));
+        m_scene->setActiveTool(ToolType::Select);
+        m_scene->setSelection(chosen);
+        return QStringLiteral("select %1 objects").arg(m_scene->selectionCount());
+    }
+    if (choice < 110) {
+        m_history->duplicateSelection();
+        return QStringLiteral("duplicate");
+    }
+    if (choice < 113) {
+        m_history->groupSelection();
+        return QStringLiteral("group");
+    }
+    if (choice < 116) {
+        m_history->ungroupSelection();
+        return QStringLiteral("ungroup");
+    }
+    if (choice < 119) {
+        const auto alignment = SceneHistory::Align(random.bounded(9));
+        m_history->alignSelection(alignment);
+        return QStringLiteral("align %1").arg(int(alignment));
+    }
+    if (choice < 121) {
+        const int axis = random.bounded(2);
+        m_history->distributeSelection(axis);
+        return QStringLiteral("distribute %1").arg(axis);
+    }
+    if (choice < 124) {
+        const int axis = random.bounded(3);
+        m_history->mirrorSelection(axis);
+        return QStringLiteral("mirror %1").arg(axis);
+    }
+    if (choice < 127) {
+        const QVector3D step(float(random.bounded(-10, 10)) / 10,
+                             float(random.bounded(-10, 10)) / 10, 0);
+        m_history->nudgeSelection(step);
+        m_history->endBurst();
+        return QStringLiteral("nudge selection");
+    }
+    m_history->deleteSelection();
+    return QStringLiteral("delete selection");
+}
+
 // The model is the list of scenes the history must give back: scenes[i] is the scene after i
 // steps. An edit through the same control of the object edited last, with nothing in between,
 // must merge into the last step; anything else starts a new one and drops the redo tail.
@@ -718,9 +773,16 @@ void tst_SceneHistory::randomSession(quint32 seed, int operations)
         const auto objects = m_scene->paintObjects();
         PaintObject *target =
                 objects.isEmpty() ? nullptr : objects.at(random.bounded(int(objects.size())));
-        const int choice = random.bounded(100);
+        const int choice = random.bounded(130);
         QString what;
-        if (choice < 15 || !target) {
+        if (choice >= 100 && target) {
+            // An edit of several objects at once, or a selection of several for the next one.
+            what = severalObjectsEdit(random, choice);
+            const States before = scenes.at(current);
+            last = LastEdit();
+            if (sceneStates(*m_scene) != before)
+                recordStep(false);
+        } else if (choice < 15 || !target) {
             what = QStringLiteral("paint");
             paint(*m_scene, paintTools[random.bounded(7)], randomPoint(), randomPoint());
             last = LastEdit();

@@ -1,0 +1,259 @@
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+#include <QtCore/QSocketNotifier>
+#include <QtCore/QTimer>
+
+#include "document/objectstate.h"
+#include "document/sceneclipboard.h"
+#include "document/scenefile.h"
+#include "document/scenehistory.h"
+#include "mainwindowtest.h"
+#include "paintobjects/paintobject.h"
+#include "scene/paintentity.h"
+
+using ToolType = PaintEntity::ToolType;
+
+namespace {
+
+// The other Blockwerk: a second process with a scene, its history and its clipboard, which
+// either pastes what the clipboard holds into a file, or copies a file's objects and keeps them
+// on the clipboard until its input closes.
+int runOtherProgram(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    PaintEntity scene;
+    SceneHistory history;
+    history.setScene(&scene);
+    SceneClipboard clipboard;
+    clipboard.setHistory(&history);
+    const QString mode = QString::fromLocal8Bit(argv[2]);
+    const QString path = QString::fromLocal8Bit(argv[3]);
+    if (mode == QLatin1String("paste")) {
+        if (!clipboard.paste())
+            return 2;
+        QString error;
+        return SceneFile::write(path, SceneFile::capture(scene), &error) ? 0 : 3;
+    }
+    const SceneFileResult read = SceneFile::read(path);
+    if (!read.ok())
+        return 4;
+    SceneFile::load(scene, read.objects);
+    scene.selectAll();
+    if (!clipboard.copy())
+        return 5;
+    std::puts("copied");
+    std::fflush(stdout);
+    // The clipboard's owner serves it from its event loop while the other window pastes, until
+    // its input closes.
+    QSocketNotifier input(fileno(stdin), QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[64];
+        if (::read(fileno(stdin), buffer, sizeof buffer) <= 0)
+            app.quit();
+    });
+    // Never longer than a minute, should the test go first.
+    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
+} // namespace
+
+// Several objects at once in the real window: Shift+click and the select tool's rectangle in the
+// view, and the clipboard between this window and another Blockwerk.
+class tst_Several : public MainWindowTest
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { setUpProcess(); }
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void shiftClickAndRectangleSelect();
+    void clipboardGoesBetweenTwoPrograms();
+    void garbagePasteSaysWhyUnderTheView();
+
+private:
+    PaintObject *paintCuboid(const QVector3D &from, const QVector3D &to);
+    QPoint topOf(const PaintObject *object) const;
+    QString gestureHint() const;
+    QTemporaryDir m_dir;
+};
+
+void tst_Several::init()
+{
+    openWindow();
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
+    m_scene3D->forceActiveFocus();
+}
+
+void tst_Several::cleanup()
+{
+    closeWindowCleanly();
+}
+
+PaintObject *tst_Several::paintCuboid(const QVector3D &from, const QVector3D &to)
+{
+    chooseTool(ToolType::Cuboid);
+    paint(from, to);
+    return m_paintEntity->paintObjects().constLast();
+}
+
+QPoint tst_Several::topOf(const PaintObject *object) const
+{
+    return toWindow(object->position() + QVector3D(0, 0, float(object->parameters().at(2)) / 2));
+}
+
+QString tst_Several::gestureHint() const
+{
+    return m_window->findChild<QQuickItem *>(QStringLiteral("gestureHint"))
+            ->property("text")
+            .toString();
+}
+
+void tst_Several::shiftClickAndRectangleSelect()
+{
+    // GIVEN three cuboids in a row under the select tool
+    PaintObject *left = paintCuboid(onPlate(-6, 0), onPlate(-4, 2));
+    PaintObject *middle = paintCuboid(onPlate(-1, 0), onPlate(1, 2));
+    PaintObject *right = paintCuboid(onPlate(4, 0), onPlate(6, 2));
+    chooseTool(ToolType::Select);
+
+    // WHEN the left one is clicked and the right one Shift-clicked
+    QTest::mouseMove(m_window, topOf(left));
+    waitFrames(2);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, topOf(left));
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), left);
+    QTest::mouseMove(m_window, topOf(right));
+    waitFrames(2);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::ShiftModifier, topOf(right));
+
+    // THEN both are selected, the right one active
+    QTRY_COMPARE(m_paintEntity->selectionCount(), 2);
+    QCOMPARE(m_paintEntity->activePaintObject(), right);
+
+    // WHEN a drag from the empty plate in front draws a rectangle round the middle and right ones
+    const QPoint from = toWindow(onPlate(-2.5f, -3));
+    const QPoint to = toWindow(onPlate(8, 5)) - QPoint(0, 60);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(m_window, from + (to - from) * step / 8);
+    QTRY_VERIFY(m_window->findChild<QQuickItem *>(QStringLiteral("selectionRectangleFrame"))
+                        ->isVisible());
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, to);
+
+    // THEN exactly those two are selected, and the click that follows deselects nothing
+    QTRY_COMPARE(m_paintEntity->selectedIndices(), (QVector<int> { 1, 2 }));
+    waitFrames(4);
+    QCOMPARE(m_paintEntity->selectedIndices(), (QVector<int> { 1, 2 }));
+    QVERIFY(!m_window->findChild<QQuickItem *>(QStringLiteral("selectionRectangleFrame"))
+                     ->isVisible());
+    Q_UNUSED(middle);
+
+    // AND Escape selects none
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_paintEntity->selectionCount(), 0);
+}
+
+void tst_Several::clipboardGoesBetweenTwoPrograms()
+{
+    // GIVEN two cuboids grouped and a third, all selected
+    paintCuboid(onPlate(-6, 0), onPlate(-4, 2));
+    paintCuboid(onPlate(-1, 0), onPlate(1, 2));
+    paintCuboid(onPlate(4, 0), onPlate(6, 2));
+    chooseTool(ToolType::Select);
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE(m_paintEntity->selectionCount(), 3);
+    m_paintEntity->selectIndices({ 0, 1 });
+    QTest::keyClick(m_window, Qt::Key_G, Qt::ControlModifier);
+    QTRY_COMPARE(m_paintEntity->objectCount(), 2);
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE(m_paintEntity->selectionCount(), 2);
+    const QVector<ObjectState> copied = SceneFile::capture(*m_paintEntity);
+
+    // WHEN they are copied with Ctrl+C and the other program pastes
+    QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(SceneClipboard::mimeType()));
+    const QString pasted = m_dir.filePath(QStringLiteral("pasted.blockwerk"));
+    QProcess other;
+    other.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--other-program"), QStringLiteral("paste"), pasted });
+    // The clipboard is served from this process's event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(other.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(other.exitCode(), 0);
+
+    // THEN it has the same objects, the group whole
+    const SceneFileResult read = SceneFile::read(pasted);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.objects, copied);
+
+    // WHEN the other program copies a scene's objects and this window pastes with Ctrl+V
+    const QString source = m_dir.filePath(QStringLiteral("source.blockwerk"));
+    ObjectState sphere;
+    sphere.type = PaintObject::Type::Sphere;
+    sphere.color = QStringLiteral("#4682b4");
+    sphere.translation = QVector3D(0, -5, 1.05f);
+    sphere.shapeValues = { 1 };
+    QString error;
+    QVERIFY(SceneFile::write(source, { sphere }, &error));
+    other.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--other-program"), QStringLiteral("copy"), source });
+    QVERIFY(other.waitForReadyRead(30000));
+    QCOMPARE(other.readAll().trimmed(), QByteArray("copied"));
+    QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(SceneClipboard::mimeType()));
+    QTest::keyClick(m_window, Qt::Key_V, Qt::ControlModifier);
+
+    // THEN the sphere is here, where it was copied, selected
+    QTRY_COMPARE(m_paintEntity->objectCount(), 3);
+    QCOMPARE(ObjectState::capture(*m_paintEntity->paintObjects().at(2)), sphere);
+    QCOMPARE(m_paintEntity->selectedIndices(), QVector<int> { 2 });
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(30000));
+}
+
+void tst_Several::garbagePasteSaysWhyUnderTheView()
+{
+    // GIVEN a cuboid and prose on the clipboard
+    paintCuboid(onPlate(-1, 0), onPlate(1, 2));
+    const QVector<ObjectState> before = SceneFile::capture(*m_paintEntity);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Shopping: eggs, flour"));
+
+    // WHEN it is pasted with Ctrl+V
+    QTest::keyClick(m_window, Qt::Key_V, Qt::ControlModifier);
+
+    // THEN the line under the view says why nothing was pasted, and nothing changed
+    QTRY_VERIFY2(gestureHint().startsWith(QStringLiteral("Nothing pasted")),
+                 qPrintable(gestureHint()));
+    QCOMPARE(SceneFile::capture(*m_paintEntity), before);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 4 && std::strcmp(argv[1], "--other-program") == 0)
+        return runOtherProgram(argc, argv);
+    tst_Several::initMain();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_Several test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_several.moc"

@@ -103,7 +103,14 @@ bool ExportCommand::run(const Request &request, QString *error)
         return false;
     }
     QStringList leftOut;
-    const QVector<ExportMesh> meshes = MeshCollector::collect(scene.objects, -1, &leftOut);
+    QStringList cutFailures;
+    const QVector<ExportMesh> meshes =
+            MeshCollector::collect(scene.objects, -1, &leftOut, &cutFailures);
+    // A group whose cut cannot be made would print other than it shows: no file at all.
+    if (!cutFailures.isEmpty()) {
+        *error = cutFailures.join(QLatin1String("; "));
+        return false;
+    }
     if (!SceneExporter::write(meshes, request.output, request.mmPerUnit, error)) {
         *error = SceneExporter::withLeftOut(*error, leftOut);
         return false;

@@ -12,7 +12,14 @@ QtObject {
     // What the help lists: the keys as written on them and what they do, in this order.
     readonly property var descriptions: [
         { keys: qsTr("Escape"), action: qsTr("Clear the selection") },
-        { keys: qsTr("Delete, Backspace"), action: qsTr("Delete the selected object") },
+        { keys: qsTr("Shift+click, Ctrl+click"),
+            action: qsTr("Add an object to the selection or take it out, in the view and in the object list") },
+        { keys: qsTr("Drag on the empty plate"),
+            action: qsTr("With the select tool: select the objects inside the rectangle") },
+        { keys: qsTr("Ctrl+A, Ctrl+D"), action: qsTr("Select all objects; duplicate the selection") },
+        { keys: qsTr("Ctrl+C, Ctrl+X, Ctrl+V"), action: qsTr("Copy, cut and paste the selection") },
+        { keys: qsTr("Ctrl+G, Ctrl+Shift+G"), action: qsTr("Group the selection; ungroup it") },
+        { keys: qsTr("Delete, Backspace"), action: qsTr("Delete the selected objects") },
         { keys: qsTr("1 to 9"),
             action: qsTr("Choose a tool, in the grid's order: select, delete, cuboid, sphere, cone, cylinder, torus, text, curve") },
         { keys: qsTr("Left, Right"),

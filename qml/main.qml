@@ -11,6 +11,7 @@ import ferrowind.paintObject 1.0
 import ferrowind.sceneDocument 1.0
 import ferrowind.sceneHistory 1.0
 import ferrowind.selection 1.0
+import ferrowind.solids 1.0
 
 ApplicationWindow {
     id: window
@@ -195,6 +196,19 @@ ApplicationWindow {
             sceneHistory.nudgeSelection(step, repeated);
             // The move bar measures from where the object was when it was selected.
             transformPanel.initialPosition = object.position;
+        }
+    }
+
+    // Groups that hold holes are drawn as their cut; the line under the view says why one is not.
+    GroupCuts {
+        id: groupCuts
+
+        objectName: "groupCuts"
+        scene: paintEntity
+
+        onProblemChanged: {
+            if (problem !== "")
+                gestureHints.showMessage(problem);
         }
     }
 

@@ -16,6 +16,7 @@
 #include "scene/platepointer.h"
 #include "scene/selectionmark.h"
 #include "scene/selectionrectangle.h"
+#include "solids/groupcuts.h"
 
 void Blockwerk::registerQmlTypes()
 {
@@ -32,6 +33,7 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterType<ObjectListModel>("ferrowind.selection", 1, 0, "ObjectListModel");
     qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
     qmlRegisterType<SelectionRectangle>("ferrowind.selection", 1, 0, "SelectionRectangle");
+    qmlRegisterType<GroupCuts>("ferrowind.solids", 1, 0, "GroupCuts");
     qmlRegisterSingletonType<ShortcutText>(
             "ferrowind.shortcuts", 1, 0, "ShortcutText",
             [](QQmlEngine *, QJSEngine *) -> QObject * { return new ShortcutText; });

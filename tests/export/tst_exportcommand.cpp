@@ -104,6 +104,23 @@ void tst_ExportCommand::initTestCase()
     writeFile(m_dir.filePath(QStringLiteral("cut.blockwerk")), tower.left(tower.size() / 2));
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.blockwerk")));
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("refused/taken.stl")));
+    // A group with a hole whose two solids meet along one edge only: their union is no solid.
+    ObjectState block;
+    block.type = PaintObject::Type::Cuboid;
+    block.color = QStringLiteral("#b22222");
+    block.shapeValues = { 2, 2, 1 };
+    ObjectState corner = block;
+    corner.translation = QVector3D(2, 2, 0);
+    ObjectState hole = block;
+    hole.hole = true;
+    hole.shapeValues = { 0.5, 0.5, 3 };
+    ObjectState group;
+    group.type = PaintObject::Type::Group;
+    group.members = { block, corner, hole };
+    QString error;
+    QVERIFY2(SceneFile::write(m_dir.filePath(QStringLiteral("uncuttable.blockwerk")),
+                              { block, group }, &error),
+             qPrintable(error));
 }
 
 void tst_ExportCommand::convertsEveryExample_data()
@@ -204,6 +221,10 @@ void tst_ExportCommand::refusesWithOneLine_data()
     QTest::newRow("no scene") << QStringList { "--export", out } << out << "scene file";
     QTest::newRow("two scenes") << QStringList { "--export", out, tower, tower } << out << "one";
     QTest::newRow("no output") << QStringList { tower, "--export" } << QString() << "export";
+    QTest::newRow("a group whose cut cannot be made")
+            << QStringList { "--export", out, dir + "uncuttable.blockwerk" } << out
+            << "Group 2: cannot cut it: Group 2/Cuboid 2 touches the others only along an edge";
+    // The one object beside the group is fine: the whole scene is refused all the same.
     QTest::newRow("unknown option")
             << QStringList { "--export", out, "--colour", "red", tower } << out << "colour";
 }

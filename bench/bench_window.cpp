@@ -35,8 +35,12 @@
 #include <Qt3DCore/QNode>
 #include <Qt3DRender/QRenderSettings>
 
+#include "document/scenedocument.h"
+#include "document/scenefile.h"
+#include "document/scenehistory.h"
 #include "export/picturerender.h"
 #include "export/sceneexport.h"
+#include "export/sceneexporter.h"
 #include "framerecorder.h"
 #include "objectcounter.h"
 #include "ownwork.h"
@@ -482,6 +486,97 @@ int runPaintAndClear(bool blockwerk, const Kind &kind, int n)
                    .arg(before)
                    .arg(painted)
                    .arg(after));
+    return 0;
+}
+
+// A scene of n small cuboids on a grid, as a file on disk.
+QVector<ObjectState> cuboidGrid(int n)
+{
+    QVector<ObjectState> states;
+    states.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        ObjectState state;
+        state.type = PaintObject::Type::Cuboid;
+        state.color = QStringLiteral("#4682b4");
+        state.translation = QVector3D(-16 + (i % 32), -11 + (i / 32) % 22, 1 + 0.01f * (i / 704));
+        state.rotation = QVector3D(0, 0, 15);
+        state.shapeValues = { 0.8, 0.6, 1 };
+        states.append(state);
+    }
+    return states;
+}
+
+// A big scene in the main window: File > Open of n cuboids, how soon the window answers after it
+// (a posted event, and then the first frame drawn), the undo of a delete, the exports of every
+// format, the peak memory, and the quit (the window and everything in it gone).
+int runBigScene(int n)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.blockwerk"));
+    QString error;
+    if (!SceneFile::write(path, cuboidGrid(n), &error))
+        fail(error);
+    auto scene = std::make_unique<Scene>(true);
+    scene->waitForPlate();
+    auto *document = scene->root()->findChild<SceneDocument *>(QStringLiteral("sceneDocument"));
+    auto *history = scene->root()->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
+    auto *sceneExport = scene->root()->findChild<SceneExport *>(QStringLiteral("sceneExport"));
+    if (!document || !history || !sceneExport)
+        fail(QStringLiteral("no document, history or export in the main window"));
+
+    QElapsedTimer timer;
+    timer.start();
+    if (!document->open(path))
+        fail(QStringLiteral("cannot open ") + path);
+    const double openMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    QEventLoop answer;
+    QTimer::singleShot(0, &answer, &QEventLoop::quit);
+    answer.exec();
+    const double answerMs = timer.nsecsElapsed() / 1e6;
+    scene->frames(1, longWaitMs);
+    const double frameMs = timer.nsecsElapsed() / 1e6;
+
+    PaintEntity *paintEntity = qobject_cast<PaintEntity *>(document->scene());
+    paintEntity->deletePaintObjectAt(n / 2);
+    paintEntity->finishDeletions();
+    timer.restart();
+    history->undo();
+    const double undoMs = timer.nsecsElapsed() / 1e6;
+
+    QStringList exports;
+    for (const QString &suffix : SceneExporter::suffixes()) {
+        timer.restart();
+        if (!sceneExport->exportScene(folder.filePath(QStringLiteral("big.") + suffix), false,
+                                      SceneExporter::defaultMmPerUnit))
+            fail(QStringLiteral("cannot export ") + suffix);
+        exports << QStringLiteral("export_%1_ms=%2").arg(suffix, ms(timer.nsecsElapsed() / 1e6));
+    }
+    const long peakKb = statusKb("VmHWM");
+
+    // The quit as the program does it: the window closes, then the program ends; a large scene
+    // is left to the end of the process instead of being taken apart.
+    document->setModified(false);
+    timer.restart();
+    scene->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const bool early = Blockwerk::finishLargeSceneEarly(scene->root());
+    if (!early) {
+        scene.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const double quitMs = timer.nsecsElapsed() / 1e6;
+    report(QStringLiteral(
+                   "bigscene n=%1 open_ms=%2 answer_ms=%3 first_frame_ms=%4 undo_delete_ms=%5 "
+                   "%6 quit_ms=%7 peak_rss_kb=%8")
+                   .arg(n)
+                   .arg(ms(openMs), ms(answerMs), ms(frameMs), ms(undoMs), exports.join(' '),
+                        ms(quitMs))
+                   .arg(peakKb));
+    if (early) {
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     return 0;
 }
 
@@ -1279,7 +1374,8 @@ int main(int argc, char *argv[])
                                     QStringLiteral("n"), QStringLiteral("1"));
     // One measurement, as the driver runs it.
     const QCommandLineOption mode(QStringLiteral("mode"),
-                                  QStringLiteral("startup|frames|drag|idle|clear|picture|hover"),
+                                  QStringLiteral("startup|frames|drag|idle|clear|picture|hover|"
+                                                 "bigscene"),
                                   QStringLiteral("mode"));
     const QCommandLineOption scene(QStringLiteral("scene"), QStringLiteral("blockwerk|bare"),
                                    QStringLiteral("scene"), QStringLiteral("blockwerk"));
@@ -1328,6 +1424,8 @@ int main(int argc, char *argv[])
                        parser.value(idleSeconds).toInt());
     if (what == QLatin1String("clear"))
         return runPaintAndClear(blockwerk, *measured, toInts(parser.value(counts)).value(0, 20));
+    if (what == QLatin1String("bigscene"))
+        return runBigScene(toInts(parser.value(counts)).value(0, 1000));
     if (what == QLatin1String("hover"))
         return runHover(toInts(parser.value(counts)).value(0, 0), parser.value(samples).toInt(),
                         parser.value(hoverWindow).toInt());

@@ -12,6 +12,7 @@ import ferrowind.paintObject 1.0
 import ferrowind.sceneDocument 1.0
 import ferrowind.sceneHistory 1.0
 import ferrowind.selection 1.0
+import ferrowind.solids 1.0
 import ferrowind.units 1.0
 
 ApplicationWindow {
@@ -165,8 +166,10 @@ ApplicationWindow {
             close.accepted = false;
             return;
         }
-        // Tear the scene down while the engine that created it is still alive.
-        paintEntity.destroy();
+        // Tear the scene down while the engine that created it is still alive; a large one is
+        // left to the end of the process, which Qt 3D would keep for minutes taking it apart.
+        if (!sceneDocument.endsWithoutTeardown())
+            paintEntity.destroy();
     }
 
     // Every edit of the scene goes through here and becomes a step that undo takes back.
@@ -300,6 +303,19 @@ ApplicationWindow {
             sceneHistory.nudgeSelection(step.times(Units.toUnits(snap) / sceneKeys.fineStep),
                                         repeated);
             window.showSelectionPosition();
+        }
+    }
+
+    // Groups that hold holes are drawn as their cut; the line under the view says why one is not.
+    GroupCuts {
+        id: groupCuts
+
+        objectName: "groupCuts"
+        scene: paintEntity
+
+        onProblemChanged: {
+            if (problem !== "")
+                gestureHints.showMessage(problem);
         }
     }
 
@@ -455,6 +471,7 @@ ApplicationWindow {
                             id: extrudedTextPanel
 
                             objectName: "extrudedTextPanel"
+                            maximumLength: maxTextLength
                             anchors.top: commonObjectPanel.bottom
                             anchors.topMargin: 20
                             anchors.left: parent.left

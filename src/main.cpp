@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
@@ -46,5 +49,12 @@ int main(int argc, char *argv[])
             Qt::QueuedConnection);
     engine.load(url);
 
-    return app.exec();
+    const int status = app.exec();
+    if (!engine.rootObjects().isEmpty()
+        && Blockwerk::finishLargeSceneEarly(engine.rootObjects().constFirst())) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+    return status;
 }

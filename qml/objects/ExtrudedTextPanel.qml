@@ -14,6 +14,8 @@ Rectangle {
     // object produced before: each edit has to reach the object selected now.
     property var textInput: qsTr("Text")
     property string initialText: qsTr("Text")
+    // The longest text the scene file keeps and the window still builds at once.
+    property int maximumLength: 1000
     // The selected text's face and depth (scene units), written by the selection before showing.
     property string initialFontName: "DejaVu Sans"
     property real initialDepth: 0.25
@@ -51,6 +53,7 @@ Rectangle {
         TextInput {
             objectName: "textInput"
             color: "white"
+            maximumLength: rootRectangle.maximumLength
             font.pointSize: 16
             activeFocusOnTab: true
             Accessible.role: Accessible.EditableText

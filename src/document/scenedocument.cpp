@@ -269,6 +269,17 @@ bool SceneDocument::autosave()
     return false;
 }
 
+bool SceneDocument::endsWithoutTeardown() const
+{
+    return m_scene && m_scene->paintObjects().size() >= largeSceneObjects;
+}
+
+void SceneDocument::endSession()
+{
+    m_autosaveTimer.stop();
+    m_autosave.reset();
+}
+
 QString SceneDocument::examplesFolder()
 {
     const QString installed =

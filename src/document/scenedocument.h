@@ -35,6 +35,8 @@ class SceneDocument : public QObject
 
 public:
     static constexpr int maxRecentFiles = 8;
+    // From how many objects the program ends without taking the scene apart.
+    static constexpr int largeSceneObjects = 500;
 
     explicit SceneDocument(QObject *parent = nullptr);
     ~SceneDocument() override;
@@ -79,6 +81,12 @@ public:
     Q_INVOKABLE void discardRecovery();
     // Writes the recovery copy now, as the timer does.
     Q_INVOKABLE bool autosave();
+    // Whether the scene is so large that the program ends without taking it apart (see
+    // Blockwerk::finishLargeSceneEarly()).
+    Q_INVOKABLE bool endsWithoutTeardown() const;
+    // The last call into a document whose program ends without destroying it: its own recovery
+    // copy and its locks go, as its destructor would see to.
+    void endSession();
 
     // Where the example scenes are: beside the installed program or in the source tree.
     static QString examplesFolder();

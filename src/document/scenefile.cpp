@@ -517,7 +517,10 @@ QVector<ObjectState> SceneFile::capture(const PaintEntity &scene)
 
 void SceneFile::load(PaintEntity &scene, const QVector<ObjectState> &objects)
 {
+    // One announcement of the new list: a list shown in a view is read once, not once an object.
+    scene.beginChanges();
     scene.clear();
     for (int i = 0; i < objects.size(); ++i)
         scene.insertPaintObject(i, objects.at(i));
+    scene.endChanges();
 }

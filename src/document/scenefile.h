@@ -27,7 +27,8 @@ public:
     static constexpr int formatVersion = 2;
     static constexpr int maxObjects = 100000;
     static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
-    static constexpr int maxTextLength = 10000;
+    // A text's outline is triangulated as one: beyond this, building it takes seconds.
+    static constexpr int maxTextLength = 1000;
     // The largest magnitude of any number in a file: positions, angles, scales and sizes.
     static constexpr double maxMagnitude = 1e6;
     static QString formatName();

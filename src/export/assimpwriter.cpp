@@ -302,12 +302,15 @@ SceneOwner sceneOf(const QVector<ExportMesh> &parts, bool linearColors, bool fac
     scene->mRootNode = new aiNode("Blockwerk scene");
     scene->mNumMeshes = count;
     scene->mMeshes = new aiMesh *[count]();
-    scene->mNumMaterials = count;
-    scene->mMaterials = new aiMaterial *[count]();
+    // STL keeps no colour, and the pre-transform step its exporter runs pairs every material
+    // with every mesh: one material for all keeps that step linear in the parts.
+    const unsigned materials = facetNormals ? std::min(count, 1u) : count;
+    scene->mNumMaterials = materials;
+    scene->mMaterials = new aiMaterial *[materials]();
     aiMesh **const meshes = scene->mMeshes;
     ParallelLoop::run(int(count), [&](int i) {
         const ExportMesh &part = parts.at(i);
-        meshes[i] = facetNormals ? facetMeshOf(part, unsigned(i)) : aiMeshOf(part, unsigned(i));
+        meshes[i] = facetNormals ? facetMeshOf(part, 0) : aiMeshOf(part, unsigned(i));
         // OBJ names its groups by the meshes: a group's members all go under the group's name.
         if (meshesNamedByPart && !part.group.isEmpty())
             meshes[i]->mName = aiString(part.group.toStdString());
@@ -319,7 +322,8 @@ SceneOwner sceneOf(const QVector<ExportMesh> &parts, bool linearColors, bool fac
     std::map<QString, size_t> groupNodes;
     for (unsigned i = 0; i < count; ++i) {
         const ExportMesh &part = parts.at(int(i));
-        scene->mMaterials[i] = aiMaterialOf(part, linearColors);
+        if (i < materials)
+            scene->mMaterials[i] = aiMaterialOf(part, linearColors);
         if (!part.group.isEmpty()) {
             const auto found = groupNodes.find(part.group);
             if (found != groupNodes.end()) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
@@ -103,8 +104,22 @@ bool ExportCommand::run(const Request &request, QString *error)
         return false;
     }
     QStringList leftOut;
-    const QVector<ExportMesh> meshes = MeshCollector::collect(scene.objects, -1, &leftOut);
-    if (!SceneExporter::write(meshes, request.output, request.mmPerUnit, error)) {
+    QStringList cutFailures;
+    QVector<ExportMesh> meshes;
+    bool written = false;
+    try {
+        meshes = MeshCollector::collect(scene.objects, -1, &leftOut, &cutFailures);
+        // A group whose cut cannot be made would print other than it shows: no file at all.
+        if (!cutFailures.isEmpty()) {
+            *error = cutFailures.join(QLatin1String("; "));
+            return false;
+        }
+        written = SceneExporter::write(meshes, request.output, request.mmPerUnit, error);
+    } catch (const std::bad_alloc &) {
+        *error = SceneExporter::outOfMemory(request.output);
+        return false;
+    }
+    if (!written) {
         *error = SceneExporter::withLeftOut(*error, leftOut);
         return false;
     }

@@ -19,6 +19,7 @@
 #include "paintobjects/group.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
+#include "solids/solidboolean.h"
 
 namespace {
 
@@ -230,20 +231,81 @@ QString problemOf(const ExportMesh &mesh)
     return QString();
 }
 
-// Appends the meshes of the object's solids: one of its own, or one per member of a group, its
-// members' members included, each with its own colour and named after it. A solid that gives
-// no part says why in problems, by its name; a group's holes cut its solids and are no part.
+// What the objects give: their parts, the lines for what gives none, and the groups whose cut
+// cannot be made.
+struct Collected
+{
+    QVector<ExportMesh> meshes;
+    QStringList problems;
+    QStringList cutFailures;
+};
+
+bool holdsHoles(const Group &group)
+{
+    const QVector<PaintObject *> members = group.members();
+    return std::any_of(members.cbegin(), members.cend(),
+                       [](const PaintObject *member) { return member->isHole(); });
+}
+
 void appendMeshes(const PaintObject &object, const QString &name, const QString &group,
-                  QVector<ExportMesh> *meshes, QStringList *problems)
+                  Collected *out);
+
+// A group with holes is one part: its solids' union minus its holes' union, each member's
+// shape as it would export (a group among them cut first), in the first solid's colour.
+void appendCut(const Group &object, const QString &name, const QString &group, Collected *out)
+{
+    Collected solids;
+    Collected holes;
+    const QVector<PaintObject *> members = object.members();
+    for (int i = 0; i < members.size(); ++i) {
+        const PaintObject *member = members.at(i);
+        appendMeshes(*member,
+                     name + QLatin1Char('/') + MeshCollector::partName(member->type(), i + 1),
+                     QString(), member->isHole() ? &holes : &solids);
+    }
+    out->problems += solids.problems + holes.problems;
+    out->cutFailures += solids.cutFailures + holes.cutFailures;
+    if (!solids.cutFailures.isEmpty() || !holes.cutFailures.isEmpty())
+        return;
+    if (solids.meshes.isEmpty()) {
+        out->problems.append(
+                MeshCollector::tr("%1 left out: it holds holes and no solid").arg(name));
+        return;
+    }
+    SolidResult cut = SolidBoolean::combine(solids.meshes, holes.meshes);
+    if (cut.failed()) {
+        out->cutFailures.append(
+                MeshCollector::tr("%1: cannot cut it: %2").arg(name, cut.message()));
+        return;
+    }
+    if (cut.mesh.isEmpty()) {
+        out->problems.append(
+                MeshCollector::tr("%1 left out: its holes take away all of it").arg(name));
+        return;
+    }
+    cut.mesh.name = name;
+    cut.mesh.group = group;
+    out->meshes.append(cut.mesh);
+}
+
+// Appends the meshes of the object's solids: one of its own, or one per member of a group, its
+// members' members included, each with its own colour and named after it; a group with holes
+// gives its cut instead. A solid that gives no part says why in problems, by its name.
+void appendMeshes(const PaintObject &object, const QString &name, const QString &group,
+                  Collected *out)
 {
     if (const auto *asGroup = qobject_cast<const Group *>(&object)) {
+        if (holdsHoles(*asGroup)) {
+            appendCut(*asGroup, name, group, out);
+            return;
+        }
         const QVector<PaintObject *> members = asGroup->members();
         for (int i = 0; i < members.size(); ++i) {
             if (!members.at(i)->isHole())
                 appendMeshes(*members.at(i),
                              name + QLatin1Char('/')
                                      + MeshCollector::partName(members.at(i)->type(), i + 1),
-                             group, meshes, problems);
+                             group, out);
         }
         return;
     }
@@ -251,64 +313,64 @@ void appendMeshes(const PaintObject &object, const QString &name, const QString 
     const QString problem =
             mesh.isEmpty() ? MeshCollector::tr("it has no surface") : problemOf(mesh);
     if (!problem.isEmpty()) {
-        problems->append(MeshCollector::tr("%1 left out: %2").arg(name, problem));
+        out->problems.append(MeshCollector::tr("%1 left out: %2").arg(name, problem));
         return;
     }
     mesh.name = name;
     mesh.group = group;
-    meshes->append(mesh);
+    out->meshes.append(mesh);
 }
 
 // One object's part, or a group's members' meshes, with the reasons for what gives none. The
 // object is rebuilt in a scratch scene of its own: its Qt 3D nodes are gone before the next one
 // is built, so a large scene never holds all of them at once.
-QVector<ExportMesh> partOf(const ObjectState &state, int number, QStringList *problems)
+Collected partOf(const ObjectState &state, int number)
 {
+    Collected collected;
     // A hole only cuts the solids of its group: on its own it is no part of what is printed.
     if (state.hole)
-        return {};
+        return collected;
     PaintEntity scratch;
     const PaintObject *object = scratch.insertPaintObject(0, state);
-    QVector<ExportMesh> meshes;
     const QString name = MeshCollector::partName(state.type, number);
     if (!object) {
-        problems->append(MeshCollector::tr("%1 left out: %2")
-                                 .arg(name, MeshCollector::tr("it could not be built")));
-        return meshes;
+        collected.problems.append(MeshCollector::tr("%1 left out: %2")
+                                          .arg(name, MeshCollector::tr("it could not be built")));
+        return collected;
     }
-    appendMeshes(*object, name, state.type == PaintObject::Type::Group ? name : QString(), &meshes,
-                 problems);
-    return meshes;
+    appendMeshes(*object, name, state.type == PaintObject::Type::Group ? name : QString(),
+                 &collected);
+    return collected;
 }
 
 } // namespace
 
 QVector<ExportMesh> MeshCollector::collect(const QVector<ObjectState> &states, int onlyIndex,
-                                           QStringList *leftOut)
+                                           QStringList *leftOut, QStringList *cutFailures)
 {
     QVector<int> wanted;
     for (int i = 0; i < states.size(); ++i) {
         if (onlyIndex < 0 || onlyIndex >= states.size() || i == onlyIndex)
             wanted.append(i);
     }
-    QVector<QVector<ExportMesh>> objectParts(wanted.size());
-    QVector<QStringList> problems(wanted.size());
-    QVector<ExportMesh> *const out = objectParts.data();
-    QStringList *const why = problems.data();
+    QVector<Collected> objectParts(wanted.size());
+    Collected *const out = objectParts.data();
     // The scratch scenes have no aspect engine: their Qt 3D nodes are plain objects of the thread
     // that made them, so several threads can each build and read objects of their own.
-    ParallelLoop::run(wanted.size(), [&](int k) {
-        out[k] = partOf(states.at(wanted.at(k)), wanted.at(k) + 1, &why[k]);
-    });
-    if (leftOut) {
-        for (const QStringList &reasons : qAsConst(problems))
-            *leftOut += reasons;
-    }
+    ParallelLoop::run(wanted.size(),
+                      [&](int k) { out[k] = partOf(states.at(wanted.at(k)), wanted.at(k) + 1); });
     QVector<ExportMesh> parts;
     parts.reserve(wanted.size());
-    for (QVector<ExportMesh> &meshes : objectParts) {
-        for (ExportMesh &mesh : meshes)
+    for (Collected &collected : objectParts) {
+        for (ExportMesh &mesh : collected.meshes)
             parts.append(std::move(mesh));
+        if (leftOut)
+            *leftOut += collected.problems;
+        // Without a list of its own a failed cut is at least named among what is left out.
+        if (cutFailures)
+            *cutFailures += collected.cutFailures;
+        else if (leftOut)
+            *leftOut += collected.cutFailures;
     }
     return parts;
 }

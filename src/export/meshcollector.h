@@ -27,9 +27,13 @@ public:
     // An object that is no solid (flat, like a cuboid of no height, or with coordinates that are
     // not finite, like a cone of length 0) gives no part: one line for each in leftOut
     // ("Cone 3 left out: it is flat (no thickness to print)"), never silently. A hole gives no
-    // part either: it only cuts the solids of its group.
+    // part either: it only cuts the solids of its group. A group that holds holes gives one
+    // part, its solids' union minus its holes; a group whose cut cannot be made gives none and
+    // one line in cutFailures ("Group 2: cannot cut it: Group 2/Text 1 intersects itself"),
+    // which an export must not ignore.
     static QVector<ExportMesh> collect(const QVector<ObjectState> &states, int onlyIndex = -1,
-                                       QStringList *leftOut = nullptr);
+                                       QStringList *leftOut = nullptr,
+                                       QStringList *cutFailures = nullptr);
     // The welded world-space mesh of one live object.
     static ExportMesh meshOf(const PaintObject &object);
     // "Cuboid 3": the kind as the user knows it and the object's 1-based place in the scene.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QtCore/QThread>
@@ -18,13 +20,24 @@ public:
     // Runs step(i) once for every i from 0 to count - 1 and returns when all have run. The steps
     // run on up to maxThreads threads, the calling one among them, each taking the next i when
     // it is free, so step must only touch what belongs to its i.
+    // A step that throws (out of memory, say) stops the others from taking more, and the first
+    // exception is thrown again here once every thread has ended: none escapes a thread.
     template<typename Step>
     static void run(int count, const Step &step)
     {
         std::atomic<int> next { 0 };
+        std::mutex failureLock;
+        std::exception_ptr failure;
         const auto work = [&]() {
-            for (int i = next++; i < count; i = next++)
-                step(i);
+            try {
+                for (int i = next++; i < count; i = next++)
+                    step(i);
+            } catch (...) {
+                next = count;
+                const std::lock_guard<std::mutex> hold(failureLock);
+                if (!failure)
+                    failure = std::current_exception();
+            }
         };
         const int threadCount = std::min({ QThread::idealThreadCount(), maxThreads, count });
         std::vector<std::unique_ptr<QThread>> helpers;
@@ -35,5 +48,7 @@ public:
         work();
         for (const auto &helper : helpers)
             helper->wait();
+        if (failure)
+            std::rethrow_exception(failure);
     }
 };

@@ -1,5 +1,7 @@
 #include "export/sceneexport.h"
 
+#include <new>
+
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -65,10 +67,20 @@ bool SceneExport::exportScene(const QString &location, bool selectedOnly, double
     if (only == -2)
         return fail(tr("No object is selected."));
     QStringList leftOut;
-    const QVector<ExportMesh> meshes =
-            MeshCollector::collect(SceneFile::capture(*m_scene), only, &leftOut);
-    if (!SceneExporter::write(meshes, path, mmPerUnit, &error))
-        return fail(SceneExporter::withLeftOut(error, leftOut));
+    QStringList cutFailures;
+    try {
+        const QVector<ExportMesh> meshes =
+                MeshCollector::collect(SceneFile::capture(*m_scene), only, &leftOut, &cutFailures);
+        // A group drawn uncut would print other than the user means: nothing is written.
+        if (!cutFailures.isEmpty())
+            return fail(tr("%1 was not written: %2")
+                                .arg(QDir::toNativeSeparators(path),
+                                     cutFailures.join(QLatin1String("; "))));
+        if (!SceneExporter::write(meshes, path, mmPerUnit, &error))
+            return fail(SceneExporter::withLeftOut(error, leftOut));
+    } catch (const std::bad_alloc &) {
+        return fail(SceneExporter::outOfMemory(path));
+    }
     emit written(QFileInfo(path).absoluteFilePath());
     if (!leftOut.isEmpty())
         emit objectsLeftOut(

@@ -132,6 +132,10 @@ bool writeFormat(const QVector<ExportMesh> &meshes, SceneExporter::Format format
         break;
     }
     if (!done) {
+        // Assimp catches an allocation that failed inside it and says nothing.
+        if (reason.isEmpty())
+            reason = QStringLiteral("the exporter failed without a reason, most likely out of "
+                                    "memory");
         *error = fileFailed ? reason : QStringLiteral("cannot export %1: %2").arg(shown, reason);
         return false;
     }
@@ -213,4 +217,10 @@ QString SceneExporter::withLeftOut(const QString &error, const QStringList &left
     if (leftOut.isEmpty() || !error.contains(QLatin1String("nothing to export")))
         return error;
     return error + QStringLiteral(" (") + leftOut.join(QStringLiteral("; ")) + QLatin1Char(')');
+}
+
+QString SceneExporter::outOfMemory(const QString &path)
+{
+    return QStringLiteral("cannot export %1: out of memory; export fewer objects at a time")
+            .arg(QDir::toNativeSeparators(path));
 }

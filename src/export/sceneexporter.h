@@ -37,4 +37,6 @@ public:
     // A failure's line with the objects that were left out, when they are why nothing was
     // exported.
     static QString withLeftOut(const QString &error, const QStringList &leftOut);
+    // The line for an export that ran out of memory.
+    static QString outOfMemory(const QString &path);
 };

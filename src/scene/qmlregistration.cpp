@@ -16,6 +16,7 @@
 #include "scene/platepointer.h"
 #include "scene/selectionmark.h"
 #include "scene/selectionrectangle.h"
+#include "solids/groupcuts.h"
 #include "view/movedrag.h"
 #include "view/objectmeasure.h"
 #include "view/plategrid.h"
@@ -42,6 +43,7 @@ void Blockwerk::registerQmlTypes()
             "ferrowind.units", 1, 0, "Units",
             [](QQmlEngine *, QJSEngine *) -> QObject * { return new SceneUnits; });
     qmlRegisterType<SelectionRectangle>("ferrowind.selection", 1, 0, "SelectionRectangle");
+    qmlRegisterType<GroupCuts>("ferrowind.solids", 1, 0, "GroupCuts");
     qmlRegisterSingletonType<ShortcutText>(
             "ferrowind.shortcuts", 1, 0, "ShortcutText",
             [](QQmlEngine *, QJSEngine *) -> QObject * { return new ShortcutText; });

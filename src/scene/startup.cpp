@@ -6,6 +6,8 @@
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 
+#include "document/scenedocument.h"
+#include "document/scenefile.h"
 #include "fonts/shippedfonts.h"
 #include "geometry/units.h"
 #include "scene/qmlregistration.h"
@@ -36,9 +38,26 @@ void Blockwerk::setUpEngine(QQmlEngine &engine, const QString &startupFile)
     engine.rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"),
                                              QVariant(Units::plateThickness));
     engine.rootContext()->setContextProperty(QStringLiteral("startupFile"), startupFile);
+    engine.rootContext()->setContextProperty(QStringLiteral("maxTextLength"),
+                                             QVariant(SceneFile::maxTextLength));
 }
 
 QUrl Blockwerk::mainDocumentUrl()
 {
     return QUrl(QStringLiteral("qrc:/qml/main.qml"), QUrl::TolerantMode);
+}
+
+bool Blockwerk::finishLargeSceneEarly(QObject *mainWindow)
+{
+    auto *document = mainWindow ? mainWindow->findChild<SceneDocument *>() : nullptr;
+    if (!document || !document->endsWithoutTeardown())
+        return false;
+    // QML's Settings write what changed since their last write when they go.
+    const QList<QObject *> objects = mainWindow->findChildren<QObject *>();
+    for (QObject *object : objects) {
+        if (qstrcmp(object->metaObject()->className(), "QQmlSettings") == 0)
+            delete object;
+    }
+    document->endSession();
+    return true;
 }

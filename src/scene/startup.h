@@ -2,6 +2,7 @@
 
 #include <QtCore/QString>
 
+class QObject;
 class QQmlEngine;
 class QUrl;
 
@@ -18,5 +19,13 @@ void setUpIdentity();
 void setUpEngine(QQmlEngine &engine, const QString &startupFile = QString());
 // The main document in the resource bundle.
 QUrl mainDocumentUrl();
+
+// Qt 3D takes a scene apart node by node, and each removal scans the removals before it that no
+// frame has handled yet: ten thousand objects keep a closed program busy for minutes. With a
+// scene that large (SceneDocument::endsWithoutTeardown()) the main window's end does what someone
+// relies on (the recovery copy and its lock go, the settings are written) and returns true: the
+// caller then ends the process at once and leaves the memory to the system. False, with nothing
+// done, for a smaller scene.
+bool finishLargeSceneEarly(QObject *mainWindow);
 
 } // namespace Blockwerk

@@ -88,6 +88,23 @@ inline ObjectState nestedGroup()
     return outer;
 }
 
+// A group, turned and moved, of a plate 4 x 1 x 0.3 units and a cylinder of radius 0.15 through
+// it as a hole (40 x 10 x 3 mm and 1.5 mm at 10 mm per unit).
+inline ObjectState plateWithAHole()
+{
+    ObjectState plate =
+            stateOf(PaintObject::Type::Cuboid, "#4682b4", { 0, 0, 0.2f }, {}, { 4, 1, 0.3 });
+    ObjectState hole = stateOf(PaintObject::Type::Cylinder, "#808080", { 1.4f, 0, 0.2f },
+                               { 90, 0, 0 }, { 1, 0.15 });
+    hole.hole = true;
+    ObjectState group;
+    group.type = PaintObject::Type::Group;
+    group.translation = QVector3D(2, -3, 0.1f);
+    group.rotation = QVector3D(0, 0, 30);
+    group.members = { plate, hole };
+    return group;
+}
+
 inline QVector<ObjectState> everyKind()
 {
     return { cuboid(), sphere(), cone(), cylinder(), torus(), text(), curve() };

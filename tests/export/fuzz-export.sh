@@ -6,7 +6,11 @@
 # punctuation and white space alone and write only digits, or only printable characters, so that
 # the mutations reach past the parser into the values.
 #
-#   fuzz-export.sh PROGRAM EXAMPLES_DIR FAILURES_DIR [RUNS_PER_EXAMPLE]
+#   fuzz-export.sh PROGRAM EXAMPLES_DIR FAILURES_DIR [RUNS_PER_EXAMPLE [SEEDS_DIR...]]
+#
+# Beside the examples, every scene in the SEEDS_DIRs is mutated too: files at the reader's limits
+# and files of the format's later versions (groups, mirrors, holes), so that the mutations start
+# next to the edges and reach the newer readers.
 #
 # A failing input is kept in FAILURES_DIR with the command that reproduces it.
 set -uo pipefail
@@ -15,6 +19,7 @@ program=$1
 examples=$2
 failures=$3
 runs=${4:-100}
+seeds=("${@:5}")
 command -v zzuf >/dev/null || { echo "zzuf is not installed: run scripts/install-deps.sh"; exit 1; }
 
 work=$(mktemp -d)
@@ -74,7 +79,7 @@ export -f run_one
 
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
-mapfile -t scenes < <(find "$examples" -name '*.blockwerk' | sort)
+mapfile -t scenes < <(find "$examples" "${seeds[@]}" -name '*.blockwerk' | sort)
 [ ${#scenes[@]} -gt 0 ] || { echo "no example scenes in $examples"; exit 1; }
 for scene in "${scenes[@]}"; do
   for seed in $(seq 1 "$runs"); do echo "$scene $seed"; done

@@ -11,6 +11,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMatrix4x4>
 #include <QtTest/QSignalSpy>
@@ -386,6 +387,10 @@ private Q_SLOTS:
     void objNormals();
     void placementWarnings_data();
     void placementWarnings();
+    void groupWithAHoleIsItsCut_data();
+    void groupWithAHoleIsItsCut();
+    void groupsThatGiveNoSolidSaySo_data();
+    void groupsThatGiveNoSolidSaySo();
     void onlyTheChosenObject();
     void failedExportLeavesTheOldFile();
     void refusals_data();
@@ -520,6 +525,19 @@ void tst_Export::everySolidIsClosed_data()
     ObjectState mirroredGroup = ExportFixtures::nestedGroup();
     mirroredGroup.mirror = QVector3D(1, 1, -1);
     QTest::newRow("mirrored nested group") << mirroredGroup;
+    QTest::newRow("turned group with a hole") << ExportFixtures::plateWithAHole();
+    ObjectState letterCut;
+    letterCut.type = PaintObject::Type::Group;
+    ObjectState letter = ExportFixtures::text();
+    letter.text = QStringLiteral("O");
+    letter.rotation = QVector3D();
+    ObjectState bar = ExportFixtures::cuboid();
+    bar.hole = true;
+    bar.rotation = QVector3D();
+    bar.translation = letter.translation + QVector3D(0.4f, 0.4f, 0);
+    bar.shapeValues = { 3, 0.1, 2 };
+    letterCut.members = { letter, bar };
+    QTest::newRow("text O cut through") << letterCut;
 }
 
 void tst_Export::everySolidIsClosed()
@@ -868,6 +886,107 @@ void tst_Export::groupIsOneNamedPart()
     for (int i = 1; i < 5; ++i)
         QVERIFY2(sameColor(shownColor(read.parts.at(i).color, suffix), meshes.at(i).color),
                  qPrintable(read.parts.at(i).name + ": " + read.parts.at(i).color.name()));
+}
+
+void tst_Export::groupWithAHoleIsItsCut_data()
+{
+    QTest::addColumn<QString>("suffix");
+    for (const QString &suffix : SceneExporter::suffixes())
+        QTest::newRow(qPrintable(suffix)) << suffix;
+}
+
+// The plate 40 x 10 x 3 mm with a hole of radius 1.5 mm through it: one closed part, in the
+// plate's colour, whose volume is the plate's less the hole's polygon of 50 slices.
+void tst_Export::groupWithAHoleIsItsCut()
+{
+    QFETCH(QString, suffix);
+
+    // GIVEN the plate with its hole, beside a torus
+    const QVector<ObjectState> states = { ExportFixtures::torus(),
+                                          ExportFixtures::plateWithAHole() };
+    QStringList leftOut;
+    const QVector<ExportMesh> meshes = MeshCollector::collect(states, -1, &leftOut);
+    QCOMPARE(leftOut, QStringList());
+    QCOMPARE(meshes.size(), 2);
+    QCOMPARE(meshes.at(1).name, QStringLiteral("Group 2"));
+    QCOMPARE(meshes.at(1).color, QColor(ExportFixtures::plateWithAHole().members.at(0).color));
+
+    // WHEN it is exported and read back
+    const QString path = exportTo(states, QStringLiteral("holed.") + suffix);
+    QVERIFY(!path.isEmpty());
+    const bool threeMf = suffix == QLatin1String("3mf");
+    const ReadScene read =
+            threeMf ? ExportReaders::readWithLib3mf(path) : ExportReaders::readWithAssimp(path);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+
+    // THEN the reader finds every triangle of the cut
+    QCOMPARE(read.triangles, meshes.at(0).triangleCount() + meshes.at(1).triangleCount());
+    if (suffix != QLatin1String("stl")) {
+        QCOMPARE(read.parts.size(), 2);
+        return;
+    }
+
+    // AND admesh finds the plate closed with the volume the hole leaves, in cubic millimetres
+    const QString plateOnly =
+            exportTo({ ExportFixtures::plateWithAHole() }, QStringLiteral("plate.stl"), 10);
+    QProcess admesh;
+    admesh.setProcessEnvironment(toolEnvironment());
+    admesh.start(QStringLiteral("admesh"), { plateOnly });
+    QVERIFY2(admesh.waitForFinished(120000), "admesh did not finish");
+    const AdmeshReport report { QString::fromLocal8Bit(admesh.readAllStandardOutput()) };
+    QCOMPARE(report.value(QStringLiteral("Total disconnected facets")), 0.0);
+    QCOMPARE(report.value(QStringLiteral("Backwards edges")), 0.0);
+    const int slices = 50;
+    const double radius = 1.5;
+    const double polygon = slices / 2.0 * radius * radius * std::sin(2 * M_PI / slices);
+    const double expected = 40 * 10 * 3 - polygon * 3;
+    const double tessellationError = (M_PI * radius * radius - polygon) * 3;
+    const QRegularExpression volumeLine(QStringLiteral("Volume\\s*:\\s*([0-9.]+)"));
+    const double volume = volumeLine.match(report.output).captured(1).toDouble();
+    QVERIFY2(std::abs(volume - expected) < 0.1 * tessellationError,
+             qPrintable(QStringLiteral("%1 mm3, expected %2").arg(volume).arg(expected)));
+}
+
+void tst_Export::groupsThatGiveNoSolidSaySo_data()
+{
+    QTest::addColumn<ObjectState>("group");
+    QTest::addColumn<QString>("leftOut");
+    QTest::addColumn<QString>("cutFailure");
+
+    ObjectState swallowed = ExportFixtures::plateWithAHole();
+    swallowed.members[1].shapeValues = { 10, 5 };
+    QTest::newRow("a hole larger than its solid")
+            << swallowed << "Group 1 left out: its holes take away all of it" << QString();
+    ObjectState holesOnly = ExportFixtures::plateWithAHole();
+    holesOnly.members[0].hole = true;
+    QTest::newRow("holes only") << holesOnly << "Group 1 left out: it holds holes and no solid"
+                                << QString();
+    ObjectState edge = ExportFixtures::plateWithAHole();
+    ObjectState corner = edge.members.at(0);
+    corner.rotation = QVector3D();
+    edge.members[0].rotation = QVector3D();
+    corner.translation +=
+            QVector3D(float(corner.shapeValues.at(0)), float(corner.shapeValues.at(1)), 0);
+    edge.members.insert(1, corner);
+    QTest::newRow("solids that meet along an edge")
+            << edge << QString()
+            << "Group 1: cannot cut it: Group 1/Cuboid 2 touches the others only along an edge "
+               "or at a point";
+}
+
+void tst_Export::groupsThatGiveNoSolidSaySo()
+{
+    QFETCH(ObjectState, group);
+    QFETCH(QString, leftOut);
+    QFETCH(QString, cutFailure);
+
+    QStringList named;
+    QStringList failures;
+    const QVector<ExportMesh> meshes = MeshCollector::collect({ group }, -1, &named, &failures);
+
+    QVERIFY(meshes.isEmpty());
+    QCOMPARE(named, leftOut.isEmpty() ? QStringList() : QStringList { leftOut });
+    QCOMPARE(failures, cutFailure.isEmpty() ? QStringList() : QStringList { cutFailure });
 }
 
 void tst_Export::onlyTheChosenObject()

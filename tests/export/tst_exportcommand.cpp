@@ -85,6 +85,7 @@ private Q_SLOTS:
     void pipeAsTheSceneIsRefusedAtOnce();
     void objectsLeftOutAreNamedOnStandardError_data();
     void objectsLeftOutAreNamedOnStandardError();
+    void outOfMemorySaysSo();
 
 private:
     QTemporaryDir m_dir;
@@ -103,6 +104,23 @@ void tst_ExportCommand::initTestCase()
     writeFile(m_dir.filePath(QStringLiteral("cut.blockwerk")), tower.left(tower.size() / 2));
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.blockwerk")));
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("refused/taken.stl")));
+    // A group with a hole whose two solids meet along one edge only: their union is no solid.
+    ObjectState block;
+    block.type = PaintObject::Type::Cuboid;
+    block.color = QStringLiteral("#b22222");
+    block.shapeValues = { 2, 2, 1 };
+    ObjectState corner = block;
+    corner.translation = QVector3D(2, 2, 0);
+    ObjectState hole = block;
+    hole.hole = true;
+    hole.shapeValues = { 0.5, 0.5, 3 };
+    ObjectState group;
+    group.type = PaintObject::Type::Group;
+    group.members = { block, corner, hole };
+    QString error;
+    QVERIFY2(SceneFile::write(m_dir.filePath(QStringLiteral("uncuttable.blockwerk")),
+                              { block, group }, &error),
+             qPrintable(error));
 }
 
 void tst_ExportCommand::convertsEveryExample_data()
@@ -203,6 +221,10 @@ void tst_ExportCommand::refusesWithOneLine_data()
     QTest::newRow("no scene") << QStringList { "--export", out } << out << "scene file";
     QTest::newRow("two scenes") << QStringList { "--export", out, tower, tower } << out << "one";
     QTest::newRow("no output") << QStringList { tower, "--export" } << QString() << "export";
+    QTest::newRow("a group whose cut cannot be made")
+            << QStringList { "--export", out, dir + "uncuttable.blockwerk" } << out
+            << "Group 2: cannot cut it: Group 2/Cuboid 2 touches the others only along an edge";
+    // The one object beside the group is fine: the whole scene is refused all the same.
     QTest::newRow("unknown option")
             << QStringList { "--export", out, "--colour", "red", tower } << out << "colour";
 }
@@ -379,6 +401,41 @@ void tst_ExportCommand::objectsLeftOutAreNamedOnStandardError()
     QVERIFY2(run.errors.endsWith(message) && run.errors.count(QLatin1Char('\n')) == 1,
              qPrintable(run.errors));
     QCOMPARE(QFileInfo::exists(output), exitCode == 0);
+}
+
+void tst_ExportCommand::outOfMemorySaysSo()
+{
+#ifdef BLOCKWERK_SANITIZED
+    QSKIP("the sanitizer's shadow memory needs more address space than the limit leaves");
+#endif
+    // GIVEN a scene whose export needs more memory than the process may take
+    QByteArray objects;
+    for (int i = 0; i < 20000; ++i) {
+        objects += QByteArray(i ? "," : "")
+                + R"({"kind": "Sphere", "color": "red", "radius": 0.4, "transform":
+                     {"translation": [0, 0, 1], "rotation": [0, 0, 0], "scale": [1, 1, 1]}})";
+    }
+    const QString scene = m_dir.filePath(QStringLiteral("large.blockwerk"));
+    writeFile(scene,
+              R"({"format": "blockwerk-scene", "version": 1, "objects": [)" + objects + "]}");
+    const QString output = m_dir.filePath(QStringLiteral("large.obj"));
+
+    // WHEN it is exported with a gigabyte of address space
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("sh"),
+                  { QStringLiteral("-c"), QStringLiteral("ulimit -v 1000000 && exec \"$0\" \"$@\""),
+                    QStringLiteral(BLOCKWERK_PROGRAM), QStringLiteral("--export"), output, scene });
+    QVERIFY(program.waitForFinished(120000));
+
+    // THEN it ends with 1 and says why, and writes nothing
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(errors.contains(QStringLiteral("large.obj: out of memory")), qPrintable(errors));
+    QVERIFY(!QFileInfo::exists(output));
 }
 
 // The expected parts are built in this process the way the program builds them: on its headless

@@ -4,6 +4,9 @@
 #                                           with status 255 (-1) and maps no window
 #   startup.sh close <xwindowprobe> <app>   the window closes like a window manager closes it:
 #                                           the process ends with 0 and the QML engine said nothing
+#   startup.sh closelarge <xwindowprobe> <app>
+#                                           the same with a scene too large to take apart: the
+#                                           process ends with 0, leaves no recovery copy or lock
 #   startup.sh commandline <xwindowprobe> <app>
 #                                           --version, --help and a usage error print and end
 #                                           the process before any window, Qt's own options still
@@ -78,6 +81,26 @@ close)
       "$work/stderr"; then
     fail "the QML engine reported problems"
   fi
+  ;;
+closelarge)
+  # A scene too large to take apart one node after another: the program ends without doing so,
+  # and what an end must do is done all the same.
+  python3 - "$work/large.blockwerk" <<'PY'
+import json, sys
+box = lambda i: {"kind": "Cuboid", "color": "#4682b4", "xExtent": 0.8, "yExtent": 0.6,
+                 "zExtent": 1, "transform": {"translation": [i % 32 - 16, i // 32 - 11, 1],
+                                             "rotation": [0, 0, 15], "scale": [1, 1, 1]}}
+json.dump({"format": "blockwerk-scene", "version": 1, "objects": [box(i) for i in range(600)]},
+          open(sys.argv[1], "w"))
+PY
+  "$app" "$work/large.blockwerk" 2>"$work/stderr" &
+  close_and_expect $! "window" 3000 0
+  if grep -Ei 'qml|qrc:|ReferenceError|TypeError|SyntaxError|is not a type|Cannot assign' \
+      "$work/stderr"; then
+    fail "the QML engine reported problems"
+  fi
+  left=$(find "$work/data" -name '*.lock' -o -name 'session-*' 2>/dev/null)
+  [ -z "$left" ] || fail "recovery files left behind: $left"
   ;;
 nodisplay)
   # Each case: how the display is (not) given, then the arguments.

@@ -5,8 +5,10 @@
 #include <QtTest/QTest>
 #include <Qt3DCore/QTransform>
 
+#include "document/scenefile.h"
 #include "paintobjects/paintobject.h"
 #include "paintobjecttesting.h"
+#include "scene/objectlistmodel.h"
 #include "scene/paintentity.h"
 
 using PaintObjectTesting::click;
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void removedObjectNoLongerReachesTheScene_data();
     void removedObjectNoLongerReachesTheScene();
     void destructionReleasesEveryObject();
+    void openingAScenePublishesTheListOnce();
 
 private:
     static void press(PaintEntity &scene, ToolType tool, int count = 1);
@@ -687,6 +690,33 @@ void tst_PaintEntity::destructionReleasesEveryObject()
     // THEN
     QCOMPARE(PaintObject::liveCount(), 0);
     QCOMPARE(selectionSpy.count(), 0);
+}
+
+void tst_PaintEntity::openingAScenePublishesTheListOnce()
+{
+    // GIVEN a scene of a few objects shown in the object list
+    PaintEntity scene;
+    ObjectState cuboid;
+    cuboid.type = PaintObject::Type::Cuboid;
+    cuboid.color = QStringLiteral("#4682b4");
+    cuboid.shapeValues = { 1, 1, 1 };
+    SceneFile::load(scene, { cuboid, cuboid, cuboid });
+    ObjectListModel list;
+    list.setScene(&scene);
+    QSignalSpy changed(&scene, &PaintEntity::paintObjectsChanged);
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+
+    // WHEN a scene of many objects replaces it
+    const QVector<ObjectState> many(200, cuboid);
+    SceneFile::load(scene, many);
+
+    // THEN the list is read anew once, not once an object (each read is as long as the list)
+    QCOMPARE(scene.paintObjects().size(), many.size());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(list.rowCount(), many.size());
+    for (int i = 0; i < many.size(); ++i)
+        QCOMPARE(scene.paintObjects().at(i)->id(), uint(i));
 }
 
 QTEST_MAIN(tst_PaintEntity)

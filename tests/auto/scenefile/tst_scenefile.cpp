@@ -512,7 +512,7 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
             << Make::Contents << scene({ textWith("depth", "deep") })
             << "objects[0].depth: not a number";
     QTest::newRow("text too long")
-            << Make::Contents << scene({ text }) << "objects[0].text: longer than 10000 characters";
+            << Make::Contents << scene({ text }) << "objects[0].text: longer than 1000 characters";
     QTest::newRow("too many objects")
             << Make::Contents << many << "objects: more than 100000 objects";
     QTest::newRow("over 64 MiB") << Make::Huge << QByteArray() << "larger than 64 MiB";

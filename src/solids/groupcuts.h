@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QTimer>
+
+#include "solids/solidjobs.h"
+
+namespace Qt3DCore {
+class QEntity;
+}
+namespace Qt3DRender {
+class QBuffer;
+class QGeometryRenderer;
+}
+namespace Qt3DExtras {
+class QDiffuseSpecularMaterial;
+}
+class Group;
+class PaintEntity;
+
+// Shows every group of the scene that holds holes as its cut: the union of its solids minus its
+// holes, in the colour of its first solid, with the holes drawn translucent where they are. An
+// edit of the group or a member asks the jobs for a new cut; the view keeps the last one until
+// it comes. A cut that cannot be made leaves the group drawn uncut and says why in problem().
+class GroupCuts : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(PaintEntity *scene READ scene WRITE setScene NOTIFY sceneChanged)
+    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
+
+public:
+    explicit GroupCuts(QObject *parent = nullptr);
+    ~GroupCuts() override;
+
+    PaintEntity *scene() const;
+    void setScene(PaintEntity *scene);
+    // Why the last group whose cut failed is drawn uncut; empty while every cut is made.
+    QString problem() const;
+    // True while some group waits for its cut.
+    Q_INVOKABLE bool isBusy() const;
+    // The triangles of the group's cut as drawn now; 0 while it is drawn uncut.
+    int shownTriangles(const Group *group) const;
+
+signals:
+    void sceneChanged();
+    void problemChanged();
+
+private:
+    struct Shown
+    {
+        QPointer<Group> group;
+        QVector<QMetaObject::Connection> connections;
+        Qt3DCore::QEntity *cut = nullptr;
+        Qt3DRender::QGeometryRenderer *renderer = nullptr;
+        Qt3DRender::QBuffer *buffer = nullptr;
+        Qt3DExtras::QDiffuseSpecularMaterial *material = nullptr;
+        QString failure;
+        int triangles = 0;
+    };
+
+    void rescan();
+    void track(uint key, Group *group);
+    void untrack(uint key);
+    void schedule(uint key);
+    void requestDirty();
+    void showResult(uint key, const SolidResult &result);
+    void conceal(Shown &shown, bool concealed);
+    void updateProblem();
+    QString nameOf(const Group *group) const;
+
+    QPointer<PaintEntity> m_scene;
+    QVector<QMetaObject::Connection> m_sceneConnections;
+    SolidJobs m_jobs;
+    QHash<uint, Shown> m_shown;
+    QHash<const Group *, uint> m_keys;
+    uint m_nextKey = 1;
+    QSet<uint> m_dirty;
+    QTimer m_requestTimer;
+    QString m_problem;
+};

@@ -1,0 +1,133 @@
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <Qt3DCore/QEntity>
+
+#include "document/objectstate.h"
+#include "paintobjects/group.h"
+#include "scene/paintentity.h"
+#include "solids/groupcuts.h"
+
+namespace {
+
+ObjectState cuboid(QVector3D centre, QVector3D extents, bool hole = false)
+{
+    ObjectState state;
+    state.type = PaintObject::Type::Cuboid;
+    state.color = QStringLiteral("#b22222");
+    state.translation = centre;
+    state.shapeValues = { extents.x(), extents.y(), extents.z() };
+    state.hole = hole;
+    return state;
+}
+
+ObjectState group(const QVector<ObjectState> &members)
+{
+    ObjectState state;
+    state.type = PaintObject::Type::Group;
+    state.members = members;
+    return state;
+}
+
+ObjectState plateWithHole(float side)
+{
+    return group(
+            { cuboid({ 0, 0, 1 }, { 4, 2, 1 }), cuboid({ 0, 0, 1 }, { side, side, 2 }, true) });
+}
+
+bool shown(const PaintObject *object)
+{
+    return object->solidEntities().constFirst()->isEnabled();
+}
+
+} // namespace
+
+class tst_GroupCuts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aGroupWithHolesIsDrawnAsItsCut();
+    void anEditRecomputesAndUngroupGivesTheMembersBack();
+    void aFailedCutLeavesTheGroupUncutAndSaysWhy();
+};
+
+void tst_GroupCuts::aGroupWithHolesIsDrawnAsItsCut()
+{
+    // GIVEN a scene with a plate with a hole, grouped, and a lone cuboid
+    PaintEntity scene;
+    GroupCuts cuts;
+    cuts.setScene(&scene);
+    auto *holed = qobject_cast<Group *>(scene.insertPaintObject(0, plateWithHole(1)));
+    scene.insertPaintObject(1, cuboid({ 5, 5, 1 }, { 1, 1, 1 }));
+    QVERIFY(holed);
+
+    // WHEN the cut is done
+    QTRY_VERIFY(!cuts.isBusy());
+
+    // THEN the plate is drawn as the cut, the hole translucent where it is, the cuboid as it was
+    QVERIFY(cuts.shownTriangles(holed) > 12);
+    QVERIFY(!shown(holed->members().at(0)));
+    QVERIFY(shown(holed->members().at(1)));
+    QVERIFY(holed->members().at(1)->isHole());
+    QVERIFY(shown(scene.paintObjects().at(1)));
+    QCOMPARE(cuts.problem(), QString());
+}
+
+void tst_GroupCuts::anEditRecomputesAndUngroupGivesTheMembersBack()
+{
+    PaintEntity scene;
+    GroupCuts cuts;
+    cuts.setScene(&scene);
+    auto *holed = qobject_cast<Group *>(scene.insertPaintObject(0, plateWithHole(1)));
+    QTRY_VERIFY(!cuts.isBusy());
+    const int before = cuts.shownTriangles(holed);
+
+    // WHEN the hole is moved to the plate's end, so that it notches it
+    holed->setMembers({ cuboid({ 0, 0, 1 }, { 4, 2, 1 }), cuboid({ 2, 0, 1 }, { 1, 1, 2 }, true) });
+
+    // THEN the last cut stays drawn until the new one comes, and the plate stays hidden
+    QVERIFY(cuts.shownTriangles(holed) == before);
+    QVERIFY(!shown(holed->members().at(0)));
+    QTRY_VERIFY(!cuts.isBusy());
+    QVERIFY(cuts.shownTriangles(holed) > 0);
+    QVERIFY(cuts.shownTriangles(holed) != before);
+
+    // WHEN the hole becomes a solid, THEN the group is drawn member by member, uncut
+    holed->members().at(1)->setHole(false);
+    QTRY_VERIFY(!cuts.isBusy());
+    QCOMPARE(cuts.shownTriangles(holed), 0);
+    QVERIFY(shown(holed->members().at(0)));
+
+    // WHEN it is a hole again and the group is taken out of the scene (as Ungroup does), THEN
+    // nothing of the cut is left
+    holed->members().at(1)->setHole(true);
+    QTRY_VERIFY(cuts.shownTriangles(holed) > 0);
+    scene.removePaintObjectAt(0);
+    QTRY_VERIFY(!cuts.isBusy());
+    QVERIFY(scene.findChildren<Qt3DCore::QEntity *>(QStringLiteral("groupCut")).isEmpty());
+}
+
+void tst_GroupCuts::aFailedCutLeavesTheGroupUncutAndSaysWhy()
+{
+    PaintEntity scene;
+    GroupCuts cuts;
+    QSignalSpy problem(&cuts, &GroupCuts::problemChanged);
+    cuts.setScene(&scene);
+    // Two solids that meet along one edge only: their union is no solid.
+    auto *bad = qobject_cast<Group *>(scene.insertPaintObject(
+            0,
+            group({ cuboid({ 0, 0, 1 }, { 2, 2, 1 }), cuboid({ 2, 2, 1 }, { 2, 2, 1 }),
+                    cuboid({ 0, 0, 1 }, { 0.5f, 0.5f, 2 }, true) })));
+
+    QTRY_VERIFY(!cuts.isBusy());
+
+    QCOMPARE(cuts.shownTriangles(bad), 0);
+    QVERIFY(shown(bad->members().at(0)) && shown(bad->members().at(1)));
+    QCOMPARE(problem.count(), 1);
+    QCOMPARE(cuts.problem(),
+             QStringLiteral("Group 1 is shown uncut: Group 1/Cuboid 2 touches the others only "
+                            "along an edge or at a point"));
+}
+
+QTEST_MAIN(tst_GroupCuts)
+#include "tst_groupcuts.moc"

@@ -28,6 +28,11 @@ ApplicationWindow {
     readonly property PaintEntity paintEntity: sceneView.scene
     // The selected object, null also while the view has no scene (at start and at the end).
     readonly property PaintObject selectedObject: paintEntity !== null ? paintEntity.activePaintObject : null
+    // True while the position field is being told where the object is: that echo is no move.
+    // Without it, an object whose shown position and translation do not map onto each other
+    // exactly (a group's centre from its members' box) would move a little on every echo and
+    // echo again, without end.
+    property bool showingSelectionPosition: false
 
     // Chooses a tool as a click on its button in the grid does.
     function chooseTool(tool) {
@@ -103,7 +108,7 @@ ApplicationWindow {
     // selection may have changed.
     function moveSelectionAlong(mode, shown) {
         const object = paintEntity.activePaintObject;
-        if (object === null)
+        if (object === null || showingSelectionPosition)
             return;
         const now = Units.shownPosition(object);
         let wanted;
@@ -135,8 +140,11 @@ ApplicationWindow {
     // The move bar and the position field take up where the selected object is now.
     function showSelectionPosition() {
         const object = paintEntity ? paintEntity.activePaintObject : null;
-        if (object !== null)
-            transformPanel.initialPosition = Units.shownPosition(object);
+        if (object === null)
+            return;
+        showingSelectionPosition = true;
+        transformPanel.initialPosition = Units.shownPosition(object);
+        showingSelectionPosition = false;
     }
 
     function findToolButton(item, tool) {
@@ -595,7 +603,7 @@ ApplicationWindow {
                         return;
                     colorPanel.setCurrentItem(object.color);
                     transformPanel.rotationEnabled = object.type !== PaintObject.Curve;
-                    transformPanel.initialPosition = Units.shownPosition(object);
+                    window.showSelectionPosition();
                     transformPanel.initialAngle = object.rotation;
                     transformPanel.reset();
                     transformPanel.visible = true;

@@ -8,6 +8,7 @@
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
+#include <Qt3DCore/QEntity>
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "document/sceneclipboard.h"
 #include "document/scenefile.h"
 #include "document/scenehistory.h"
+#include "geometry/objectbounds.h"
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
@@ -88,6 +90,7 @@ private Q_SLOTS:
     void shiftClickAndRectangleSelect();
     void clipboardGoesBetweenTwoPrograms();
     void garbagePasteSaysWhyUnderTheView();
+    void echoOfAGroupsPositionMovesNothing();
 
 private:
     PaintObject *paintCuboid(const QVector3D &from, const QVector3D &to);
@@ -242,6 +245,54 @@ void tst_Several::garbagePasteSaysWhyUnderTheView()
     QTRY_VERIFY2(gestureHint().startsWith(QStringLiteral("Nothing pasted")),
                  qPrintable(gestureHint()));
     QCOMPARE(SceneFile::capture(*m_paintEntity), before);
+}
+
+void tst_Several::echoOfAGroupsPositionMovesNothing()
+{
+    // GIVEN the keyring tag, a group of turned members with a hole, shown as its cut
+    const SceneFileResult read =
+            SceneFile::read(QFINDTESTDATA("../../examples/keyring-tag.blockwerk"));
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    SceneFile::load(*m_paintEntity, read.objects);
+    PaintObject *group = m_paintEntity->paintObjects().constFirst();
+    QCOMPARE(group->type(), PaintObject::Type::Group);
+    const auto cutShown = [this] {
+        auto *cut = m_paintEntity->findChild<Qt3DCore::QEntity *>(QStringLiteral("groupCut"));
+        return cut && cut->isEnabled();
+    };
+    QTRY_VERIFY(cutShown());
+    chooseTool(ToolType::Select);
+    auto *history = m_window->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
+    const int steps = history->index();
+    const QVector3D start = group->position();
+
+    // WHEN it is dragged by its top twice, 20 mm to the right each time, the cut shown anew
+    // between the drags
+    for (int drag = 1; drag <= 2; ++drag) {
+        const AxisBox box = ObjectBounds::of(*group);
+        const QVector3D grip(box.centre().x(), box.centre().y(), box.max.z());
+        const QVector3D to = grip + QVector3D(2, 0, 0);
+        QTest::mouseMove(m_window, toWindow(grip) - QPoint(1, 0));
+        waitFrames(2);
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(grip));
+        for (int i = 1; i <= 8; ++i) {
+            QTest::mouseMove(m_window, toWindow(grip + (to - grip) * (float(i) / 8)));
+            waitFrames(1);
+        }
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(to));
+        waitFrames(2);
+        QTRY_VERIFY(cutShown());
+        // ... and the position field is told again where it is, as every edit makes it do
+        QVERIFY(QMetaObject::invokeMethod(m_window, "showSelectionPosition"));
+    }
+
+    // THEN each drag is one step and the field's echo added none: a group's centre comes from
+    // its members' box and need not map back onto its translation to the last bit, so an echo
+    // that moved it would move it again, without end (the fixture fails on the warnings that
+    // such a loop prints)
+    QCOMPARE(m_paintEntity->activePaintObject(), group);
+    QCOMPARE(history->index(), steps + 2);
+    QVERIFY(group->position().x() > start.x() + 2);
 }
 
 int main(int argc, char **argv)

@@ -234,6 +234,9 @@ ApplicationWindow {
             snapStep: viewSettings.snapStep
 
             onSnapStepChosen: (step) => viewSettings.snapStep = step
+            onFitAllRequested: sceneView.fitAll()
+            onResetViewRequested: sceneView.showFrontView()
+            onAxisViewRequested: (name) => sceneView.showAxisView(name)
         }
         HelpMenu {
             onKeyboardShortcutsRequested: shortcutsDialog.open()
@@ -266,6 +269,9 @@ ApplicationWindow {
         objectName: "sceneDocument"
         scene: paintEntity
         history: sceneHistory
+
+        // A new or opened scene is seen from the start.
+        onReplaced: sceneView.resetCamera()
     }
 
     DocumentActions {
@@ -294,6 +300,8 @@ ApplicationWindow {
         onDeselectRequested: paintEntity.clearSelection()
         onDropRequested: window.dropSelection()
         onHoleToggleRequested: window.toggleHole()
+        onFitAllRequested: sceneView.fitAll()
+        onResetViewRequested: sceneView.showFrontView()
         onNudgeRequested: (step, repeated) => {
             const object = paintEntity.activePaintObject;
             if (object === null)
@@ -564,6 +572,7 @@ ApplicationWindow {
                 id: sceneView
 
                 history: sceneHistory
+                orthographic: viewMenu.orthographic
                 moveEnabled: toolPanel.selectedTool === PaintEntity.ToolType.Select
                 snapStep: viewSettings.snapStep
 

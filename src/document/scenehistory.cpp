@@ -1,6 +1,7 @@
 #include "document/scenehistory.h"
 
 #include <QtCore/QCoreApplication>
+#include <Qt3DCore/QTransform>
 
 #include "document/arrangement.h"
 #include "document/deletecommand.h"
@@ -310,8 +311,10 @@ void SceneHistory::moveWhole(PaintObject *object, const ObjectState &start, cons
             for (QVector3D &point : points)
                 point += offset;
             curve->setControlPoints(points, start.selectedControlPoint);
-        } else {
-            object->move(start.translation + offset);
+        } else if (auto *t = object->transform()) {
+            // The translation, not move(): a group's position is its members' centre, which
+            // its translation need not be, and the drag would jump by the difference.
+            t->setTranslation(start.translation + offset);
         }
     });
 }

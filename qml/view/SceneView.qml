@@ -38,6 +38,7 @@ Item {
     // The step that drags snap to, in mm; 0 snaps nothing.
     property alias snapStep: moveDrag.snapStep
     readonly property alias moveDrag: moveDrag
+    readonly property alias handleDrag: handleDrag
 
     // The lens is orthographic rather than perspective.
     property bool orthographic: false
@@ -147,6 +148,21 @@ Item {
         objectName: "moveDrag"
         view: scene3D
         camera: camera
+    }
+
+    // The handles on the selected object: they come first, before the move drag and Qt 3D's
+    // pick, so that a press on one does nothing else.
+    HandleDrag {
+        id: handleDrag
+
+        objectName: "handleDrag"
+        view: scene3D
+        camera: camera
+        history: moveDrag.history
+        enabled: moveDrag.enabled
+        snapStep: moveDrag.snapStep
+
+        onHandlesChanged: framePacer.wake()
     }
 
     // Presses and drags on the plate, answered at the mouse event. Qt 3D's pick of the same event
@@ -276,7 +292,21 @@ Item {
                                     buffers: ClearBuffers.ColorDepthBuffer
                                     clearColor: "transparent"
 
-                                    FrustumCulling {}
+                                    LayerFilter {
+                                        layers: [selectionHandles.layer]
+                                        filterMode: LayerFilter.DiscardAnyMatchingLayers
+
+                                        FrustumCulling {}
+                                    }
+                                }
+                                // The handles last, on a cleared depth: never hidden behind
+                                // the object they are on.
+                                ClearBuffers {
+                                    buffers: ClearBuffers.DepthBuffer
+
+                                    LayerFilter {
+                                        layers: [selectionHandles.layer]
+                                    }
                                 }
                             }
                         }
@@ -337,6 +367,12 @@ Item {
                 SelectionMark {
                     scene: paintEntity
                 }
+
+                SelectionHandles {
+                    id: selectionHandles
+
+                    handles: handleDrag
+                }
             }
 
             PaintEntity {
@@ -360,6 +396,34 @@ Item {
         y: Math.max(moveDrag.pointer.y - height - 8, 0)
         visible: moveDrag.dragging
         position: moveDrag.shownPosition
+    }
+
+    // A handle's new size, angle or height while it is dragged; what it does while the pointer
+    // rests on it.
+    DragReadout {
+        objectName: "handleReadout"
+        x: Math.min(handleDrag.pointer.x + 16, view.width - width)
+        y: Math.max(handleDrag.pointer.y - height - 8, 0)
+        visible: text !== ""
+        text: handleDrag.dragging ? handleDrag.readout : hoverTip.shown ? handleDrag.toolTip : ""
+    }
+
+    // A handle's tool tip shows when the pointer has rested on it a moment.
+    Timer {
+        id: hoverTip
+
+        property bool shown: false
+
+        interval: 600
+        running: handleDrag.hovered >= 0 && !shown
+        onTriggered: shown = true
+    }
+    Connections {
+        target: handleDrag
+
+        function onHoveredChanged() {
+            hoverTip.shown = false;
+        }
     }
 
     // A button keeps the focus after a click; a press in the view takes it back, so that keys go

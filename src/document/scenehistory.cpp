@@ -339,6 +339,16 @@ void SceneHistory::moveSelectionWhole(const QVector<ObjectState> &starts, const 
             true);
 }
 
+void SceneHistory::editByHandle(HandleEdit kind, const std::function<void()> &edit)
+{
+    if (!m_scene || m_restoring)
+        return;
+    const QString verb = kind == HandleEdit::Reshape ? tr("Reshape")
+            : kind == HandleEdit::Turn               ? tr("Turn")
+                                                     : tr("Move");
+    recordSelectionEdit(selectionStepName(verb), edit, true);
+}
+
 void SceneHistory::dropObject(PaintObject *object)
 {
     if (!acceptsEditOf(object))

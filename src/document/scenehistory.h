@@ -85,6 +85,11 @@ public:
     // A drag of several selected objects: each goes `offset` from where its state in `starts`
     // (in selection order) had it, as one step ("Move 3 Objects"), begun and ended as moveWhole.
     void moveSelectionWhole(const QVector<ObjectState> &starts, const QVector3D &offset);
+    // A drag of one of the view's handles on the selection: `edit` sizes, turns or lifts it from
+    // where the drag began. The edits of one drag (begun and ended as moveWhole's) make one step
+    // named by the handle's kind of edit and the selection ("Reshape Cuboid").
+    enum class HandleEdit { Reshape, Turn, Move };
+    void editByHandle(HandleEdit kind, const std::function<void()> &edit);
     // Lowers the object until its lowest point rests on the highest thing below its footprint,
     // another object's top or the plate: one step.
     Q_INVOKABLE void dropObject(PaintObject *object);

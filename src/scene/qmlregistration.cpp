@@ -17,6 +17,7 @@
 #include "scene/selectionmark.h"
 #include "scene/selectionrectangle.h"
 #include "solids/groupcuts.h"
+#include "view/handledrag.h"
 #include "view/movedrag.h"
 #include "view/objectmeasure.h"
 #include "view/plategrid.h"
@@ -39,6 +40,7 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterType<SelectionMark>("ferrowind.selection", 1, 0, "SelectionMark");
     qmlRegisterType<ObjectMeasure>("ferrowind.units", 1, 0, "ObjectMeasure");
     qmlRegisterType<MoveDrag>("ferrowind.view", 1, 0, "MoveDrag");
+    qmlRegisterType<HandleDrag>("ferrowind.view", 1, 0, "HandleDrag");
     qmlRegisterType<PlateGrid>("ferrowind.view", 1, 0, "PlateGrid");
     qmlRegisterSingletonType<SceneFraming>(
             "ferrowind.view", 1, 0, "SceneFraming",

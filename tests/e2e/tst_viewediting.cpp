@@ -10,6 +10,7 @@
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
+#include "view/handledrag.h"
 
 using ToolType = PaintEntity::ToolType;
 
@@ -34,6 +35,10 @@ private Q_SLOTS:
     void spherePaintedOnACuboidStandsOnIt();
     void dropLowersOntoTheObjectBelow();
     void cameraFitsResetsAndStartsAfresh();
+    void sizeHandleGivesTheKindsValue_data();
+    void sizeHandleGivesTheKindsValue();
+    void turnHandleSnapsTo15Degrees();
+    void liftHandleRaisesBySnappedSteps();
 
 private:
     SceneHistory *history() const;
@@ -44,6 +49,12 @@ private:
     // told otherwise, releases there.
     void drag(const QVector3D &from, const QVector3D &to, bool release = true);
     void activate();
+    HandleDrag *handleDrag() const;
+    // The handle of that kind on that side (a size handle) or about that axis, as laid out now.
+    HandleGeometry::Handle handleOf(HandleGeometry::Handle::Kind kind, const QVector3D &side,
+                                    int axis = -1) const;
+    // Selects the object with the select tool, as a click on it would, and sets the snap step.
+    void selectForHandles(PaintObject *object, double snapStep);
 };
 
 void tst_ViewEditing::init()
@@ -94,6 +105,34 @@ void tst_ViewEditing::activate()
 {
     m_window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
+}
+
+HandleDrag *tst_ViewEditing::handleDrag() const
+{
+    return m_window->findChild<HandleDrag *>(QStringLiteral("handleDrag"));
+}
+
+HandleGeometry::Handle tst_ViewEditing::handleOf(HandleGeometry::Handle::Kind kind,
+                                                 const QVector3D &side, int axis) const
+{
+    for (const HandleGeometry::Handle &handle : handleDrag()->handles()) {
+        if (handle.kind == kind
+            && (kind != HandleGeometry::Handle::Kind::Size || handle.side == side)
+            && (kind != HandleGeometry::Handle::Kind::Turn || handle.axis == axis))
+            return handle;
+    }
+    return HandleGeometry::Handle();
+}
+
+void tst_ViewEditing::selectForHandles(PaintObject *object, double snapStep)
+{
+    chooseTool(ToolType::Select);
+    m_paintEntity->setSelection({ object });
+    QObject *moveDrag = m_window->findChild<QObject *>(QStringLiteral("moveDrag"));
+    QVERIFY(moveDrag && handleDrag());
+    moveDrag->setProperty("snapStep", snapStep);
+    QTRY_VERIFY(handleDrag()->count() > 0);
+    QCOMPARE(handleDrag()->snapStep(), snapStep);
 }
 
 void tst_ViewEditing::dragMovesBySnappedMillimetres()
@@ -319,6 +358,141 @@ void tst_ViewEditing::cameraFitsResetsAndStartsAfresh()
     QMetaObject::invokeMethod(document, "newScene");
     QVERIFY2(fuzzyNear(m_camera->position(), QVector3D(0, -25, 25), 1e-4f),
              describe(m_camera->position()));
+}
+
+void tst_ViewEditing::sizeHandleGivesTheKindsValue_data()
+{
+    QTest::addColumn<ToolType>("tool");
+    QTest::addColumn<QVector3D>("from");
+    QTest::addColumn<QVector3D>("to");
+    QTest::addColumn<QVector3D>("side");
+    // Which of the kind's values the handle sets, and what it is for 40 mm.
+    QTest::addColumn<int>("value");
+    QTest::addColumn<double>("expected");
+
+    const QVector3D top(0, 0, 1);
+    const QVector3D right(1, 0, 0);
+    const QVector3D front(0, -1, 0);
+    QTest::newRow("cuboid's top: its height")
+            << ToolType::Cuboid << onPlate(-2, -2) << onPlate(1, 1) << top << 2 << 4.0;
+    QTest::newRow("cuboid's right side: its width")
+            << ToolType::Cuboid << onPlate(-2, -2) << onPlate(1, 1) << right << 0 << 4.0;
+    QTest::newRow("sphere's front: its radius")
+            << ToolType::Sphere << onPlate(0, 0) << onPlate(1, 0) << front << 0 << 2.0;
+    QTest::newRow("cylinder's top: its length")
+            << ToolType::Cylinder << onPlate(0, 0) << onPlate(1, 0) << top << 0 << 4.0;
+    QTest::newRow("cylinder's side: its radius")
+            << ToolType::Cylinder << onPlate(0, 0) << onPlate(1, 0) << right << 1 << 2.0;
+    QTest::newRow("cone's side: its bottom radius")
+            << ToolType::Cone << onPlate(0, 0) << onPlate(1, 0) << right << 1 << 2.0;
+}
+
+void tst_ViewEditing::sizeHandleGivesTheKindsValue()
+{
+    QFETCH(ToolType, tool);
+    QFETCH(QVector3D, from);
+    QFETCH(QVector3D, to);
+    QFETCH(QVector3D, side);
+    QFETCH(int, value);
+    QFETCH(double, expected);
+
+    // GIVEN an object of the kind, selected, with a 5 mm snap step
+    chooseTool(tool);
+    paint(from, to);
+    PaintObject *object = m_paintEntity->paintObjects().value(0);
+    QVERIFY(object);
+    selectForHandles(object, 5);
+    const AxisBox before = ObjectBounds::of(*object);
+    const int steps = history()->index();
+    const QString name = history()->undoText();
+
+    // WHEN the handle on that side is dragged until the box is 40 mm along it
+    const HandleGeometry::Handle handle = handleOf(HandleGeometry::Handle::Kind::Size, side);
+    QCOMPARE(handle.side, side);
+    const int axis = side.x() != 0 ? 0 : side.y() != 0 ? 1 : 2;
+    QVector3D target = handle.point;
+    target[axis] += side[axis] * (4 - before.size()[axis]);
+    drag(handle.point, target);
+
+    // THEN the kind's value is the one for 40 mm, the opposite side and the bottom stayed, it
+    // is still selected, and one step took it there
+    QTRY_VERIFY2(std::abs(object->parameters().value(value) - expected) < 1e-4,
+                 QByteArray::number(object->parameters().value(value)));
+    const AxisBox after = ObjectBounds::of(*object);
+    QVERIFY2(std::abs(after.size()[axis] - 4) < 1e-3f, describe(after.size()));
+    if (side[axis] > 0)
+        QVERIFY2(std::abs(after.min[axis] - before.min[axis]) < 1e-3f, describe(after.min));
+    else
+        QVERIFY2(std::abs(after.max[axis] - before.max[axis]) < 1e-3f, describe(after.max));
+    QVERIFY2(std::abs(after.min.z() - before.min.z()) < 1e-3f, describe(after.min));
+    QCOMPARE(m_paintEntity->activePaintObject(), object);
+    QCOMPARE(history()->index(), steps + 1);
+    QVERIFY2(history()->undoText().startsWith(QStringLiteral("Reshape ")),
+             qPrintable(history()->undoText()));
+
+    // WHEN it is undone, THEN the object is as it was
+    history()->undo();
+    QVERIFY(fuzzyNear(ObjectBounds::of(*object).size(), before.size(), 1e-4f));
+    QCOMPARE(history()->undoText(), name);
+}
+
+void tst_ViewEditing::turnHandleSnapsTo15Degrees()
+{
+    // GIVEN a cuboid, selected
+    PaintObject *cuboid = paintCuboid(onPlate(-2, -2), onPlate(1, 1));
+    QVERIFY(cuboid);
+    selectForHandles(cuboid, 1);
+    const QVector3D centre = ObjectBounds::of(*cuboid).centre();
+    const int steps = history()->index();
+
+    // WHEN the turn handle about Z is dragged 50° round the centre, anticlockwise from above
+    const HandleGeometry::Handle handle = handleOf(HandleGeometry::Handle::Kind::Turn, {}, 2);
+    QCOMPARE(handle.axis, 2);
+    const QVector3D arm = handle.point - centre;
+    const QVector3D target = centre + QQuaternion::fromAxisAndAngle(0, 0, 1, 50).rotatedVector(arm);
+    drag(handle.point, target);
+
+    // THEN it turned 45° about Z through its centre, in one step
+    QTRY_VERIFY2(std::abs(cuboid->rotation().z() - 45) < 1e-3f, describe(cuboid->rotation()));
+    QVERIFY2(fuzzyNear(ObjectBounds::of(*cuboid).centre(), centre, 1e-4f),
+             describe(ObjectBounds::of(*cuboid).centre()));
+    QCOMPARE(history()->index(), steps + 1);
+    QCOMPARE(history()->undoText(), QStringLiteral("Turn Cuboid"));
+    history()->undo();
+    QCOMPARE(cuboid->rotation(), QVector3D());
+}
+
+void tst_ViewEditing::liftHandleRaisesBySnappedSteps()
+{
+    // GIVEN a cuboid, selected, with a 5 mm step, in a window that has the keys
+    PaintObject *cuboid = paintCuboid(onPlate(-2, -2), onPlate(1, 1));
+    QVERIFY(cuboid);
+    selectForHandles(cuboid, 5);
+    activate();
+    const ObjectState before = ObjectState::capture(*cuboid);
+    const int steps = history()->index();
+    const HandleGeometry::Handle handle = handleOf(HandleGeometry::Handle::Kind::Lift, {});
+    QCOMPARE(handle.kind, HandleGeometry::Handle::Kind::Lift);
+    const QVector3D target = handle.point + QVector3D(0, 0, 2.2f);
+
+    // WHEN the lift handle is dragged 22 mm up and Escape is pressed before the release
+    drag(handle.point, target, false);
+    QVERIFY(!fuzzyNear(cuboid->position(), before.translation, 1));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(target));
+
+    // THEN it is back where it was, and no step was made
+    QTRY_COMPARE(ObjectState::capture(*cuboid), before);
+    QCOMPARE(history()->index(), steps);
+
+    // WHEN it is dragged so again and released
+    drag(handle.point, target);
+
+    // THEN it stands 20 mm higher, not moved in plan, in one step
+    QTRY_VERIFY2(fuzzyNear(cuboid->position(), before.translation + QVector3D(0, 0, 2), 1e-4f),
+                 describe(cuboid->position()));
+    QCOMPARE(history()->index(), steps + 1);
+    QCOMPARE(history()->undoText(), QStringLiteral("Move Cuboid"));
 }
 
 QTEST_MAIN(tst_ViewEditing)

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtCore/QPointF>
+#include <QtCore/QString>
+#include <QtCore/QVector>
+#include <QtGui/QQuaternion>
+#include <QtGui/QVector3D>
+
+#include "document/objectstate.h"
+#include "geometry/axisbox.h"
+#include "view/handlegeometry.h"
+#include "view/viewinput.h"
+
+class PaintEntity;
+class PaintObject;
+class SceneHistory;
+
+// The handles on the selected object and their drags, answered at the mouse events: a size
+// handle changes the kind's own shape values with the opposite side staying, a turn handle
+// turns it about its axis through its centre, the lift handle raises and lowers it. Every drag
+// snaps (Alt: free), Shift keeps a size drag's proportions, Escape puts the object back, and one
+// drag is one undo step. It watches the window, so that a press on a handle reaches nothing
+// else: not the move drag, not Qt 3D's pick.
+class HandleDrag : public ViewInput
+{
+    Q_OBJECT
+    Q_PROPERTY(SceneHistory *history READ history WRITE setHistory NOTIFY historyChanged)
+    // Off under every tool but the select tool; no handles then.
+    Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)
+    // In mm; 0 snaps nothing.
+    Q_PROPERTY(double snapStep READ snapStep WRITE setSnapStep NOTIFY snapStepChanged)
+    // The handles to draw, their places and sizes read by index; `revision` grows with each
+    // new layout.
+    Q_PROPERTY(int count READ count NOTIFY handlesChanged)
+    Q_PROPERTY(int revision READ revision NOTIFY handlesChanged)
+    Q_PROPERTY(bool dragging READ isDragging NOTIFY draggingChanged)
+    // The handle under the pointer (or dragged), -1 for none, and what it does.
+    Q_PROPERTY(int hovered READ hovered NOTIFY hoveredChanged)
+    Q_PROPERTY(QString toolTip READ toolTip NOTIFY hoveredChanged)
+    // While a handle is dragged: the new size, angle or height, and where the pointer is.
+    Q_PROPERTY(QString readout READ readout NOTIFY dragged)
+    Q_PROPERTY(QPointF pointer READ pointer NOTIFY pointerMoved)
+
+public:
+    enum Kind { Size, Turn, Lift };
+    Q_ENUM(Kind)
+
+    explicit HandleDrag(QObject *parent = nullptr);
+    ~HandleDrag() override;
+
+    SceneHistory *history() const;
+    void setHistory(SceneHistory *history);
+    bool isEnabled() const;
+    void setEnabled(bool enabled);
+    double snapStep() const;
+    void setSnapStep(double step);
+    int count() const;
+    int revision() const;
+    bool isDragging() const;
+    int hovered() const;
+    QString toolTip() const;
+    QString readout() const;
+    QPointF pointer() const;
+
+    Q_INVOKABLE int kindAt(int index) const;
+    Q_INVOKABLE int axisAt(int index) const;
+    Q_INVOKABLE QVector3D pointAt(int index) const;
+    Q_INVOKABLE float scaleAt(int index) const;
+    // How a handle's mesh turns: a ring faces the camera, so that it never shows edge on; the
+    // others stand as they are.
+    Q_INVOKABLE QQuaternion turnOfMeshAt(int index) const;
+    // The handles as they stand now, for the tests and the drawing alike.
+    QVector<HandleGeometry::Handle> handles() const;
+
+    // Lays the handles out again: the camera, the view or the object changed.
+    Q_INVOKABLE void relayout();
+    Q_INVOKABLE void cancel();
+
+signals:
+    void historyChanged();
+    void enabledChanged();
+    void snapStepChanged();
+    void handlesChanged();
+    void draggingChanged();
+    void hoveredChanged();
+    void dragged();
+    void pointerMoved();
+
+protected:
+    bool viewEvent(QEvent *event) override;
+
+private:
+    PaintEntity *scene() const;
+    void watchScene();
+    PaintObject *target() const;
+    void follow(PaintObject *object);
+    HandleGeometry::Camera currentCamera() const;
+    bool press(const QPointF &at);
+    void drag(const QPointF &at, Qt::KeyboardModifiers modifiers);
+    void finish();
+    void setHovered(int index);
+    void applyDrag(PaintObject *object, const QPointF &at, Qt::KeyboardModifiers modifiers);
+
+    QPointer<SceneHistory> m_history;
+    QPointer<PaintEntity> m_watchedScene;
+    bool m_enabled = false;
+    double m_snapStep = 1;
+    QPointer<PaintObject> m_followed;
+    QVector<QMetaObject::Connection> m_followConnections;
+    QVector<QMetaObject::Connection> m_cameraConnections;
+    QVector<HandleGeometry::Handle> m_handles;
+    int m_revision = 0;
+    int m_hovered = -1;
+    // The drag under way: the handle, the object's state and box when it began, the press.
+    bool m_dragging = false;
+    HandleGeometry::Handle m_handle;
+    QPointer<PaintObject> m_object;
+    ObjectState m_start;
+    AxisBox m_startBox;
+    Ray m_pressRay;
+    QPointF m_pressPixel;
+    QPointF m_pointer;
+    QString m_readout;
+};

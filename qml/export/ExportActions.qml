@@ -41,9 +41,9 @@ Item {
 
     // The scene is drawn anew at the asked size, also at the view's own: one way for every
     // size, and the same picture the view shows when the sizes agree.
-    function savePicture(path, width, height) {
+    function savePicture(path, width, height, withGrid) {
         picturePath = path;
-        pictureRender.render(Qt.size(width, height));
+        pictureRender.render(Qt.size(width, height), withGrid);
     }
 
     SceneExport {
@@ -86,7 +86,8 @@ Item {
 
         maxSide: sceneExport.maxPictureSide
 
-        onPictureRequested: (path, width, height) => root.savePicture(path, width, height)
+        onPictureRequested: (path, width, height, withGrid) => root.savePicture(path, width, height,
+                                                                              withGrid)
     }
 
     Dialog {

@@ -20,7 +20,7 @@ Dialog {
                                        && pictureHeight <= maxSide
     property var browseDialog: null
 
-    signal pictureRequested(string path, int width, int height)
+    signal pictureRequested(string path, int width, int height, bool withGrid)
 
     function openFor(stem) {
         pathField.text = stem + ".png";
@@ -49,7 +49,8 @@ Dialog {
         if (browseDialog)
             browseDialog.destroy();
     }
-    onAccepted: pictureRequested(pathField.text.trim(), pictureWidth, pictureHeight)
+    onAccepted: pictureRequested(pathField.text.trim(), pictureWidth, pictureHeight,
+                                 gridBox.checked)
 
     GridLayout {
         anchors.left: parent.left
@@ -124,6 +125,14 @@ Dialog {
             editable: true
             from: 1
             to: dialog.maxSide
+        }
+        // The grid helps to place things; a picture shows it only when asked.
+        CheckBox {
+            id: gridBox
+
+            objectName: "pictureGridBox"
+            Layout.columnSpan: 2
+            text: qsTr("Show the plate's grid")
         }
     }
 

@@ -175,6 +175,7 @@ Item {
         view: scene3D
         camera: camera
         plateSize: Qt.vector3d(basePlate.xExtent, basePlate.yExtent, basePlate.zExtent)
+        snapStep: moveDrag.snapStep
 
         onPressed: (onPlate, point, buttons) => {
             if (onPlate)
@@ -300,12 +301,15 @@ Item {
                                     }
                                 }
                                 // The handles last, on a cleared depth: never hidden behind
-                                // the object they are on.
+                                // the object they are on. Qt 3D's pick keeps to the pass
+                                // above: the handle drag finds its handles itself.
                                 ClearBuffers {
                                     buffers: ClearBuffers.DepthBuffer
 
-                                    LayerFilter {
-                                        layers: [selectionHandles.layer]
+                                    NoPicking {
+                                        LayerFilter {
+                                            layers: [selectionHandles.layer]
+                                        }
                                     }
                                 }
                             }
@@ -317,6 +321,7 @@ Item {
                             camera: camera
                             pacer: framePacer
                             editingAids: editingAidsLayer
+                            grid: gridLayer
                         }
                     }
                 }
@@ -338,6 +343,24 @@ Item {
                 rectangleSelection: selectionRectangle
             }
 
+            // Part of the plate, but left out of a picture of the scene unless it is asked for.
+            Entity {
+                components: [gridLayer]
+
+                Layer {
+                    id: gridLayer
+
+                    recursive: true
+                }
+
+                PlateGrid {
+                    objectName: "plateGrid"
+                    plateSize: Qt.size(basePlate.xExtent, basePlate.yExtent)
+                    plateTop: basePlate.zExtent / 2
+                    plateColor: basePlate.color
+                }
+            }
+
             // What the view shows only while editing; a picture of the scene leaves it out.
             Entity {
                 id: editingAids
@@ -350,13 +373,6 @@ Item {
                     recursive: true
                 }
 
-                // Part of the plate, but left out of a picture of the scene as the marker is.
-                PlateGrid {
-                    objectName: "plateGrid"
-                    plateSize: Qt.size(basePlate.xExtent, basePlate.yExtent)
-                    plateTop: basePlate.zExtent / 2
-                    plateColor: basePlate.color
-                }
 
                 HoverMarker {
                     id: hoverMarker

@@ -128,6 +128,23 @@ void PictureRender::setEditingAids(Qt3DRender::QLayer *layer)
     emit editingAidsChanged();
 }
 
+Qt3DRender::QLayer *PictureRender::grid() const
+{
+    return m_grid;
+}
+
+void PictureRender::setGrid(Qt3DRender::QLayer *layer)
+{
+    if (layer == m_grid)
+        return;
+    if (m_grid)
+        m_editingAidsFilter->removeLayer(m_grid);
+    m_grid = layer;
+    if (layer)
+        m_editingAidsFilter->addLayer(layer);
+    emit gridChanged();
+}
+
 bool PictureRender::isBusy() const
 {
     return !m_picture.isNull();
@@ -146,7 +163,7 @@ void PictureRender::setTimeoutMs(int timeoutMs)
     emit timeoutMsChanged();
 }
 
-bool PictureRender::render(const QSize &size)
+bool PictureRender::render(const QSize &size, bool withGrid)
 {
     if (isBusy()) {
         emit failed(tr("another picture is being made"));
@@ -170,6 +187,12 @@ bool PictureRender::render(const QSize &size)
                             .arg(size.width())
                             .arg(size.height()));
         return false;
+    }
+    if (m_grid) {
+        if (withGrid)
+            m_editingAidsFilter->removeLayer(m_grid);
+        else if (!m_editingAidsFilter->layers().contains(m_grid))
+            m_editingAidsFilter->addLayer(m_grid);
     }
     emit busyChanged();
     makeCamera();

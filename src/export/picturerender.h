@@ -37,6 +37,8 @@ class PictureRender : public Qt3DRender::QSubtreeEnabler
     // frame): the picture leaves out the entities of this layer.
     Q_PROPERTY(Qt3DRender::QLayer *editingAids READ editingAids WRITE setEditingAids NOTIFY
                        editingAidsChanged)
+    // The plate's grid: an editing aid too, but one that a picture shows when it is asked to.
+    Q_PROPERTY(Qt3DRender::QLayer *grid READ grid WRITE setGrid NOTIFY gridChanged)
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
     Q_PROPERTY(int timeoutMs READ timeoutMs WRITE setTimeoutMs NOTIFY timeoutMsChanged)
 
@@ -56,14 +58,16 @@ public:
     void setPacer(FramePacer *pacer);
     Qt3DRender::QLayer *editingAids() const;
     void setEditingAids(Qt3DRender::QLayer *layer);
+    Qt3DRender::QLayer *grid() const;
+    void setGrid(Qt3DRender::QLayer *layer);
     bool isBusy() const;
     // How long one tile may take to come back before the picture is given up.
     int timeoutMs() const;
     void setTimeoutMs(int timeoutMs);
 
-    // Starts a picture of this size; rendered() or failed() follows. False, with failed(), when
-    // it cannot start.
-    Q_INVOKABLE bool render(const QSize &size);
+    // Starts a picture of this size, the plate's grid in it only `withGrid`; rendered() or
+    // failed() follows. False, with failed(), when it cannot start.
+    Q_INVOKABLE bool render(const QSize &size, bool withGrid = false);
 
     // The camera's projection for a picture of `size`: the vertical field of view kept and the
     // horizontal one following the picture's shape, as the view shows it at that size.
@@ -77,6 +81,7 @@ signals:
     void cameraChanged();
     void pacerChanged();
     void editingAidsChanged();
+    void gridChanged();
     void busyChanged();
     void timeoutMsChanged();
     // The picture, premultiplied, with the view's transparent clear colour where nothing is.
@@ -103,6 +108,7 @@ private:
     Qt3DRender::QCameraSelector *m_cameraSelector = nullptr;
     Qt3DRender::QLayerFilter *m_editingAidsFilter = nullptr;
     QPointer<Qt3DRender::QLayer> m_editingAids;
+    QPointer<Qt3DRender::QLayer> m_grid;
     Qt3DRender::QRenderCapture *m_capture = nullptr;
     QPointer<Qt3DRender::QRenderCaptureReply> m_reply;
     QTimer m_watchdog;

@@ -49,18 +49,26 @@ namespace {
         return v;
     }
 
-    // The direction from a box's centre in which the turn handle about `axis` stands: towards the
-    // front and the top, where the start pose sees it.
-    QVector3D turnHandleDirection(int axis)
+    // Where on the box the turn handle about `axis` stands, and the way out from there: off the
+    // box's middle, which a press there moves, and apart from the size and lift handles. About X on
+    // the top's right edge, about Y on its left edge, about Z at the front right corner.
+    void turnHandlePlace(int axis, const QVector3D &centre, const QVector3D &half, QVector3D *point,
+                         QVector3D *outwards)
     {
         const float s = std::sqrt(0.5f);
         switch (axis) {
         case 0:
-            return QVector3D(0, -s, s);
+            *point = centre + QVector3D(half.x(), 0, half.z());
+            *outwards = QVector3D(s, 0, s);
+            break;
         case 1:
-            return QVector3D(s, 0, s);
+            *point = centre + QVector3D(-half.x(), 0, half.z());
+            *outwards = QVector3D(-s, 0, s);
+            break;
         default:
-            return QVector3D(s, -s, 0);
+            *point = centre + QVector3D(half.x(), -half.y(), 0);
+            *outwards = QVector3D(s, -s, 0);
+            break;
         }
     }
 
@@ -149,13 +157,13 @@ QVector<Handle> layout(const AxisBox &box, PaintObject::Type type, const Camera 
         add(Handle::Kind::Size, QVector3D(0, 0, 1), 2, centre + QVector3D(0, 0, half.z()));
     }
     if (hasTurnHandles(type)) {
-        const float reach = half.length();
         for (int axis = 0; axis < 3; ++axis) {
-            const QVector3D direction = turnHandleDirection(axis);
-            const QVector3D near = centre + direction * reach;
+            QVector3D near;
+            QVector3D outwards;
+            turnHandlePlace(axis, centre, half, &near, &outwards);
             // A little way out from the box, however near the camera is.
             add(Handle::Kind::Turn, QVector3D(), axis,
-                near + direction * camera.unitsPerPixel(near) * handlePixels * 1.5f);
+                near + outwards * camera.unitsPerPixel(near) * handlePixels * 2.f);
         }
     }
     const QVector3D top = centre + QVector3D(0, 0, half.z());

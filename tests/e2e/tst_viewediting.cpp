@@ -245,7 +245,8 @@ void tst_ViewEditing::escapeAndUndoTakeADragBack()
     activate();
     const ObjectState before = ObjectState::capture(*cuboid);
     const int steps = history()->index();
-    const QVector3D grip = topOf(cuboid);
+    // Off the middle of the top: once it is selected, a size handle is there.
+    const QVector3D grip = topOf(cuboid) + QVector3D(-1, -0.75f, 0);
 
     // WHEN it is dragged and Escape is pressed before the release
     drag(grip, grip + QVector3D(3, 2, 0), false);

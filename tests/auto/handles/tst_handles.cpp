@@ -202,6 +202,14 @@ void tst_Handles::eachKindHasItsHandles()
     QCOMPARE(sizeCount, sizes);
     QCOMPARE(turnCount, turns);
     QCOMPARE(liftCount, 1);
+    // AND the middle of the top, where a drag to move begins, is no turn or lift handle's
+    const HandleGeometry::Camera camera = startCamera();
+    const QVector<Handle> handles = HandleGeometry::layout(box, type, camera);
+    const QVector3D topMiddle(box.centre().x(), box.centre().y(), box.max.z());
+    for (const QVector3D &pressed : { topMiddle, box.centre() }) {
+        const int hit = HandleGeometry::hitAt(handles, camera.toView(pressed), camera);
+        QVERIFY2(hit < 0 || handles.at(hit).kind == Handle::Kind::Size, QByteArray::number(hit));
+    }
     QVERIFY(HandleGeometry::layout(AxisBox(), type, startCamera()).isEmpty());
 }
 

@@ -119,12 +119,11 @@ void PaintEntity::onBasePlaneMousePressed(const QVector3D &coordinate)
 
 void PaintEntity::standOnPressedFace(PaintObject *object) const
 {
-    // Painted on the plate, each kind stands as it always has; painted on another object's face,
-    // its lowest point is on that face.
-    if (m_paintStart.z() <= Units::plateTop + 1e-3f)
-        return;
+    // A new object stands on what it was painted on: its lowest point on the plate's top, or on
+    // the face of the object under the press.
+    const float ground = std::max(m_paintStart.z(), Units::plateTop);
     const AxisBox bounds = ObjectBounds::of(*object);
-    const float lift = m_paintStart.z() - bounds.min.z();
+    const float lift = ground - bounds.min.z();
     if (bounds.empty || lift == 0.0f)
         return;
     if (auto *curve = qobject_cast<Curve *>(object)) {

@@ -14,47 +14,18 @@
 #include "paintobjects/paintobject.h"
 #include "geometry/objectbounds.h"
 #include "geometry/ray.h"
+#include "geometry/snapping.h"
 #include "geometry/units.h"
 #include "scene/paintentity.h"
 
+// The view's own input (Qt 3D's pick and mouse handlers) also watches through event filters;
+// this one, installed later, sees every event first and lets it go on.
 PlatePointer::PlatePointer(QObject *parent)
-    : QObject(parent)
+    : ViewInput(Watch::View, parent)
 {
 }
 
 PlatePointer::~PlatePointer() = default;
-
-QQuickItem *PlatePointer::view() const
-{
-    return m_view;
-}
-
-void PlatePointer::setView(QQuickItem *view)
-{
-    if (view == m_view)
-        return;
-    if (m_view)
-        m_view->removeEventFilter(this);
-    m_view = view;
-    // The view's own input (Qt 3D's pick and mouse handlers) also watches through event filters;
-    // this one, installed later, sees every event first and lets it go on.
-    if (m_view)
-        m_view->installEventFilter(this);
-    emit viewChanged();
-}
-
-Qt3DRender::QCamera *PlatePointer::camera() const
-{
-    return m_camera;
-}
-
-void PlatePointer::setCamera(Qt3DRender::QCamera *camera)
-{
-    if (camera == m_camera)
-        return;
-    m_camera = camera;
-    emit cameraChanged();
-}
 
 QVector3D PlatePointer::plateSize() const
 {
@@ -80,6 +51,19 @@ void PlatePointer::setScene(PaintEntity *scene)
         return;
     m_scene = scene;
     emit sceneChanged();
+}
+
+double PlatePointer::snapStep() const
+{
+    return m_snapStep;
+}
+
+void PlatePointer::setSnapStep(double step)
+{
+    if (step == m_snapStep)
+        return;
+    m_snapStep = step;
+    emit snapStepChanged();
 }
 
 namespace {
@@ -117,19 +101,11 @@ bool rayEntersBox(const QVector3D &origin, const QVector3D &direction, const QVe
 
 bool PlatePointer::rayAt(const QPointF &viewPoint, QVector3D *origin, QVector3D *direction) const
 {
-    if (!m_view || !m_camera || m_view->width() <= 0 || m_view->height() <= 0)
+    const Ray ray = rayAt(viewPoint);
+    if (ray.direction.isNull())
         return false;
-    // The camera's lens keeps the view's aspect ratio (Scene3D sets it), so the view's corners
-    // are the corners of the projection.
-    bool invertible = false;
-    const QMatrix4x4 unproject =
-            (m_camera->projectionMatrix() * m_camera->viewMatrix()).inverted(&invertible);
-    if (!invertible)
-        return false;
-    const float x = float(2 * viewPoint.x() / m_view->width() - 1);
-    const float y = float(1 - 2 * viewPoint.y() / m_view->height());
-    *origin = unproject.map(QVector3D(x, y, -1));
-    *direction = unproject.map(QVector3D(x, y, 1)) - *origin;
+    *origin = ray.origin;
+    *direction = ray.direction;
     return true;
 }
 
@@ -162,6 +138,13 @@ bool PlatePointer::plateFirstHitAt(const QPointF &viewPoint, QVector3D *hit) con
 }
 
 namespace {
+
+// The point with X and Y on the snap step (mm) from the plate's centre; the height stays.
+QVector3D snappedInPlan(const QVector3D &point, double stepMm)
+{
+    return Snapping::snappedInPlan(point * float(Units::mmPerUnit), stepMm)
+            / float(Units::mmPerUnit);
+}
 
 bool paints(const PaintEntity *scene)
 {
@@ -206,10 +189,8 @@ bool PlatePointer::plateEntry(const QPointF &viewPoint, QVector3D *hit, float *e
     return true;
 }
 
-bool PlatePointer::eventFilter(QObject *watched, QEvent *event)
+bool PlatePointer::viewEvent(QEvent *event)
 {
-    if (watched != m_view)
-        return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove: {
@@ -219,19 +200,21 @@ bool PlatePointer::eventFilter(QObject *watched, QEvent *event)
         QVector3D origin;
         QVector3D direction;
         if (event->type() == QEvent::MouseButtonPress) {
-            onPlate = groundHitAt(mouse->localPos(), &point);
+            onPlate = groundHitAt(viewPoint(mouse), &point);
+            if (onPlate && !(mouse->modifiers() & Qt::AltModifier))
+                point = snappedInPlan(point, m_snapStep);
             m_pressHeight = onPlate ? point.z() : -1;
             emit pressed(onPlate, point, int(mouse->buttons()));
             break;
         }
         if (m_pressHeight > Units::plateTop && mouse->buttons() != Qt::NoButton
-            && rayAt(mouse->localPos(), &origin, &direction)) {
+            && rayAt(viewPoint(mouse), &origin, &direction)) {
             // Sizing an object painted on a face: the drag goes on at the face's height.
             const Ray::Hit level = Ray { origin, direction }.atHeight(m_pressHeight);
             onPlate = level.hit;
             point = level.point;
         } else {
-            onPlate = plateHitAt(mouse->localPos(), &point);
+            onPlate = plateHitAt(viewPoint(mouse), &point);
         }
         emit moved(onPlate, point, int(mouse->buttons()));
         break;
@@ -240,8 +223,13 @@ bool PlatePointer::eventFilter(QObject *watched, QEvent *event)
         // The position Qt 3D's pick casts its ray from: a whole pixel.
         const QPointF at = static_cast<const QHoverEvent *>(event)->pos();
         QVector3D point;
-        if (paints(m_scene) ? groundHitAt(at, &point) : plateFirstHitAt(at, &point))
+        if (paints(m_scene) ? groundHitAt(at, &point) : plateFirstHitAt(at, &point)) {
+            // Under a paint tool the marker shows where a press would start the new object.
+            const auto *hover = static_cast<const QHoverEvent *>(event);
+            if (paints(m_scene) && !(hover->modifiers() & Qt::AltModifier))
+                point = snappedInPlan(point, m_snapStep);
             emit hovered(point);
+        }
         break;
     }
     case QEvent::MouseButtonRelease:
@@ -253,5 +241,5 @@ bool PlatePointer::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }

@@ -1,44 +1,40 @@
 #pragma once
 
-#include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtGui/QVector3D>
 
+#include "view/viewinput.h"
+
 class PaintEntity;
 class QPointF;
-class QQuickItem;
-namespace Qt3DRender {
-class QCamera;
-}
 
 // Watches the mouse buttons on the 3D view and tells, at the mouse event itself, where the
 // pointer's ray first meets the plate. Qt 3D's pick answers only in the next frame's jobs, after
 // that frame took its copy of the scene, so a paint drag driven by it showed each move a frame
 // later than this.
-class PlatePointer : public QObject
+class PlatePointer : public ViewInput
 {
     Q_OBJECT
-    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
-    Q_PROPERTY(Qt3DRender::QCamera *camera READ camera WRITE setCamera NOTIFY cameraChanged)
     // The plate is a box of this size, centred on the origin.
     Q_PROPERTY(QVector3D plateSize READ plateSize WRITE setPlateSize NOTIFY plateSizeChanged)
     // The objects that may stand between the pointer and the plate. A paint tool paints on the
     // top of one that hides the plate: the point reported is on that face, and the drag that
     // sizes the new object stays at its height.
     Q_PROPERTY(PaintEntity *scene READ scene WRITE setScene NOTIFY sceneChanged)
+    // The step in mm that a press's point snaps to in X and Y, from the plate's centre, so that a
+    // new object starts on the grid (Alt held: where the pointer is); 0 snaps nothing.
+    Q_PROPERTY(double snapStep READ snapStep WRITE setSnapStep NOTIFY snapStepChanged)
 
 public:
     explicit PlatePointer(QObject *parent = nullptr);
     ~PlatePointer() override;
 
-    QQuickItem *view() const;
-    void setView(QQuickItem *view);
-    Qt3DRender::QCamera *camera() const;
-    void setCamera(Qt3DRender::QCamera *camera);
     QVector3D plateSize() const;
     void setPlateSize(const QVector3D &size);
     PaintEntity *scene() const;
     void setScene(PaintEntity *scene);
+    double snapStep() const;
+    void setSnapStep(double step);
 
     // Where the ray through the view's point (in the view's coordinates) enters the plate, the
     // face it crosses first as Qt 3D's triangle pick finds it; false when it misses the plate.
@@ -51,10 +47,9 @@ public:
     bool groundHitAt(const QPointF &viewPoint, QVector3D *hit) const;
 
 signals:
-    void viewChanged();
-    void cameraChanged();
     void plateSizeChanged();
     void sceneChanged();
+    void snapStepChanged();
     // A button went down; `buttons` holds every button now down.
     void pressed(bool onPlate, QVector3D point, int buttons);
     // The pointer moved with a button down.
@@ -68,19 +63,19 @@ signals:
     void hovered(QVector3D point);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool viewEvent(QEvent *event) override;
 
 private:
     // The pointer's ray through the view's point: from the near plane, one unit of direction
     // reaching the far plane.
     bool rayAt(const QPointF &viewPoint, QVector3D *origin, QVector3D *direction) const;
+    using ViewInput::rayAt;
     // Where the ray enters the plate, and at which length of its direction.
     bool plateEntry(const QPointF &viewPoint, QVector3D *hit, float *enter) const;
 
-    QPointer<QQuickItem> m_view;
-    QPointer<Qt3DRender::QCamera> m_camera;
     QVector3D m_plateSize;
     QPointer<PaintEntity> m_scene;
+    double m_snapStep = 0;
     // The height of the face the last press hit while its button is held: the drag sizes the
     // object there. Below the plate's top when the press was on the plate.
     float m_pressHeight = -1;

@@ -9,6 +9,8 @@
 #include <QtTest/QTest>
 #include <Qt3DRender/QCamera>
 
+#include "document/objectstate.h"
+#include "document/scenehistory.h"
 #include "exportreaders.h"
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void pictureIsDrawnAtTheAskedSize();
     void failedPictureLeavesNoFile_data();
     void failedPictureLeavesNoFile();
+    void pictureShowsTheGridOnlyWhenAsked();
 
 private:
     // Opens the File menu with a click on the menu bar and clicks the item with this text.
@@ -42,8 +45,8 @@ private:
     QQuickItem *item(const char *objectName) const;
     void typeInto(QQuickItem *field, const QString &text);
     // Saves a picture through File ▸ Export Picture… at this size, or at the view's for an
-    // invalid one; returns once the dialog closed.
-    void savePicture(const QString &path, const QSize &size);
+    // invalid one, with the plate's grid if asked; returns once the dialog closed.
+    void savePicture(const QString &path, const QSize &size, bool withGrid = false);
     // Where a world point lies in a picture of this size.
     QPoint inPicture(const QVector3D &world, const QSize &size) const;
     QTemporaryDir m_dir;
@@ -136,10 +139,14 @@ void tst_ExportWindow::exportWritesWhatAReaderAccepts()
 
 void tst_ExportWindow::dialogNamesWhatASlicerMoves()
 {
-    // GIVEN a curve, whose tube starts above the plate
+    // GIVEN a curve, painted on the plate and then raised 2 mm above it
     chooseTool(ToolType::Curve);
     paint(onPlate(2, -3), onPlate(7, 2));
     QCOMPARE(m_paintEntity->paintObjects().size(), 1);
+    PaintObject *curve = m_paintEntity->paintObjects().constFirst();
+    auto *history = m_window->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
+    QVERIFY(history);
+    history->moveWhole(curve, ObjectState::capture(*curve), QVector3D(0, 0, 0.2f));
 
     // WHEN File ▸ Export… opens
     chooseFromFileMenu(QStringLiteral("Export…"));
@@ -151,7 +158,7 @@ void tst_ExportWindow::dialogNamesWhatASlicerMoves()
     QQuickItem *warnings = item("exportWarnings");
     QVERIFY(warnings->isVisible());
     const QString text = warnings->property("text").toString();
-    QVERIFY2(text.contains(QStringLiteral("Curve 1 floats 1.1 mm above the plate")),
+    QVERIFY2(text.contains(QStringLiteral("Curve 1 floats 2 mm above the plate")),
              qPrintable(text));
     QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), m_patienceMs);
@@ -168,7 +175,7 @@ QPoint tst_ExportWindow::inPicture(const QVector3D &world, const QSize &size) co
     return QPointF((ndc.x() + 1) / 2 * size.width(), (1 - ndc.y()) / 2 * size.height()).toPoint();
 }
 
-void tst_ExportWindow::savePicture(const QString &path, const QSize &size)
+void tst_ExportWindow::savePicture(const QString &path, const QSize &size, bool withGrid)
 {
     chooseFromFileMenu(QStringLiteral("Export Picture…"));
     QObject *dialog = m_window->findChild<QObject *>(QStringLiteral("exportPictureDialog"));
@@ -181,6 +188,12 @@ void tst_ExportWindow::savePicture(const QString &path, const QSize &size)
         QTRY_VERIFY_WITH_TIMEOUT(item("pictureWidthBox")->isEnabled(), m_patienceMs);
         item("pictureWidthBox")->setProperty("value", size.width());
         item("pictureHeightBox")->setProperty("value", size.height());
+    }
+    QQuickItem *grid = item("pictureGridBox");
+    QVERIFY(grid);
+    if (grid->property("checked").toBool() != withGrid) {
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(grid));
+        QTRY_COMPARE(grid->property("checked").toBool(), withGrid);
     }
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
                       centreOf(item("savePictureButton")));
@@ -343,6 +356,42 @@ void tst_ExportWindow::failedPictureLeavesNoFile()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(next), m_patienceMs);
     QCOMPARE(QImage(next).size(), QSize(320, 200));
     QVERIFY(!failure->property("visible").toBool());
+}
+
+void tst_ExportWindow::pictureShowsTheGridOnlyWhenAsked()
+{
+    // GIVEN the empty plate, and a stretch of it across the grid's strong line through its
+    // middle, the one that runs across the view
+    const QSize size(480, 320);
+    const QVector3D onLine = onPlate(-2, 0);
+
+    // WHEN a picture is saved without the grid, and then one with it
+    const QString without = m_dir.filePath(QStringLiteral("without.png"));
+    const QString with = m_dir.filePath(QStringLiteral("with.png"));
+    savePicture(without, size);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(without), 4 * m_patienceMs);
+    savePicture(with, size, true);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(with), 4 * m_patienceMs);
+
+    // THEN only the second shows the line: the darkest pixel across it is the bare plate's in
+    // the first, darker in the second
+    const auto darkest = [&](const QImage &picture) {
+        const QPoint at = inPicture(onLine, size);
+        int result = 255;
+        for (int dy = -4; dy <= 4; ++dy)
+            result = std::min(result, qGray(picture.pixel(at + QPoint(0, dy))));
+        return result;
+    };
+    const QImage plain(without);
+    const QImage gridded(with);
+    QCOMPARE(plain.size(), size);
+    QCOMPARE(gridded.size(), size);
+    QVERIFY2(darkest(gridded) < darkest(plain) - 8,
+             qPrintable(QStringLiteral("%1 with, %2 without")
+                                .arg(darkest(gridded))
+                                .arg(darkest(plain))));
+    QVERIFY2(qGray(plain.pixel(inPicture(onLine, size))) > 170,
+             qPrintable(QColor(plain.pixel(inPicture(onLine, size))).name()));
 }
 
 QTEST_MAIN(tst_ExportWindow)

@@ -9,6 +9,8 @@
 #include "paintobjects/paintobject.h"
 #include "paintobjecttesting.h"
 #include "scene/objectlistmodel.h"
+#include "geometry/objectbounds.h"
+#include "geometry/units.h"
 #include "scene/paintentity.h"
 
 using PaintObjectTesting::click;
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void removedObjectIsDestroyedOnlyOnceTheEventLoopIsBack();
     void unsizedObjectTakesItsKindsDefaultSize_data();
     void unsizedObjectTakesItsKindsDefaultSize();
+    void paintedObjectStandsOnWhatItWasPaintedOn_data();
+    void paintedObjectStandsOnWhatItWasPaintedOn();
     void unsizedCurveIsDroppedUnannounced_data();
     void unsizedCurveIsDroppedUnannounced();
     void sizedObjectKeepsItsDraggedSize_data();
@@ -449,35 +453,76 @@ void tst_PaintEntity::removedObjectIsDestroyedOnlyOnceTheEventLoopIsBack()
     QCOMPARE(PaintObject::liveCount(), 1);
 }
 
+void tst_PaintEntity::paintedObjectStandsOnWhatItWasPaintedOn_data()
+{
+    QTest::addColumn<ToolType>("tool");
+    // The height of the face pressed: the plate's top, or another object's top.
+    QTest::addColumn<float>("ground");
+
+    const QVector<QPair<const char *, ToolType>> kinds {
+        { "cuboid", ToolType::Cuboid }, { "sphere", ToolType::Sphere },
+        { "cone", ToolType::Cone },     { "cylinder", ToolType::Cylinder },
+        { "torus", ToolType::Torus },   { "text", ToolType::ExtrudedText },
+        { "curve", ToolType::Curve },
+    };
+    for (const auto &kind : kinds) {
+        QTest::addRow("%s on the plate", kind.first) << kind.second << Units::plateTop;
+        QTest::addRow("%s on a face", kind.first) << kind.second << 1.25f;
+    }
+}
+
+void tst_PaintEntity::paintedObjectStandsOnWhatItWasPaintedOn()
+{
+    QFETCH(ToolType, tool);
+    QFETCH(float, ground);
+
+    // GIVEN a press at that height
+    PaintEntity scene;
+    scene.setActiveTool(tool);
+    scene.onBasePlaneMousePressed(QVector3D(1, 2, ground));
+
+    // WHEN the drag sizes the object there and ends
+    scene.onBasePlaneMouseMoved(QVector3D(2.5f, 3, ground));
+    const float whileSized = ObjectBounds::of(*scene.paintObjects().constFirst()).min.z();
+    scene.finishPaint();
+
+    // THEN its lowest point is on that face all along, neither floating nor sunk into it
+    QCOMPARE(scene.paintObjects().size(), 1);
+    const float bottom = ObjectBounds::of(*scene.paintObjects().constFirst()).min.z();
+    QVERIFY2(std::abs(whileSized - ground) < 1e-5f, QByteArray::number(whileSized));
+    QVERIFY2(std::abs(bottom - ground) < 1e-5f, QByteArray::number(bottom));
+}
+
 void tst_PaintEntity::unsizedObjectTakesItsKindsDefaultSize_data()
 {
     QTest::addColumn<ToolType>("tool");
     // Plate points the pointer moved through after the press at (1, 2), if any.
     QTest::addColumn<QVector<QVector3D>>("moves");
     QTest::addColumn<QVector<qreal>>("parameters");
-    QTest::addColumn<QVector3D>("position");
+    // Where its middle stands in plan: on the pressed point.
+    QTest::addColumn<QPointF>("position");
 
     const QVector<QVector3D> click;
     QTest::newRow("cuboid, click")
-            << ToolType::Cuboid << click << QVector<qreal> { 2, 2, 1 } << QVector3D(1, 2, 0.6f);
+            << ToolType::Cuboid << click << QVector<qreal> { 2, 2, 1 } << QPointF(1, 2);
     QTest::newRow("sphere, click")
-            << ToolType::Sphere << click << QVector<qreal> { 1 } << QVector3D(1, 2, 0.05f);
+            << ToolType::Sphere << click << QVector<qreal> { 1 } << QPointF(1, 2);
     QTest::newRow("cone, click") << ToolType::Cone << click << QVector<qreal> { 5, 1, 0.1 }
-                                 << QVector3D(1, 2, 2.55f);
+                                 << QPointF(1, 2);
     QTest::newRow("cylinder, click")
-            << ToolType::Cylinder << click << QVector<qreal> { 5, 1, 0 } << QVector3D(1, 2, 2.55f);
+            << ToolType::Cylinder << click << QVector<qreal> { 5, 1, 0 } << QPointF(1, 2);
     QTest::newRow("torus, click") << ToolType::Torus << click << QVector<qreal> { 0.5, 1.5, 0 }
-                                  << QVector3D(1, 2, 0.55f);
+                                  << QPointF(1, 2);
     QTest::newRow("text, click") << ToolType::ExtrudedText << click << QVector<qreal> { 1 }
-                                 << QVector3D(1, 2, 0.05f);
+                                 << QPointF(1, 2);
     QTest::newRow("cuboid, jitter of a click")
             << ToolType::Cuboid
             << QVector<QVector3D> { QVector3D(1.03f, 2.02f, 0.05f), QVector3D(1.05f, 1.96f, 0.05f) }
-            << QVector<qreal> { 2, 2, 1 } << QVector3D(1, 2, 0.6f);
+            << QVector<qreal> { 2, 2, 1 } << QPointF(1, 2);
     QTest::newRow("sphere, dragged back to its press")
             << ToolType::Sphere
             << QVector<QVector3D> { QVector3D(4, 5, 0.05f), QVector3D(1, 2, 0.05f) }
-            << QVector<qreal> { 1 } << QVector3D(1, 2, 0.05f);
+            << QVector<qreal> { 1 } << QPointF(1, 2);
 }
 
 void tst_PaintEntity::unsizedObjectTakesItsKindsDefaultSize()
@@ -485,7 +530,7 @@ void tst_PaintEntity::unsizedObjectTakesItsKindsDefaultSize()
     QFETCH(ToolType, tool);
     QFETCH(QVector<QVector3D>, moves);
     QFETCH(QVector<qreal>, parameters);
-    QFETCH(QVector3D, position);
+    QFETCH(QPointF, position);
 
     // GIVEN a press that has not sized its object
     PaintEntity scene;
@@ -499,11 +544,15 @@ void tst_PaintEntity::unsizedObjectTakesItsKindsDefaultSize()
     // WHEN the button is released
     scene.finishPaint();
 
-    // THEN the object stands at its kind's default size on the pressed point, and is announced
+    // THEN the object stands at its kind's default size on the pressed point, its lowest point
+    // on the plate's top, and is announced
     QCOMPARE(scene.paintObjects().size(), 1);
     PaintObject *object = scene.paintObjects().constFirst();
     COMPARE_NEAR(object->parameters(), parameters);
-    COMPARE_NEAR(object->position(), position);
+    COMPARE_NEAR(object->position(),
+                 QVector3D(float(position.x()), float(position.y()), object->position().z()));
+    QVERIFY2(std::abs(ObjectBounds::of(*object).min.z() - Units::plateTop) < 1e-5f,
+             QByteArray::number(ObjectBounds::of(*object).min.z()));
     QCOMPARE(finishedSpy.count(), 1);
     QCOMPARE(finishedSpy.at(0).at(0).value<PaintObject *>(), object);
 

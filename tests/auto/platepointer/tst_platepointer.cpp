@@ -1,4 +1,6 @@
 #include <QtCore/QPointF>
+#include <QtGui/QMouseEvent>
+#include <QtTest/QSignalSpy>
 #include <QtGui/QMatrix4x4>
 #include <QtQuick/QQuickItem>
 #include <QtTest/QTest>
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void needsAViewAndACamera();
     void thePlateIsFirstOnlyWhereNoObjectStandsBeforeIt_data();
     void thePlateIsFirstOnlyWhereNoObjectStandsBeforeIt();
+    void pressPointSnapsToTheStep_data();
+    void pressPointSnapsToTheStep();
 
 private:
     QPointF toView(const QVector3D &world) const;
@@ -138,6 +142,41 @@ void tst_PlatePointer::thePlateIsFirstOnlyWhereNoObjectStandsBeforeIt()
     m_pointer.setScene(nullptr);
     QCOMPARE(m_pointer.plateFirstHitAt(toView(aimedAt), &hit),
              m_pointer.plateHitAt(toView(aimedAt), &hit));
+}
+
+void tst_PlatePointer::pressPointSnapsToTheStep_data()
+{
+    QTest::addColumn<double>("step");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QVector3D>("expected");
+
+    // The press aims at (12.34, -5.67) mm on the plate's top.
+    QTest::newRow("1 mm") << 1.0 << Qt::KeyboardModifiers() << QVector3D(1.2f, -0.6f, 0.05f);
+    QTest::newRow("5 mm") << 5.0 << Qt::KeyboardModifiers() << QVector3D(1.0f, -0.5f, 0.05f);
+    QTest::newRow("off") << 0.0 << Qt::KeyboardModifiers() << QVector3D(1.234f, -0.567f, 0.05f);
+    QTest::newRow("Alt: free") << 5.0 << Qt::KeyboardModifiers(Qt::AltModifier)
+                               << QVector3D(1.234f, -0.567f, 0.05f);
+}
+
+void tst_PlatePointer::pressPointSnapsToTheStep()
+{
+    QFETCH(double, step);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QVector3D, expected);
+
+    m_pointer.setSnapStep(step);
+    QSignalSpy pressed(&m_pointer, &PlatePointer::pressed);
+    const QPointF at = toView(QVector3D(1.234f, -0.567f, 0.05f));
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(&m_view, &press);
+
+    QCOMPARE(pressed.count(), 1);
+    QVERIFY(pressed.at(0).at(0).toBool());
+    const QVector3D point = pressed.at(0).at(1).value<QVector3D>();
+    // Unsnapped, the point is where the pixel's ray meets the plate: near, not exact.
+    const float tolerance = step > 0 && !(modifiers & Qt::AltModifier) ? 1e-5f : 0.02f;
+    QVERIFY2((point - expected).length() <= tolerance,
+             qPrintable(QStringLiteral("%1, %2, %3").arg(point.x()).arg(point.y()).arg(point.z())));
 }
 
 QTEST_MAIN(tst_PlatePointer)

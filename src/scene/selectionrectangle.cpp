@@ -12,43 +12,13 @@
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
+// It only watches: every event goes on to the view's own input.
 SelectionRectangle::SelectionRectangle(QObject *parent)
-    : QObject(parent)
+    : ViewInput(Watch::View, parent)
 {
 }
 
 SelectionRectangle::~SelectionRectangle() = default;
-
-QQuickItem *SelectionRectangle::view() const
-{
-    return m_view;
-}
-
-void SelectionRectangle::setView(QQuickItem *view)
-{
-    if (view == m_view)
-        return;
-    if (m_view)
-        m_view->removeEventFilter(this);
-    m_view = view;
-    // It only watches: every event goes on to the view's own input.
-    if (m_view)
-        m_view->installEventFilter(this);
-    emit viewChanged();
-}
-
-Qt3DRender::QCamera *SelectionRectangle::camera() const
-{
-    return m_camera;
-}
-
-void SelectionRectangle::setCamera(Qt3DRender::QCamera *camera)
-{
-    if (camera == m_camera)
-        return;
-    m_camera = camera;
-    emit cameraChanged();
-}
 
 PaintEntity *SelectionRectangle::scene() const
 {
@@ -134,18 +104,18 @@ bool SelectionRectangle::rayMeetsBox(const QVector3D &origin, const QVector3D &d
     return enter <= leave;
 }
 
-bool SelectionRectangle::eventFilter(QObject *watched, QEvent *event)
+bool SelectionRectangle::viewEvent(QEvent *event)
 {
-    if (watched != m_view || !m_scene)
-        return QObject::eventFilter(watched, event);
+    if (!m_scene)
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<const QMouseEvent *>(event);
         m_endedADrag = false;
         m_pressed = mouse->buttons() == Qt::LeftButton
                 && m_scene->activeTool() == PaintEntity::ToolType::Select
-                && !pressHitsObject(mouse->localPos());
-        m_pressPoint = mouse->localPos();
+                && !pressHitsObject(viewPoint(mouse));
+        m_pressPoint = viewPoint(mouse);
         break;
     }
     case QEvent::MouseMove: {
@@ -158,7 +128,7 @@ bool SelectionRectangle::eventFilter(QObject *watched, QEvent *event)
             setActive(false);
             break;
         }
-        const QPointF to = mouse->localPos();
+        const QPointF to = viewPoint(mouse);
         if (!m_active && (to - m_pressPoint).manhattanLength() < dragThreshold)
             break;
         m_rectangle = QRectF(m_pressPoint, to).normalized();
@@ -179,23 +149,16 @@ bool SelectionRectangle::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 bool SelectionRectangle::pressHitsObject(const QPointF &viewPoint) const
 {
-    if (!m_view || !m_camera || m_view->width() <= 0 || m_view->height() <= 0)
+    const Ray ray = rayAt(viewPoint);
+    if (ray.direction.isNull())
         return false;
-    bool invertible = false;
-    const QMatrix4x4 unproject = viewProjection().inverted(&invertible);
-    if (!invertible)
-        return false;
-    const float x = float(2 * viewPoint.x() / m_view->width() - 1);
-    const float y = float(1 - 2 * viewPoint.y() / m_view->height());
-    const QVector3D origin = unproject.map(QVector3D(x, y, -1));
-    const QVector3D direction = unproject.map(QVector3D(x, y, 1)) - origin;
     for (const PaintObject *object : m_scene->paintObjects()) {
-        if (rayMeetsBox(origin, direction, object->boundingBox()))
+        if (rayMeetsBox(ray.origin, ray.direction, object->boundingBox()))
             return true;
     }
     return false;
@@ -203,13 +166,13 @@ bool SelectionRectangle::pressHitsObject(const QPointF &viewPoint) const
 
 QMatrix4x4 SelectionRectangle::viewProjection() const
 {
-    return m_camera ? m_camera->projectionMatrix() * m_camera->viewMatrix() : QMatrix4x4();
+    return camera() ? camera()->projectionMatrix() * camera()->viewMatrix() : QMatrix4x4();
 }
 
 void SelectionRectangle::finish(int modifiers)
 {
     m_endedADrag = true;
-    if (!m_view)
+    if (!view())
         return;
     const QVector<PaintObject *> objects = m_scene->paintObjects();
     QVector<OrientedBox> boxes;
@@ -219,7 +182,7 @@ void SelectionRectangle::finish(int modifiers)
     QVector<PaintObject *> chosen;
     if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier))
         chosen = m_scene->selectedPaintObjects();
-    const QSizeF size(m_view->width(), m_view->height());
+    const QSizeF size(view()->width(), view()->height());
     for (int index : boxesInside(boxes, viewProjection(), size, m_rectangle)) {
         if (!chosen.contains(objects.at(index)))
             chosen.append(objects.at(index));

@@ -1,27 +1,21 @@
 #pragma once
 
-#include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtCore/QVector>
 #include <QtGui/QMatrix4x4>
 
 #include "paintobjects/orientedbox.h"
+#include "view/viewinput.h"
 
-class QQuickItem;
 class PaintEntity;
-namespace Qt3DRender {
-class QCamera;
-}
 
 // The rectangle a drag of the select tool draws when it starts on the empty plate: the objects
 // whose boxes lie wholly inside it when the button comes up are selected, added to the selection
 // with Shift or Ctrl held. A press on an object is the object's click and starts none.
-class SelectionRectangle : public QObject
+class SelectionRectangle : public ViewInput
 {
     Q_OBJECT
-    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
-    Q_PROPERTY(Qt3DRender::QCamera *camera READ camera WRITE setCamera NOTIFY cameraChanged)
     Q_PROPERTY(PaintEntity *scene READ scene WRITE setScene NOTIFY sceneChanged)
     // The rectangle in the view's coordinates while a drag draws it.
     Q_PROPERTY(QRectF rectangle READ rectangle NOTIFY rectangleChanged)
@@ -31,10 +25,6 @@ public:
     explicit SelectionRectangle(QObject *parent = nullptr);
     ~SelectionRectangle() override;
 
-    QQuickItem *view() const;
-    void setView(QQuickItem *view);
-    Qt3DRender::QCamera *camera() const;
-    void setCamera(Qt3DRender::QCamera *camera);
     PaintEntity *scene() const;
     void setScene(PaintEntity *scene);
     QRectF rectangle() const;
@@ -57,14 +47,12 @@ public:
     static constexpr qreal dragThreshold = 4;
 
 signals:
-    void viewChanged();
-    void cameraChanged();
     void sceneChanged();
     void rectangleChanged();
     void activeChanged();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool viewEvent(QEvent *event) override;
 
 private:
     bool pressHitsObject(const QPointF &viewPoint) const;
@@ -72,8 +60,6 @@ private:
     void finish(int modifiers);
     void setActive(bool active);
 
-    QPointer<QQuickItem> m_view;
-    QPointer<Qt3DRender::QCamera> m_camera;
     QPointer<PaintEntity> m_scene;
     QPointF m_pressPoint;
     QRectF m_rectangle;

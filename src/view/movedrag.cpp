@@ -3,8 +3,6 @@
 #include <QtCore/QEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
-#include <QtQuick/QQuickItem>
-#include <Qt3DRender/QCamera>
 
 #include "document/scenehistory.h"
 #include "geometry/objectbounds.h"
@@ -15,44 +13,14 @@
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
+// Watches only: every event goes on to the view's own input (Qt 3D's pick selects), but an
+// Escape during a drag, which ends the drag and nothing else.
 MoveDrag::MoveDrag(QObject *parent)
-    : QObject(parent)
+    : ViewInput(Watch::View, parent)
 {
 }
 
 MoveDrag::~MoveDrag() = default;
-
-QQuickItem *MoveDrag::view() const
-{
-    return m_view;
-}
-
-void MoveDrag::setView(QQuickItem *view)
-{
-    if (view == m_view)
-        return;
-    if (m_view)
-        m_view->removeEventFilter(this);
-    m_view = view;
-    // Watches only: every event goes on to the view's own input (Qt 3D's pick selects), but an
-    // Escape during a drag, which ends the drag and nothing else.
-    if (m_view)
-        m_view->installEventFilter(this);
-    emit viewChanged();
-}
-
-Qt3DRender::QCamera *MoveDrag::camera() const
-{
-    return m_camera;
-}
-
-void MoveDrag::setCamera(Qt3DRender::QCamera *camera)
-{
-    if (camera == m_camera)
-        return;
-    m_camera = camera;
-    emit cameraChanged();
-}
 
 SceneHistory *MoveDrag::history() const
 {
@@ -156,10 +124,8 @@ PaintEntity *MoveDrag::scene() const
     return m_history ? m_history->scene() : nullptr;
 }
 
-bool MoveDrag::eventFilter(QObject *watched, QEvent *event)
+bool MoveDrag::viewEvent(QEvent *event)
 {
-    if (watched != m_view)
-        return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<const QMouseEvent *>(event);
@@ -169,7 +135,7 @@ bool MoveDrag::eventFilter(QObject *watched, QEvent *event)
         if (mouse->buttons() != Qt::LeftButton)
             cancel();
         else if (m_enabled)
-            press(mouse->localPos());
+            press(viewPoint(mouse));
         break;
     }
     case QEvent::MouseMove: {
@@ -179,7 +145,7 @@ bool MoveDrag::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         if (m_pressed)
-            drag(mouse->localPos(), !(mouse->modifiers() & Qt::AltModifier));
+            drag(viewPoint(mouse), !(mouse->modifiers() & Qt::AltModifier));
         break;
     }
     case QEvent::MouseButtonRelease:
@@ -197,17 +163,16 @@ bool MoveDrag::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 void MoveDrag::press(const QPointF &at)
 {
     forget();
     PaintEntity *scene = this->scene();
-    if (!scene || !m_camera || !m_view)
+    if (!scene || !camera() || !view())
         return;
-    const Ray ray =
-            Ray::through(at, m_view->size(), m_camera->projectionMatrix() * m_camera->viewMatrix());
+    const Ray ray = rayAt(at);
     Ray::Hit hit;
     PaintObject *object = ObjectBounds::nearestHit(ray, scene->paintObjects(), &hit);
     if (!object)
@@ -243,9 +208,7 @@ void MoveDrag::drag(const QPointF &at, bool snap)
         emit draggingChanged();
     }
     // The pressed point stays under the pointer: it moves in the level plane through it.
-    const Ray ray =
-            Ray::through(at, m_view->size(), m_camera->projectionMatrix() * m_camera->viewMatrix());
-    const Ray::Hit level = ray.atHeight(m_pressPoint.z());
+    const Ray::Hit level = rayAt(at).atHeight(m_pressPoint.z());
     if (!level.hit)
         return;
     const QVector3D offsetMm = (level.point - m_pressPoint) * float(Units::mmPerUnit);

@@ -1,30 +1,24 @@
 #pragma once
 
-#include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QPointF>
 #include <QtCore/QVector>
 #include <QtGui/QVector3D>
 
 #include "document/objectstate.h"
+#include "view/viewinput.h"
 
 class PaintEntity;
 class PaintObject;
-class QQuickItem;
 class SceneHistory;
-namespace Qt3DRender {
-class QCamera;
-}
 
 // Drags objects over the plate with the select tool, answered at the mouse events: a press on
 // an object and a drag from there move it in X and Y at its height, following the pressed point
 // and snapped to the step; a press that moves less than a few pixels is a click and moves
 // nothing; Escape puts it back. One drag is one undo step.
-class MoveDrag : public QObject
+class MoveDrag : public ViewInput
 {
     Q_OBJECT
-    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
-    Q_PROPERTY(Qt3DRender::QCamera *camera READ camera WRITE setCamera NOTIFY cameraChanged)
     Q_PROPERTY(SceneHistory *history READ history WRITE setHistory NOTIFY historyChanged)
     // Off under every tool but the select tool.
     Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)
@@ -39,10 +33,6 @@ public:
     explicit MoveDrag(QObject *parent = nullptr);
     ~MoveDrag() override;
 
-    QQuickItem *view() const;
-    void setView(QQuickItem *view);
-    Qt3DRender::QCamera *camera() const;
-    void setCamera(Qt3DRender::QCamera *camera);
     SceneHistory *history() const;
     void setHistory(SceneHistory *history);
     bool isEnabled() const;
@@ -66,8 +56,6 @@ public:
     Q_INVOKABLE void cancel();
 
 signals:
-    void viewChanged();
-    void cameraChanged();
     void historyChanged();
     void enabledChanged();
     void snapStepChanged();
@@ -75,7 +63,7 @@ signals:
     void moved();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool viewEvent(QEvent *event) override;
 
 private:
     PaintEntity *scene() const;
@@ -83,8 +71,6 @@ private:
     void drag(const QPointF &at, bool snap);
     void forget();
 
-    QPointer<QQuickItem> m_view;
-    QPointer<Qt3DRender::QCamera> m_camera;
     QPointer<SceneHistory> m_history;
     bool m_enabled = false;
     double m_snapStep = 1;

@@ -1,6 +1,7 @@
 #include "document/scenehistory.h"
 
 #include <QtCore/QCoreApplication>
+#include <Qt3DCore/QTransform>
 
 #include "document/arrangement.h"
 #include "document/deletecommand.h"
@@ -66,6 +67,22 @@ void shiftObject(PaintObject *object, const QVector3D &shift)
         return;
     }
     object->move(object->position() + shift);
+}
+
+// Puts the whole object `offset` from where `start` had it, a curve with all its control points.
+void placeShifted(PaintObject *object, const ObjectState &start, const QVector3D &offset)
+{
+    if (auto *curve = qobject_cast<Curve *>(object)) {
+        QVector<QVector3D> points = start.controlPoints;
+        for (QVector3D &point : points)
+            point += offset;
+        curve->setControlPoints(points, start.selectedControlPoint);
+        return;
+    }
+    // The translation, not move(): a group's position is its members' centre, which its
+    // translation need not be, and the object would jump by the difference.
+    if (auto *t = object->transform())
+        t->setTranslation(start.translation + offset);
 }
 
 // A curve has no transform of its own: its control points move.
@@ -304,16 +321,22 @@ void SceneHistory::moveWhole(PaintObject *object, const ObjectState &start, cons
 {
     if (!acceptsEditOf(object))
         return;
-    recordEdit<MoveCommand>(object, wholeMoveControl, [object, &start, offset] {
-        if (auto *curve = qobject_cast<Curve *>(object)) {
-            QVector<QVector3D> points = start.controlPoints;
-            for (QVector3D &point : points)
-                point += offset;
-            curve->setControlPoints(points, start.selectedControlPoint);
-        } else {
-            object->move(start.translation + offset);
-        }
-    });
+    recordEdit<MoveCommand>(object, wholeMoveControl,
+                            [object, &start, offset] { placeShifted(object, start, offset); });
+}
+
+void SceneHistory::moveSelectionWhole(const QVector<ObjectState> &starts, const QVector3D &offset)
+{
+    if (!m_scene || m_restoring || selection().size() != starts.size())
+        return;
+    recordSelectionEdit(
+            selectionStepName(tr("Move")),
+            [this, &starts, offset] {
+                const QVector<PaintObject *> objects = selection();
+                for (int i = 0; i < objects.size(); ++i)
+                    placeShifted(objects.at(i), starts.at(i), offset);
+            },
+            true);
 }
 
 void SceneHistory::dropObject(PaintObject *object)

@@ -129,10 +129,10 @@ void tst_GroupCuts::theWholeGroupsMoveCarriesItsCutAlong()
     QFETCH(float, turn);
     QFETCH(QVector3D, expectedMin);
     QFETCH(QVector3D, expectedMax);
-    PaintEntity scene;
-    GroupCuts cuts;
-    cuts.setScene(&scene);
-    auto *holed = qobject_cast<Group *>(scene.insertPaintObject(0, plateWithHole(1)));
+    CutScene fixture;
+    GroupCuts &cuts = fixture.cuts;
+    Group *holed = fixture.insertGroup(0, SolidScenes::plateWithHole(1));
+    QVERIFY(holed);
     QTRY_VERIFY(!cuts.isBusy());
     const int triangles = cuts.shownTriangles(holed);
 

@@ -70,6 +70,19 @@ void shiftObject(PaintObject *object, const QVector3D &shift)
     object->move(object->position() + shift);
 }
 
+// Puts the whole object `offset` from where `start` had it, a curve with all its control points.
+void placeShifted(PaintObject *object, const ObjectState &start, const QVector3D &offset)
+{
+    if (auto *curve = qobject_cast<Curve *>(object)) {
+        QVector<QVector3D> points = start.controlPoints;
+        for (QVector3D &point : points)
+            point += offset;
+        curve->setControlPoints(points, start.selectedControlPoint);
+        return;
+    }
+    object->move(start.translation + offset);
+}
+
 // A curve has no transform of its own: its control points move.
 ObjectState shifted(ObjectState state, const QVector3D &shift)
 {
@@ -312,16 +325,22 @@ void SceneHistory::moveWhole(PaintObject *object, const ObjectState &start, cons
 {
     if (!acceptsEditOf(object))
         return;
-    recordEdit<MoveCommand>(object, wholeMoveControl, [object, &start, offset] {
-        if (auto *curve = qobject_cast<Curve *>(object)) {
-            QVector<QVector3D> points = start.controlPoints;
-            for (QVector3D &point : points)
-                point += offset;
-            curve->setControlPoints(points, start.selectedControlPoint);
-        } else {
-            object->move(start.translation + offset);
-        }
-    });
+    recordEdit<MoveCommand>(object, wholeMoveControl,
+                            [object, &start, offset] { placeShifted(object, start, offset); });
+}
+
+void SceneHistory::moveSelectionWhole(const QVector<ObjectState> &starts, const QVector3D &offset)
+{
+    if (!m_scene || m_restoring || selection().size() != starts.size())
+        return;
+    recordSelectionEdit(
+            selectionStepName(tr("Move")),
+            [this, &starts, offset] {
+                const QVector<PaintObject *> objects = selection();
+                for (int i = 0; i < objects.size(); ++i)
+                    placeShifted(objects.at(i), starts.at(i), offset);
+            },
+            true);
 }
 
 void SceneHistory::dropObject(PaintObject *object)

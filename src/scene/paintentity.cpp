@@ -488,9 +488,18 @@ void PaintEntity::renumberFrom(int index)
         m_objects[i]->setId(i);
 }
 
+void PaintEntity::ignoreClickOn(PaintObject *object)
+{
+    m_clickToIgnore = object;
+}
+
 void PaintEntity::paintObjectPicked(uint pickedId, int modifiers)
 {
     if (pickedId >= uint(m_objects.size()))
+        return;
+    const bool ignored = m_clickToIgnore && m_clickToIgnore == m_objects.at(int(pickedId)).data();
+    m_clickToIgnore = nullptr;
+    if (ignored)
         return;
     switch (m_activeTool) {
     case ToolType::Select:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtCore/QSharedPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QVector>
@@ -81,6 +82,9 @@ public:
     Q_INVOKABLE bool selectionHoldsMembers() const;
     // Adds the object to the selection and makes it active, or takes it out.
     Q_INVOKABLE void toggleSelected(PaintObject *object);
+    // The click that Qt 3D sends when a drag of the object ends over it selects nothing: the
+    // drag kept the selection it moved. Any other pick forgets it.
+    void ignoreClickOn(PaintObject *object);
     Q_INVOKABLE void selectAll();
     Q_INVOKABLE void clearSelection();
     // What a click on the object at index does under the delete tool: it shrinks away and goes.
@@ -156,6 +160,7 @@ private:
     ToolType m_activeTool = ToolType::Cuboid;
     PaintObject *m_activePaintObject = nullptr;
     QVector<PaintObject *> m_selection;
+    QPointer<PaintObject> m_clickToIgnore;
     // The object of the paint gesture under way, or null.
     PaintObject *m_paintedObject = nullptr;
     // Where the gesture's press hit the plate, and whether its last move sized the object.

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void cleanup();
 
     void dragMovesBySnappedMillimetres();
+    void dragMovesTheWholeSelection();
     void smallPressMovementIsAClick();
     void escapeAndUndoTakeADragBack();
     void spherePaintedOnACuboidStandsOnIt();
@@ -112,6 +113,61 @@ void tst_ViewEditing::dragMovesBySnappedMillimetres()
              describe(cuboid->position()));
     QCOMPARE(history()->index(), steps + 1);
     QCOMPARE(history()->undoText(), QStringLiteral("Move Cuboid"));
+}
+
+void tst_ViewEditing::dragMovesTheWholeSelection()
+{
+    // GIVEN three cuboids selected, and a fourth one beside them that is not
+    const QVector<PaintObject *> selected { paintCuboid(onPlate(-6, -4), onPlate(-3, -2)),
+                                            paintCuboid(onPlate(-1, -1), onPlate(1, 1)),
+                                            paintCuboid(onPlate(3, 2), onPlate(5, 4)) };
+    PaintObject *other = paintCuboid(onPlate(-6, 3), onPlate(-4, 5));
+    QVERIFY(!selected.contains(nullptr) && other);
+    chooseTool(ToolType::Select);
+    m_paintEntity->setSelection(selected);
+    QVector<ObjectState> before;
+    for (const PaintObject *object : selected)
+        before.append(ObjectState::capture(*object));
+    const QVector3D otherStart = other->position();
+    const int steps = history()->index();
+
+    // WHEN the middle one, not the active one, is dragged 23 mm back and released
+    const QVector3D grip = topOf(selected.at(1));
+    drag(grip, grip + QVector3D(0, 2.3f, 0));
+
+    // THEN all three moved exactly 23 mm, still selected, in one step; the fourth stayed
+    QTRY_VERIFY2(fuzzyNear(selected.at(1)->position(),
+                           before.at(1).translation + QVector3D(0, 2.3f, 0), 1e-4f),
+                 describe(selected.at(1)->position()));
+    waitFrames(2);
+    for (int i = 0; i < selected.size(); ++i)
+        QVERIFY2(fuzzyNear(selected.at(i)->position(),
+                           before.at(i).translation + QVector3D(0, 2.3f, 0), 1e-4f),
+                 describe(selected.at(i)->position()));
+    QCOMPARE(other->position(), otherStart);
+    QCOMPARE(m_paintEntity->selectionCount(), 3);
+    QCOMPARE(m_paintEntity->activePaintObject(), selected.last());
+    QCOMPARE(history()->index(), steps + 1);
+    QCOMPARE(history()->undoText(), QStringLiteral("Move 3 Objects"));
+
+    // WHEN it is undone
+    history()->undo();
+
+    // THEN all three are back as they were
+    for (int i = 0; i < selected.size(); ++i)
+        QCOMPARE(ObjectState::capture(*selected.at(i)), before.at(i));
+
+    // WHEN the object outside the selection is dragged
+    const QVector3D otherGrip = topOf(other);
+    drag(otherGrip, otherGrip + QVector3D(1, 0, 0));
+
+    // THEN it alone moves, and it alone is selected
+    QTRY_COMPARE(m_paintEntity->selectionCount(), 1);
+    QCOMPARE(m_paintEntity->activePaintObject(), other);
+    QVERIFY2(fuzzyNear(other->position(), otherStart + QVector3D(1, 0, 0), 1e-4f),
+             describe(other->position()));
+    for (int i = 0; i < selected.size(); ++i)
+        QCOMPARE(ObjectState::capture(*selected.at(i)), before.at(i));
 }
 
 void tst_ViewEditing::smallPressMovementIsAClick()

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QtCore/QCoreApplication>
+#include <Qt3DCore/QTransform>
 
 #include "document/arrangement.h"
 #include "document/deletecommand.h"
@@ -80,7 +81,10 @@ void placeShifted(PaintObject *object, const ObjectState &start, const QVector3D
         curve->setControlPoints(points, start.selectedControlPoint);
         return;
     }
-    object->move(start.translation + offset);
+    // The translation, not move(): a group's position is its members' centre, which its
+    // translation need not be, and the object would jump by the difference.
+    if (auto *t = object->transform())
+        t->setTranslation(start.translation + offset);
 }
 
 // A curve has no transform of its own: its control points move.

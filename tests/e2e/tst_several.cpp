@@ -28,6 +28,7 @@
 #include "paintobjects/group.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
+#include "solids/groupcuts.h"
 
 using ToolType = PaintEntity::ToolType;
 
@@ -268,6 +269,11 @@ void tst_Several::echoOfAGroupsPositionMovesNothing()
     auto *history = m_window->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
     const int steps = history->index();
     const QVector3D start = group->position();
+    auto *cuts = m_window->findChild<GroupCuts *>(QStringLiteral("groupCuts"));
+    QVERIFY(cuts);
+    QTRY_VERIFY(!cuts->isBusy());
+    const AxisBox startCut = cuts->shownBounds(qobject_cast<Group *>(group));
+    QVERIFY(!startCut.empty);
 
     // WHEN it is dragged by its top twice, 20 mm to the right each time, the cut shown anew
     // between the drags
@@ -295,7 +301,23 @@ void tst_Several::echoOfAGroupsPositionMovesNothing()
     // such a loop prints)
     QCOMPARE(m_paintEntity->activePaintObject(), group);
     QCOMPARE(history->index(), steps + 2);
-    QVERIFY(group->position().x() > start.x() + 2);
+
+    // AND, once the pick's pulse (which scales the group for a moment) is over, it stands
+    // exactly 40 mm to the right at its height, its cut drawn there with it: a drag that put the
+    // centre at the translation plus the offset landed the difference between the two too far,
+    // once a drag
+    const auto near = [](const QVector3D &a, const QVector3D &b) {
+        return (a - b).length() < 1e-4f;
+    };
+    const QVector3D shift(4, 0, 0);
+    QTRY_VERIFY2(near(group->position(), start + shift),
+                 qPrintable(QStringLiteral("landed %1 %2 %3 off")
+                                    .arg((group->position() - start - shift).x())
+                                    .arg((group->position() - start - shift).y())
+                                    .arg((group->position() - start - shift).z())));
+    QVERIFY(!cuts->isBusy());
+    const AxisBox cut = cuts->shownBounds(qobject_cast<Group *>(group));
+    QVERIFY(near(cut.min, startCut.min + shift) && near(cut.max, startCut.max + shift));
 }
 
 void tst_Several::memberIsEditedThroughTheObjectList()

@@ -47,6 +47,7 @@
 #include "ownwork.h"
 #include "scene/paintentity.h"
 #include "scene/startup.h"
+#include "view/handledrag.h"
 
 using namespace BlockwerkBench;
 
@@ -753,7 +754,8 @@ int runMove(int objects, int samples)
     entity->finishPaint();
     QMetaObject::invokeMethod(scene.root(), "chooseTool", Q_ARG(QVariant, int(Tool::Select)));
     scene.frames(20, longWaitMs);
-    const QVector3D grip(-1, -0.5f, 1.1f);
+    // Off the middle of its top, where its size handle is once it is selected.
+    const QVector3D grip(-1.5f, -1, 1.05f);
     // The cuboid spans 6 units in x: the probe is covered only when it is 4 units to the right.
     const QVector3D near = grip + QVector3D(0.5f, 0, 0);
     const QVector3D far = grip + QVector3D(4, 0, 0);
@@ -762,7 +764,7 @@ int runMove(int objects, int samples)
     scene.frames(3, longWaitMs);
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(grip));
     scene.frames(3, longWaitMs);
-    scene.recorder()->setProbe(QVector3D(4, -0.5f, 1.1f), 2);
+    scene.recorder()->setProbe(QVector3D(3.5f, -1, 1.05f), 2);
     scene.takeSwaps();
     std::mt19937 random(20261226);
     std::uniform_int_distribution<int> momentMs(0, std::max(0, int(frameMs) - 1));
@@ -785,6 +787,79 @@ int runMove(int objects, int samples)
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(near));
     scene.frames(2, longWaitMs);
     report(QStringLiteral("move objects=%1 samples=%2 median_ms=%3 p90_ms=%4 empty_frame_ms=%5 "
+                          "median_frames=%6 p90_frames=%7")
+                   .arg(objects)
+                   .arg(latencies.size())
+                   .arg(ms(percentile(latencies, 0.5)))
+                   .arg(ms(percentile(latencies, 0.9)))
+                   .arg(ms(frameMs))
+                   .arg(ms(percentile(latencies, 0.5) / frameMs))
+                   .arg(ms(percentile(latencies, 0.9) / frameMs)));
+    return 0;
+}
+
+// Handle latency: from a mouse move while the size handle on a selected cuboid's right side is
+// dragged to the swapped frame that first shows the side at its new place, in a scene of
+// `objects` cuboids; the floor is the empty scene's frame interval.
+int runHandle(int objects, int samples)
+{
+    Scene scene(true);
+    scene.waitForPlate();
+    scene.frames(30, longWaitMs);
+    const double frameMs = percentile(intervalsMs(scene.frames(31, longWaitMs)), 0.5);
+    const Kind &cuboid = *findKind(QStringLiteral("cuboid"));
+    scene.populate(cuboid, 0, std::max(0, objects - 1));
+    PaintEntity *entity = scene.paintEntity();
+    entity->setActiveTool(Tool::Cuboid);
+    entity->onBasePlaneMousePressed({ -4, -3, plateTop });
+    entity->onBasePlaneMouseMoved({ 2, 2, plateTop });
+    entity->finishPaint();
+    QMetaObject::invokeMethod(scene.root(), "chooseTool", Q_ARG(QVariant, int(Tool::Select)));
+    entity->setActivePaintObject(entity->paintObjects().constLast());
+    scene.frames(20, longWaitMs);
+    auto *handles = scene.window()->findChild<HandleDrag *>(QStringLiteral("handleDrag"));
+    if (!handles)
+        fail(QStringLiteral("the view has no handles"));
+    QVector3D grip;
+    for (const HandleGeometry::Handle &handle : handles->handles()) {
+        if (handle.kind == HandleGeometry::Handle::Kind::Size && handle.side == QVector3D(1, 0, 0))
+            grip = handle.point;
+    }
+    if (grip.isNull())
+        fail(QStringLiteral("the selected cuboid shows no handle on its right side"));
+    // The right side is at x 2: the probe beyond it is covered only once it is 3 units out.
+    const QVector3D near = grip + QVector3D(0.5f, 0, 0);
+    const QVector3D far = grip + QVector3D(4, 0, 0);
+    QQuickWindow *window = scene.window();
+    QTest::mouseMove(window, scene.toWindow(grip));
+    scene.frames(3, longWaitMs);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(grip));
+    scene.frames(3, longWaitMs);
+    if (!handles->isDragging())
+        fail(QStringLiteral("the press did not take the size handle"));
+    scene.recorder()->setProbe(grip + QVector3D(2.5f, 0, 0), 2);
+    scene.takeSwaps();
+    std::mt19937 random(20261227);
+    std::uniform_int_distribution<int> momentMs(0, std::max(0, int(frameMs) - 1));
+    QVector<double> latencies;
+    for (int i = 0; i <= 2 * samples; ++i) {
+        const bool toFar = i % 2 == 1;
+        const qint64 dueNs = monotonicNs() + qint64(momentMs(random)) * 1000000;
+        sendMoveAt(dueNs, [&] { QTest::mouseMove(window, scene.toWindow(toFar ? far : near)); });
+        const Frame shown = scene.waitForFrame(
+                [&](const Frame &f) {
+                    return f.swappedNs > dueNs && anyPixel(f.probe, isObject) == toFar;
+                },
+                longWaitMs);
+        if (shown.swappedNs == 0)
+            fail(QStringLiteral("the sized cuboid never showed its new side"));
+        if (i > 0)
+            latencies.append((shown.swappedNs - dueNs) / 1e6);
+        scene.frames(2, longWaitMs);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(near));
+    scene.frames(2, longWaitMs);
+    report(QStringLiteral("handle objects=%1 samples=%2 median_ms=%3 p90_ms=%4 empty_frame_ms=%5 "
                           "median_frames=%6 p90_frames=%7")
                    .arg(objects)
                    .arg(latencies.size())
@@ -1451,8 +1526,8 @@ int main(int argc, char *argv[])
                                     QStringLiteral("n"), QStringLiteral("1"));
     // One measurement, as the driver runs it.
     const QCommandLineOption mode(QStringLiteral("mode"),
-                                  QStringLiteral("startup|frames|drag|idle|clear|picture|hover|"
-                                                 "bigscene"),
+                                  QStringLiteral("startup|frames|drag|move|handle|idle|clear|"
+                                                 "picture|hover|bigscene"),
                                   QStringLiteral("mode"));
     const QCommandLineOption scene(QStringLiteral("scene"), QStringLiteral("blockwerk|bare"),
                                    QStringLiteral("scene"), QStringLiteral("blockwerk"));
@@ -1502,6 +1577,8 @@ int main(int argc, char *argv[])
                                                                               : MovePhase::Random);
     if (what == QLatin1String("move"))
         return runMove(toInts(parser.value(counts)).value(0, 1), parser.value(samples).toInt());
+    if (what == QLatin1String("handle"))
+        return runHandle(toInts(parser.value(counts)).value(0, 1), parser.value(samples).toInt());
     if (what == QLatin1String("idle"))
         return runIdle(blockwerk, *measured, toInts(parser.value(counts)),
                        parser.value(idleSeconds).toInt());

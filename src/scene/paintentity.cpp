@@ -122,18 +122,20 @@ void PaintEntity::standOnPressedFace(PaintObject *object) const
     // A new object stands on what it was painted on: its lowest point on the plate's top, or on
     // the face of the object under the press.
     const float ground = std::max(m_paintStart.z(), Units::plateTop);
-    const AxisBox bounds = ObjectBounds::of(*object);
-    const float lift = ground - bounds.min.z();
-    if (bounds.empty || lift == 0.0f)
-        return;
     if (auto *curve = qobject_cast<Curve *>(object)) {
+        // Drawn flat: its tube lies on the face, every point at the tube's radius above it,
+        // however high its last drag step put the points.
         QVector<QVector3D> points = curve->controlPoints();
         for (QVector3D &point : points)
-            point.setZ(point.z() + lift);
-        curve->setControlPoints(points, curve->selectedControlPoint());
-    } else {
-        object->move(object->position() + QVector3D(0, 0, lift));
+            point.setZ(ground + Curve::tubeRadius);
+        if (points != curve->controlPoints())
+            curve->setControlPoints(points, curve->selectedControlPoint());
+        return;
     }
+    const AxisBox bounds = ObjectBounds::of(*object);
+    const float lift = ground - bounds.min.z();
+    if (!bounds.empty && lift != 0.0f)
+        object->move(object->position() + QVector3D(0, 0, lift));
 }
 
 void PaintEntity::finishPaint()

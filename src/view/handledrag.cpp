@@ -146,7 +146,7 @@ void HandleDrag::setSnapStep(double step)
 
 int HandleDrag::count() const
 {
-    return m_handles.size();
+    return m_shownCount;
 }
 
 int HandleDrag::revision() const
@@ -281,11 +281,22 @@ void HandleDrag::relayout()
     if (object && camera() && view() && !view()->size().isEmpty())
         handles =
                 HandleGeometry::layout(ObjectBounds::of(*object), object->type(), currentCamera());
-    const bool countChanged = handles.size() != m_handles.size();
+    const bool newCount = handles.size() != m_handles.size();
     m_handles = handles;
     ++m_revision;
-    if (countChanged && m_hovered >= 0)
+    if (newCount && m_hovered >= 0)
         setHovered(-1);
+    if (newCount) {
+        QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_shownCount == m_handles.size())
+                        return;
+                    m_shownCount = m_handles.size();
+                    emit countChanged();
+                },
+                Qt::QueuedConnection);
+    }
     emit handlesChanged();
 }
 

@@ -31,8 +31,9 @@ class HandleDrag : public ViewInput
     // In mm; 0 snaps nothing.
     Q_PROPERTY(double snapStep READ snapStep WRITE setSnapStep NOTIFY snapStepChanged)
     // The handles to draw, their places and sizes read by index; `revision` grows with each
-    // new layout.
-    Q_PROPERTY(int count READ count NOTIFY handlesChanged)
+    // new layout. A new count comes from the event loop: the drawing makes and deletes Qt 3D
+    // nodes for it, which must not happen inside Qt 3D's pick callbacks (a click selects).
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(int revision READ revision NOTIFY handlesChanged)
     Q_PROPERTY(bool dragging READ isDragging NOTIFY draggingChanged)
     // The handle under the pointer (or dragged), -1 for none, and what it does.
@@ -82,6 +83,7 @@ signals:
     void enabledChanged();
     void snapStepChanged();
     void handlesChanged();
+    void countChanged();
     void draggingChanged();
     void hoveredChanged();
     void dragged();
@@ -111,6 +113,7 @@ private:
     QVector<QMetaObject::Connection> m_cameraConnections;
     QVector<HandleGeometry::Handle> m_handles;
     int m_revision = 0;
+    int m_shownCount = 0;
     int m_hovered = -1;
     // The drag under way: the handle, the object's state and box when it began, the press.
     bool m_dragging = false;

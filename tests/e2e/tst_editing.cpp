@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QQuaternion>
@@ -14,14 +16,21 @@
 #include "geometry/objectbounds.h"
 #include "geometry/units.h"
 #include "mainwindowtest.h"
+#include "paintobjects/curve.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
 using ToolType = PaintEntity::ToolType;
 
 namespace {
-// Height of every point of a freshly drawn curve.
-constexpr float curveHeight = 0.21f;
+// Height of every point of a freshly drawn curve: its tube lies on the plate.
+constexpr float curveHeight = Units::plateTop + Curve::tubeRadius;
+
+// Where a press at `point` starts a new object: on the default snap step of 1 mm in X and Y.
+QVector3D onSnapStep(const QVector3D &point)
+{
+    return QVector3D(std::round(point.x() * 10) / 10, std::round(point.y() * 10) / 10, point.z());
+}
 
 Qt3DCore::QTransform *transformOf(const Qt3DCore::QEntity *entity)
 {
@@ -258,12 +267,12 @@ void tst_Editing::curveDragDrawsStraightTube()
     QVector3D lastMoved;
     paint(onPlate(-7, -4), onPlate(5, 3), &pressed, &lastMoved);
 
-    // THEN a curve starts at the pressed point, raised to the tube's height, and ends at the last
-    // drag point
+    // THEN a curve starts at the pressed point on the snap step, raised to the tube's height,
+    // and ends at the last drag point
     QCOMPARE(m_paintEntity->paintObjects().size(), 1);
     PaintObject *curve = m_paintEntity->paintObjects().constFirst();
     QCOMPARE(curve->type(), PaintObject::Type::Curve);
-    const QVector3D start(pressed.x(), pressed.y(), curveHeight);
+    const QVector3D start(onSnapStep(pressed).x(), onSnapStep(pressed).y(), curveHeight);
     const QVector3D end(lastMoved.x(), lastMoved.y(), curveHeight);
     QVERIFY2(fuzzyNear(curve->position(), start, 1e-4f), describe(curve->position()));
     QVERIFY2(fuzzyNear(start, QVector3D(-7, -4, curveHeight), pixelTolerance), describe(start));
@@ -315,12 +324,16 @@ void tst_Editing::textDragSizesByHorizontalDistance()
     QCOMPARE(text->property("text").toString(), QStringLiteral("Text"));
     QCOMPARE(text->parameters().size(), 1);
     const qreal scale = text->parameters().constFirst();
-    QVERIFY2(qAbs(scale - qAbs(lastMoved.x() - pressed.x()) / 2.5) < 1e-4,
+    const QVector3D start = onSnapStep(pressed);
+    QVERIFY2(qAbs(scale - qAbs(lastMoved.x() - start.x()) / 2.5) < 1e-4, QByteArray::number(scale));
+    // The start is on the snap step: up to half a step from the pressed pixel.
+    QVERIFY2(qAbs(scale - qAbs(to.x() - from.x()) / 2.5) < (2 * pixelTolerance + 0.05) / 2.5,
              QByteArray::number(scale));
-    QVERIFY2(qAbs(scale - qAbs(to.x() - from.x()) / 2.5) < 2 * pixelTolerance / 2.5,
-             QByteArray::number(scale));
-    QVERIFY2(fuzzyNear(text->position(), QVector3D(pressed.x(), pressed.y(), plateTop), 1e-4f),
+    QVERIFY2(fuzzyNear(QVector3D(text->position().x(), text->position().y(), 0),
+                       QVector3D(start.x(), start.y(), 0), 1e-4f),
              describe(text->position()));
+    QVERIFY2(qAbs(ObjectBounds::of(*text).min.z() - plateTop) < 1e-4f,
+             describe(ObjectBounds::of(*text).min));
 }
 
 void tst_Editing::curveRightClickThenMoveSliderBendsTube()

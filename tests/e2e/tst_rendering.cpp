@@ -235,8 +235,9 @@ void tst_Rendering::curvesDrawAndPickAgainAfterTheSceneWasCleared()
     chooseTool(PaintEntity::ToolType::Select);
     auto *middle = qobject_cast<Curve *>(m_paintEntity->paintObjects().value(1));
     QVERIFY(middle);
+    // The painted tubes lie on the plate.
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
-                      toWindow(QVector3D(-3.6f, 0.2f, 0.21f)));
+                      toWindow(QVector3D(-3.6f, 0.2f, plateTop + Curve::tubeRadius)));
     QTRY_COMPARE(m_paintEntity->activePaintObject(), middle);
     QCOMPARE(middle->selectedControlPoint(), 0);
 }

@@ -11,6 +11,7 @@
 #include "scene/objectlistmodel.h"
 #include "geometry/objectbounds.h"
 #include "geometry/units.h"
+#include "paintobjects/curve.h"
 #include "scene/paintentity.h"
 
 using PaintObjectTesting::click;
@@ -270,7 +271,7 @@ void tst_PaintEntity::clicksUnderACreationToolDoNothing()
 
 void tst_PaintEntity::selectingACurvePulsesTheControlPointNearestTheClick()
 {
-    // GIVEN a drawn curve
+    // GIVEN a drawn curve, its tube on the plate
     PaintEntity scene;
     scene.setActiveTool(ToolType::Curve);
     scene.onBasePlaneMousePressed(QVector3D(1, 2, 0.05f));
@@ -285,7 +286,8 @@ void tst_PaintEntity::selectingACurvePulsesTheControlPointNearestTheClick()
     click(curve, Qt3DRender::QPickEvent::RightButton, QVector3D(3.8f, 5.7f, 0.25f));
 
     // THEN the announcement already shows the end point, and the end sphere pulses
-    QVERIFY(PaintObjectTesting::fuzzyEqual(positionWhenAnnounced, QVector3D(4, 6, 0.21f)));
+    QVERIFY(PaintObjectTesting::fuzzyEqual(positionWhenAnnounced,
+                                           QVector3D(4, 6, Units::plateTop + Curve::tubeRadius)));
     Qt3DCore::QTransform *endSphere = curve->transform();
     QTRY_VERIFY(endSphere->scale3D().x() > 1.0f);
     QTRY_COMPARE(endSphere->scale3D(), QVector3D(1, 1, 1));

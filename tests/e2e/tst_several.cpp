@@ -357,6 +357,22 @@ void tst_Several::memberIsEditedThroughTheObjectList()
     QTRY_VERIFY(row(2));
     QCOMPARE(row(1)->property("text").toString(), QStringLiteral("Cuboid 1"));
     QCOMPARE(row(2)->property("text").toString(), QStringLiteral("Cuboid 2"));
+    // ... each below the one before, members one step in
+    for (int index = 1; index <= 2; ++index) {
+        QVERIFY(row(index)->height() > 10);
+        QVERIFY(row(index)->y() >= row(index - 1)->y() + row(index - 1)->height() - 0.5);
+    }
+    QVERIFY(row(1)->property("leftPadding").toReal() > row(0)->property("leftPadding").toReal());
+    const auto shownName = [](QQuickItem *item) {
+        for (QQuickItem *label : itemsOfClass(item, "QQuickLabel")) {
+            if (label->objectName() != QLatin1String("expander") && label->isVisible()
+                && label->width() > 20 && label->height() > 5)
+                return label->property("text").toString();
+        }
+        return QString();
+    };
+    QCOMPARE(shownName(row(0)), QStringLiteral("Group 1"));
+    QCOMPARE(shownName(row(2)), QStringLiteral("Cuboid 2"));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(row(1)));
 
     // THEN the member alone is selected and its panels show

@@ -3,6 +3,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMatrix4x4>
+#include <QtGui/QSurfaceFormat>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQml/QQmlError>
 #include <QtQuick/QQuickItem>
@@ -19,6 +20,15 @@
 void MainWindowTest::setUpProcess()
 {
     Blockwerk::setUpGraphics();
+#ifdef BLOCKWERK_SANITIZED
+    // One sample a pixel under the sanitizers: the program takes the same paths with any count
+    // (the picture export's targets are multisampled with the view's), and the other three
+    // samples only cost Mesa's rasteriser, which no sanitizer looks into, half of the time of
+    // every window test. The normal build's tests draw as the program does.
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSamples(1);
+    QSurfaceFormat::setDefaultFormat(format);
+#endif
     // The window keeps settings (the custom colours), which need an organisation; the
     // application keeps the test's name.
     QCoreApplication::setOrganizationName(QStringLiteral("Ferrowind"));

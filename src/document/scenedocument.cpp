@@ -203,6 +203,7 @@ void SceneDocument::newScene()
         m_history->clear();
     setFilePath(QString());
     setModified(false);
+    emit replaced();
 }
 
 bool SceneDocument::open(const QString &location)
@@ -431,6 +432,7 @@ void SceneDocument::finishOpen(const QString &path)
     setFilePath(path);
     setModified(false);
     addRecentFile(m_filePath);
+    emit replaced();
 }
 
 void SceneDocument::endLoad()

@@ -131,6 +131,8 @@ signals:
     void loadingChanged();
     void loadProgressChanged();
     void loadProgressShownChanged();
+    // A new scene or an opened file took the place of the one before: the view starts afresh.
+    void replaced();
     // An open, save or restore went wrong; the message names the file and the reason.
     void failed(const QString &message);
 

@@ -82,6 +82,9 @@ public:
     // where `start` had it. The moves of one drag make one step; begin and end a drag with
     // endBurst(), so that it merges with no other.
     void moveWhole(PaintObject *object, const ObjectState &start, const QVector3D &offset);
+    // A drag of several selected objects: each goes `offset` from where its state in `starts`
+    // (in selection order) had it, as one step ("Move 3 Objects"), begun and ended as moveWhole.
+    void moveSelectionWhole(const QVector<ObjectState> &starts, const QVector3D &offset);
     // Lowers the object until its lowest point rests on the highest thing below its footprint,
     // another object's top or the plate: one step.
     Q_INVOKABLE void dropObject(PaintObject *object);
@@ -149,6 +152,9 @@ private:
                      const QVector<QPair<int, ObjectState>> &inserted,
                      const QVector<int> &selected);
     QVector<PaintObject *> selection();
+    // Whether the selected objects are all in one frame: of the list, or members of one group.
+    // Aligns and mirrors measure their boxes there.
+    bool selectionInOneFrame() const;
     QString selectionStepName(const QString &verb) const;
     void recordPaint(PaintObject *object);
     void recordDeletion(PaintObject *object);

@@ -117,6 +117,23 @@ int GroupCuts::shownTriangles(const Group *group) const
     return shown.cut && shown.cut->isEnabled() ? shown.triangles : 0;
 }
 
+AxisBox GroupCuts::shownBounds(const Group *group) const
+{
+    const auto key = m_keys.constFind(group);
+    if (key == m_keys.cend() || shownTriangles(group) == 0)
+        return AxisBox();
+    const Shown &shown = m_shown.value(*key);
+    const QMatrix4x4 matrix = shown.placement->matrix();
+    AxisBox box;
+    for (int corner = 0; corner < 8; ++corner) {
+        box = box.united(
+                matrix.map(QVector3D((corner & 1) ? shown.bounds.max.x() : shown.bounds.min.x(),
+                                     (corner & 2) ? shown.bounds.max.y() : shown.bounds.min.y(),
+                                     (corner & 4) ? shown.bounds.max.z() : shown.bounds.min.z())));
+    }
+    return box;
+}
+
 void GroupCuts::rescan()
 {
     QSet<uint> present;
@@ -147,8 +164,11 @@ void GroupCuts::track(uint key, Group *group)
     shown.group = group;
     const auto changed = [this, key] { schedule(key); };
     shown.connections << connect(group, &PaintObject::shapeChanged, this, changed);
+    // The cut is made in the group's frame: a move or turn of the whole group carries it along
+    // at once, with nothing to compute.
     if (auto *t = group->transform())
-        shown.connections << connect(t, &Qt3DCore::QTransform::matrixChanged, this, changed);
+        shown.connections << connect(t, &Qt3DCore::QTransform::matrixChanged, this,
+                                     [this, key] { place(key); });
     for (PaintObject *member : group->members())
         shown.connections << connect(member, &PaintObject::holeChanged, this, changed);
     shown.connections << connect(group, &QObject::destroyed, this, [this, key] { untrack(key); });
@@ -207,12 +227,11 @@ void GroupCuts::requestDirty()
             it->failure.clear();
             continue;
         }
-        const ObjectState frame = ObjectState::capture(*group);
         QVector<ObjectState> members;
         QStringList names;
         const QVector<PaintObject *> objects = group->members();
         for (int i = 0; i < objects.size(); ++i) {
-            members.append(ObjectState::capture(*objects.at(i)).placedIn(frame));
+            members.append(ObjectState::capture(*objects.at(i)));
             names.append(nameOf(group) + QLatin1Char('/')
                          + MeshCollector::partName(objects.at(i)->type(), i + 1));
         }
@@ -265,6 +284,8 @@ void GroupCuts::showResult(uint key, const SolidResult &result)
         it->cut->addComponent(it->renderer);
         it->cut->addComponent(it->material);
         it->cut->addComponent(picker);
+        it->placement = new Qt3DCore::QTransform;
+        it->cut->addComponent(it->placement);
     }
     const QByteArray bytes = flatVertices(result.mesh);
     it->buffer->setData(bytes);
@@ -274,9 +295,22 @@ void GroupCuts::showResult(uint key, const SolidResult &result)
     it->renderer->setVertexCount(result.mesh.indices.size());
     it->material->setAmbient(result.mesh.color);
     it->triangles = result.mesh.triangleCount();
+    it->bounds = AxisBox();
+    for (const QVector3D &vertex : result.mesh.vertices)
+        it->bounds = it->bounds.united(vertex);
+    place(key);
     it->cut->setEnabled(true);
     conceal(*it, true);
     updateProblem();
+}
+
+void GroupCuts::place(uint key)
+{
+    const auto it = m_shown.find(key);
+    if (it == m_shown.end() || !it->placement || !it->group)
+        return;
+    if (const auto *t = it->group->transform())
+        it->placement->setMatrix(t->matrix());
 }
 
 void GroupCuts::conceal(Shown &shown, bool concealed)

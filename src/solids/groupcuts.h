@@ -6,10 +6,12 @@
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
 
+#include "geometry/axisbox.h"
 #include "solids/solidjobs.h"
 
 namespace Qt3DCore {
 class QEntity;
+class QTransform;
 }
 namespace Qt3DRender {
 class QBuffer;
@@ -43,6 +45,8 @@ public:
     Q_INVOKABLE bool isBusy() const;
     // The triangles of the group's cut as drawn now; 0 while it is drawn uncut.
     int shownTriangles(const Group *group) const;
+    // The scene box of the group's cut as drawn now; empty while it is drawn uncut.
+    AxisBox shownBounds(const Group *group) const;
 
 signals:
     void sceneChanged();
@@ -54,11 +58,15 @@ private:
         QPointer<Group> group;
         QVector<QMetaObject::Connection> connections;
         Qt3DCore::QEntity *cut = nullptr;
+        // The group's transform, copied: the cut's mesh is in the group's frame.
+        Qt3DCore::QTransform *placement = nullptr;
         Qt3DRender::QGeometryRenderer *renderer = nullptr;
         Qt3DRender::QBuffer *buffer = nullptr;
         Qt3DExtras::QDiffuseSpecularMaterial *material = nullptr;
         QString failure;
         int triangles = 0;
+        // The cut mesh's box in the group's frame.
+        AxisBox bounds;
     };
 
     void rescan();
@@ -67,6 +75,7 @@ private:
     void schedule(uint key);
     void requestDirty();
     void showResult(uint key, const SolidResult &result);
+    void place(uint key);
     void conceal(Shown &shown, bool concealed);
     void updateProblem();
     QString nameOf(const Group *group) const;

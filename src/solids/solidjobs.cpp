@@ -23,7 +23,9 @@ void SolidJobs::request(uint group, const QVector<ObjectState> &members, const Q
     Request &request = m_requests[group];
     request.members = members;
     request.names = names;
-    ++request.generation;
+    // Counted over all groups: a group forgotten and asked for anew while its old job runs
+    // must not take that job's result for its new request's.
+    request.generation = ++m_generation;
     if (!request.running)
         start(group, request);
 }

@@ -42,7 +42,7 @@ private:
     {
         QVector<ObjectState> members;
         QStringList names;
-        // Counts the group's requests; a job's result is current only if none came after it.
+        // Numbers the requests; a job's result is current only if none came after it.
         quint64 generation = 0;
         bool running = false;
     };
@@ -51,5 +51,6 @@ private:
     void deliver(uint group, quint64 generation, const SolidResult &result);
 
     QHash<uint, Request> m_requests;
+    quint64 m_generation = 0;
     QThreadPool m_pool;
 };

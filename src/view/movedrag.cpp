@@ -113,6 +113,9 @@ QVector3D MoveDrag::shownPosition() const
 
 QVector<PaintObject *> MoveDrag::objectsToMove(PaintObject *pressed) const
 {
+    const PaintEntity *scene = this->scene();
+    if (scene && scene->isSelected(pressed))
+        return scene->selectedPaintObjects();
     return { pressed };
 }
 
@@ -120,6 +123,10 @@ void MoveDrag::moveObjects(const QVector3D &offset)
 {
     if (!m_history)
         return;
+    if (m_objects.size() > 1) {
+        m_history->moveSelectionWhole(m_starts, offset);
+        return;
+    }
     for (int i = 0; i < m_objects.size(); ++i) {
         if (m_objects.at(i))
             m_history->moveWhole(m_objects.at(i), m_starts.at(i), offset);
@@ -131,6 +138,8 @@ void MoveDrag::finish()
     if (m_dragging && m_history) {
         m_history->setGestureHeld(false);
         m_history->endBurst();
+        if (PaintEntity *scene = this->scene())
+            scene->ignoreClickOn(m_pressed);
     }
     forget();
 }
@@ -154,6 +163,8 @@ bool MoveDrag::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<const QMouseEvent *>(event);
+        if (PaintEntity *scene = this->scene())
+            scene->ignoreClickOn(nullptr);
         // A second button joining a drag makes it a pan: the objects go back.
         if (mouse->buttons() != Qt::LeftButton)
             cancel();
@@ -215,7 +226,9 @@ void MoveDrag::drag(const QPointF &at, bool snap)
         PaintEntity *scene = this->scene();
         if (!scene || !m_history || !scene->paintObjects().contains(m_pressed))
             return;
-        if (scene->activePaintObject() != m_pressed)
+        // A press on one of several selected objects drags them all; on another object, that
+        // one alone, selected.
+        if (!scene->isSelected(m_pressed))
             scene->setActivePaintObject(m_pressed);
         m_objects.clear();
         m_starts.clear();

@@ -1,6 +1,7 @@
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
+#include <Qt3DRender/QCamera>
 
 #include "document/objectstate.h"
 #include "document/scenehistory.h"
@@ -27,10 +28,12 @@ private Q_SLOTS:
     void cleanup();
 
     void dragMovesBySnappedMillimetres();
+    void dragMovesTheWholeSelection();
     void smallPressMovementIsAClick();
     void escapeAndUndoTakeADragBack();
     void spherePaintedOnACuboidStandsOnIt();
     void dropLowersOntoTheObjectBelow();
+    void cameraFitsResetsAndStartsAfresh();
 
 private:
     SceneHistory *history() const;
@@ -112,6 +115,61 @@ void tst_ViewEditing::dragMovesBySnappedMillimetres()
              describe(cuboid->position()));
     QCOMPARE(history()->index(), steps + 1);
     QCOMPARE(history()->undoText(), QStringLiteral("Move Cuboid"));
+}
+
+void tst_ViewEditing::dragMovesTheWholeSelection()
+{
+    // GIVEN three cuboids selected, and a fourth one beside them that is not
+    const QVector<PaintObject *> selected { paintCuboid(onPlate(-6, -4), onPlate(-3, -2)),
+                                            paintCuboid(onPlate(-1, -1), onPlate(1, 1)),
+                                            paintCuboid(onPlate(3, 2), onPlate(5, 4)) };
+    PaintObject *other = paintCuboid(onPlate(-6, 3), onPlate(-4, 5));
+    QVERIFY(!selected.contains(nullptr) && other);
+    chooseTool(ToolType::Select);
+    m_paintEntity->setSelection(selected);
+    QVector<ObjectState> before;
+    for (const PaintObject *object : selected)
+        before.append(ObjectState::capture(*object));
+    const QVector3D otherStart = other->position();
+    const int steps = history()->index();
+
+    // WHEN the middle one, not the active one, is dragged 23 mm back and released
+    const QVector3D grip = topOf(selected.at(1));
+    drag(grip, grip + QVector3D(0, 2.3f, 0));
+
+    // THEN all three moved exactly 23 mm, still selected, in one step; the fourth stayed
+    QTRY_VERIFY2(fuzzyNear(selected.at(1)->position(),
+                           before.at(1).translation + QVector3D(0, 2.3f, 0), 1e-4f),
+                 describe(selected.at(1)->position()));
+    waitFrames(2);
+    for (int i = 0; i < selected.size(); ++i)
+        QVERIFY2(fuzzyNear(selected.at(i)->position(),
+                           before.at(i).translation + QVector3D(0, 2.3f, 0), 1e-4f),
+                 describe(selected.at(i)->position()));
+    QCOMPARE(other->position(), otherStart);
+    QCOMPARE(m_paintEntity->selectionCount(), 3);
+    QCOMPARE(m_paintEntity->activePaintObject(), selected.last());
+    QCOMPARE(history()->index(), steps + 1);
+    QCOMPARE(history()->undoText(), QStringLiteral("Move 3 Objects"));
+
+    // WHEN it is undone
+    history()->undo();
+
+    // THEN all three are back as they were
+    for (int i = 0; i < selected.size(); ++i)
+        QCOMPARE(ObjectState::capture(*selected.at(i)), before.at(i));
+
+    // WHEN the object outside the selection is dragged
+    const QVector3D otherGrip = topOf(other);
+    drag(otherGrip, otherGrip + QVector3D(1, 0, 0));
+
+    // THEN it alone moves, and it alone is selected
+    QTRY_COMPARE(m_paintEntity->selectionCount(), 1);
+    QCOMPARE(m_paintEntity->activePaintObject(), other);
+    QVERIFY2(fuzzyNear(other->position(), otherStart + QVector3D(1, 0, 0), 1e-4f),
+             describe(other->position()));
+    for (int i = 0; i < selected.size(); ++i)
+        QCOMPARE(ObjectState::capture(*selected.at(i)), before.at(i));
 }
 
 void tst_ViewEditing::smallPressMovementIsAClick()
@@ -219,6 +277,48 @@ void tst_ViewEditing::dropLowersOntoTheObjectBelow()
     QTest::keyClick(m_window, Qt::Key_D);
     QTRY_VERIFY2(qAbs(ObjectBounds::of(*raised).min.z() - Units::plateTop) < 1e-4f,
                  describe(raised->position()));
+}
+
+void tst_ViewEditing::cameraFitsResetsAndStartsAfresh()
+{
+    // GIVEN a cuboid off the plate's centre, and the camera turned away
+    PaintObject *cuboid = paintCuboid(onPlate(6, 4), onPlate(10, 8));
+    QVERIFY(cuboid);
+    activate();
+    const QVector3D centre = ObjectBounds::of(*cuboid).centre();
+    m_camera->setPosition(QVector3D(20, 5, 8));
+
+    // WHEN F is pressed, THEN the camera looks at the cuboid from where it looked, near enough
+    // for it to fill the view
+    const QVector3D direction = (m_camera->viewCenter() - m_camera->position()).normalized();
+    QTest::keyClick(m_window, Qt::Key_F);
+    QTRY_VERIFY2(fuzzyNear(m_camera->viewCenter(), centre, 1e-3f),
+                 describe(m_camera->viewCenter()));
+    QTRY_VERIFY2(fuzzyNear((m_camera->viewCenter() - m_camera->position()).normalized(), direction,
+                           1e-3f),
+                 describe(m_camera->position()));
+    QVERIFY((m_camera->position() - centre).length() < 15);
+
+    // WHEN Home is pressed, THEN the camera is back at its start pose
+    QTest::keyClick(m_window, Qt::Key_Home);
+    QTRY_VERIFY2(fuzzyNear(m_camera->position(), QVector3D(0, -25, 25), 1e-3f),
+                 describe(m_camera->position()));
+    QTRY_VERIFY(fuzzyNear(m_camera->viewCenter(), QVector3D(), 1e-3f));
+
+    // WHEN the lens turns orthographic from the View menu, THEN it shows as much as before
+    QObject *orthographic = m_window->findChild<QObject *>(QStringLiteral("orthographicMenuItem"));
+    QVERIFY(orthographic);
+    QMetaObject::invokeMethod(orthographic->property("action").value<QObject *>(), "trigger");
+    QTRY_COMPARE(m_camera->projectionType(), Qt3DRender::QCameraLens::OrthographicProjection);
+    QVERIFY(m_camera->top() > 5 && m_camera->top() < 30);
+
+    // WHEN the camera is moved away and a new scene is made, THEN it is at the start pose at once
+    m_camera->setPosition(QVector3D(20, 5, 8));
+    QObject *document = m_window->findChild<QObject *>(QStringLiteral("sceneDocument"));
+    QVERIFY(document);
+    QMetaObject::invokeMethod(document, "newScene");
+    QVERIFY2(fuzzyNear(m_camera->position(), QVector3D(0, -25, 25), 1e-4f),
+             describe(m_camera->position()));
 }
 
 QTEST_MAIN(tst_ViewEditing)

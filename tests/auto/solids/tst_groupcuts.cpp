@@ -1,6 +1,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <Qt3DCore/QEntity>
+#include <Qt3DCore/QTransform>
 
 #include "document/objectstate.h"
 #include "paintobjects/group.h"
@@ -48,6 +49,8 @@ class tst_GroupCuts : public QObject
 private Q_SLOTS:
     void aGroupWithHolesIsDrawnAsItsCut();
     void anEditRecomputesAndUngroupGivesTheMembersBack();
+    void theWholeGroupsMoveCarriesItsCutAlong_data();
+    void theWholeGroupsMoveCarriesItsCutAlong();
     void aFailedCutLeavesTheGroupUncutAndSaysWhy();
 };
 
@@ -105,6 +108,54 @@ void tst_GroupCuts::anEditRecomputesAndUngroupGivesTheMembersBack()
     scene.removePaintObjectAt(0);
     QTRY_VERIFY(!cuts.isBusy());
     QVERIFY(scene.findChildren<Qt3DCore::QEntity *>(QStringLiteral("groupCut")).isEmpty());
+}
+
+void tst_GroupCuts::theWholeGroupsMoveCarriesItsCutAlong_data()
+{
+    QTest::addColumn<QVector3D>("shift");
+    QTest::addColumn<float>("turn");
+    QTest::addColumn<QVector3D>("expectedMin");
+    QTest::addColumn<QVector3D>("expectedMax");
+    // The plate is 4 x 2 x 1 around (0, 0, 1); its hole goes through it.
+    QTest::newRow("shifted") << QVector3D(3, -1, 2) << 0.0f << QVector3D(1, -2, 2.5f)
+                             << QVector3D(5, 0, 3.5f);
+    QTest::newRow("turned a quarter")
+            << QVector3D() << 90.0f << QVector3D(-1, -2, 0.5f) << QVector3D(1, 2, 1.5f);
+}
+
+void tst_GroupCuts::theWholeGroupsMoveCarriesItsCutAlong()
+{
+    QFETCH(QVector3D, shift);
+    QFETCH(float, turn);
+    QFETCH(QVector3D, expectedMin);
+    QFETCH(QVector3D, expectedMax);
+    PaintEntity scene;
+    GroupCuts cuts;
+    cuts.setScene(&scene);
+    auto *holed = qobject_cast<Group *>(scene.insertPaintObject(0, plateWithHole(1)));
+    QTRY_VERIFY(!cuts.isBusy());
+    const int triangles = cuts.shownTriangles(holed);
+
+    // WHEN the whole group moves or turns, as a drag or the turn buttons do
+    Qt3DCore::QTransform *t = holed->transform();
+    t->setTranslation(t->translation() + shift);
+    t->setRotationZ(turn);
+
+    // THEN the cut goes with it at once, made anew from nothing, and the plate stays hidden
+    QVERIFY(!cuts.isBusy());
+    QCOMPARE(cuts.shownTriangles(holed), triangles);
+    QVERIFY(!shown(holed->members().at(0)));
+    const AxisBox drawn = cuts.shownBounds(holed);
+    const float slack = 1e-4f;
+    QVERIFY2((drawn.min - expectedMin).length() < slack
+                     && (drawn.max - expectedMax).length() < slack,
+             qPrintable(QStringLiteral("drawn from (%1 %2 %3) to (%4 %5 %6)")
+                                .arg(drawn.min.x())
+                                .arg(drawn.min.y())
+                                .arg(drawn.min.z())
+                                .arg(drawn.max.x())
+                                .arg(drawn.max.y())
+                                .arg(drawn.max.z())));
 }
 
 void tst_GroupCuts::aFailedCutLeavesTheGroupUncutAndSaysWhy()

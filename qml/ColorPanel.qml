@@ -21,8 +21,12 @@ Rectangle {
     property bool holeAvailable: false
     // The selected object is a hole.
     property bool hole: false
+    // The selected objects are not all of one colour: the box shows none.
+    property bool mixed: false
 
     signal holeToggled(bool hole)
+    // The colour shown was chosen again while the selected objects differ: it goes to them all.
+    signal colorChosenAgain(string color)
 
     // Shows the entry spelled exactly like itemText; an unknown name leaves the choice alone.
     function setCurrentItem(itemText) {
@@ -116,8 +120,11 @@ Rectangle {
 
         onCurrentIndexChanged: takeCurrent()
         onActivated: (index) => {
-            if (index !== customIndex)
+            if (index !== customIndex) {
+                if (rootRectangle.mixed && index === colorIndex)
+                    rootRectangle.colorChosenAgain(model[index])
                 return
+            }
             currentIndex = colorIndex
             colorDialogLoader.active = true
             colorDialogLoader.item.color = rootRectangle.selectedColor
@@ -125,7 +132,15 @@ Rectangle {
         }
 
         contentItem: Rectangle {
-            color: colorsComboBox.model[colorsComboBox.colorIndex]
+            color: rootRectangle.mixed ? "#d0d0d0" : colorsComboBox.model[colorsComboBox.colorIndex]
+
+            Label {
+                anchors.centerIn: parent
+                visible: rootRectangle.mixed
+                text: qsTr("Mixed")
+                color: "#202020"
+                Accessible.ignored: true
+            }
         }
 
         delegate: ItemDelegate {

@@ -9,7 +9,6 @@
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
-#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include "document/scenedocument.h"
@@ -378,8 +377,8 @@ void tst_Document::aLongOpenShowsItsProgressAndCancelLeavesTheSceneAsItWas()
     auto *bar = m_window->findChild<QQuickItem *>(QStringLiteral("loadProgressBar"));
     QVERIFY(bar && bar->isVisible());
     // The window draws while the objects come.
-    QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
-    QTRY_VERIFY(frames.count() > 2);
+    const int framesBefore = framesSwapped();
+    QTRY_VERIFY(framesSwapped() > framesBefore + 2);
     answer("loadDialog", QStringLiteral("Cancel"));
 
     // THEN the scene, its title and its history are as they were, and nothing built stays

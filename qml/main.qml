@@ -426,11 +426,8 @@ ApplicationWindow {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         visible: true
-                        holeAvailable: window.selectedObject !== null
-                        hole: window.selectedObject !== null && window.selectedObject.hole
 
                         onSelectedColorChanged: sceneHistory.setActiveColor(selectedColor)
-                        onHoleToggled: (hole) => sceneHistory.setHole(window.selectedObject, hole)
                     }
 
                     TransformPanel {
@@ -470,9 +467,12 @@ ApplicationWindow {
                             anchors.left: parent.left
                             anchors.right: parent.right
                             visible: false
+                            holeAvailable: window.selectedObject !== null
+                            hole: window.selectedObject !== null && window.selectedObject.hole
 
                             onParametersChanged: window.reshapeSelection(parameters)
                             onDraggingChanged: sceneHistory.gestureHeld = dragging
+                            onHoleToggled: (hole) => sceneHistory.setHole(window.selectedObject, hole)
                         }
 
                         ExtrudedTextPanel {
@@ -614,8 +614,8 @@ ApplicationWindow {
                         extrudedTextPanel.initialDepth = object.depth;
                         extrudedTextPanel.visible = true;
                     }
-                    if (object.type !== PaintObject.Type.Curve)
-                        commonObjectPanel.visible = true;
+                    // Every kind, a curve too: it has no shape values, but can be a hole.
+                    commonObjectPanel.visible = true;
                 }
             }
 

@@ -20,6 +20,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QMap>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
@@ -186,6 +187,7 @@ public:
         }
         m_recorder.reset(new FrameRecorder(m_window, m_view));
         m_pacer = m_root->findChild<QObject *>(QStringLiteral("framePacer"));
+        m_grid = m_root->findChild<QObject *>(QStringLiteral("plateGrid"));
         QObject::connect(m_recorder.data(), &FrameRecorder::frameSwapped, m_window, [this] {
             if (m_keepDrawing)
                 askForFrame();
@@ -207,6 +209,7 @@ public:
     }
 
     bool isBlockwerk() const { return m_blockwerk; }
+    PaintEntity *paintEntity() const { return m_paintEntity; }
     QQuickWindow *window() const { return m_window; }
     QObject *root() const { return m_root; }
     QQuickItem *view() const { return m_view; }
@@ -242,6 +245,14 @@ public:
             if (QObject *panel = m_root->findChild<QObject *>(QLatin1String(name)))
                 panel->setProperty("visible", false);
         }
+    }
+
+    // Switches the plate's grid off (what drawing it costs per frame). Found before the scene
+    // runs, as the scene controller is.
+    void hideGrid()
+    {
+        if (m_grid)
+            m_grid->setProperty("enabled", false);
     }
 
     void prepareDrag(const Kind &kind)
@@ -344,6 +355,7 @@ private:
     bool m_keepDrawing = false;
     QObject *m_pacer = nullptr;
     Qt3DRender::QRenderSettings *m_renderSettings = nullptr;
+    QPointer<QObject> m_grid;
     QQmlApplicationEngine m_engine;
     QObject *m_root = nullptr;
     QQuickWindow *m_window = nullptr;
@@ -387,11 +399,13 @@ int runStartup(bool blockwerk, qint64 mainNs)
 // Frame time with a growing number of objects of one kind, the resident memory at each size and
 // the window's own work per idle frame.
 int runFrames(bool blockwerk, const Kind &kind, const QVector<int> &counts, int frameCount,
-              bool hidePanels)
+              bool hidePanels, bool hideGrid)
 {
     Scene scene(blockwerk);
     if (hidePanels)
         scene.hidePanels();
+    if (hideGrid)
+        scene.hideGrid();
     scene.waitForPlate();
     scene.frames(30, longWaitMs);
     OwnWork own(scene.documentPrefix());
@@ -717,6 +731,69 @@ void sendMoveAt(qint64 dueNs, const std::function<void()> &send)
         loop.exec();
     }
     send();
+}
+
+// Move latency: from a mouse move while an object is dragged with the select tool to the swapped
+// frame that first shows it at its new place, in a scene of `objects` cuboids; the floor is the
+// empty scene's frame interval.
+int runMove(int objects, int samples)
+{
+    Scene scene(true);
+    scene.waitForPlate();
+    scene.frames(30, longWaitMs);
+    const double frameMs = percentile(intervalsMs(scene.frames(31, longWaitMs)), 0.5);
+    // The dragged cuboid where the paint drag's large one stands, the others in a row at the
+    // plate's front edge, clear of its path.
+    const Kind &cuboid = *findKind(QStringLiteral("cuboid"));
+    scene.populate(cuboid, 0, std::max(0, objects - 1));
+    PaintEntity *entity = scene.paintEntity();
+    entity->setActiveTool(Tool::Cuboid);
+    entity->onBasePlaneMousePressed({ -4, -3, plateTop });
+    entity->onBasePlaneMouseMoved({ 2, 2, plateTop });
+    entity->finishPaint();
+    QMetaObject::invokeMethod(scene.root(), "chooseTool", Q_ARG(QVariant, int(Tool::Select)));
+    scene.frames(20, longWaitMs);
+    const QVector3D grip(-1, -0.5f, 1.1f);
+    // The cuboid spans 6 units in x: the probe is covered only when it is 4 units to the right.
+    const QVector3D near = grip + QVector3D(0.5f, 0, 0);
+    const QVector3D far = grip + QVector3D(4, 0, 0);
+    QQuickWindow *window = scene.window();
+    QTest::mouseMove(window, scene.toWindow(grip));
+    scene.frames(3, longWaitMs);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(grip));
+    scene.frames(3, longWaitMs);
+    scene.recorder()->setProbe(QVector3D(4, -0.5f, 1.1f), 2);
+    scene.takeSwaps();
+    std::mt19937 random(20261226);
+    std::uniform_int_distribution<int> momentMs(0, std::max(0, int(frameMs) - 1));
+    QVector<double> latencies;
+    for (int i = 0; i <= 2 * samples; ++i) {
+        const bool toFar = i % 2 == 1;
+        const qint64 dueNs = monotonicNs() + qint64(momentMs(random)) * 1000000;
+        sendMoveAt(dueNs, [&] { QTest::mouseMove(window, scene.toWindow(toFar ? far : near)); });
+        const Frame shown = scene.waitForFrame(
+                [&](const Frame &f) {
+                    return f.swappedNs > dueNs && anyPixel(f.probe, isObject) == toFar;
+                },
+                longWaitMs);
+        if (shown.swappedNs == 0)
+            fail(QStringLiteral("the dragged cuboid never showed at its new place"));
+        if (i > 0)
+            latencies.append((shown.swappedNs - dueNs) / 1e6);
+        scene.frames(2, longWaitMs);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(near));
+    scene.frames(2, longWaitMs);
+    report(QStringLiteral("move objects=%1 samples=%2 median_ms=%3 p90_ms=%4 empty_frame_ms=%5 "
+                          "median_frames=%6 p90_frames=%7")
+                   .arg(objects)
+                   .arg(latencies.size())
+                   .arg(ms(percentile(latencies, 0.5)))
+                   .arg(ms(percentile(latencies, 0.9)))
+                   .arg(ms(frameMs))
+                   .arg(ms(percentile(latencies, 0.5) / frameMs))
+                   .arg(ms(percentile(latencies, 0.9) / frameMs)));
+    return 0;
 }
 
 // Drag latency: from a mouse move during a paint drag to the swapped frame that first shows the
@@ -1384,6 +1461,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption hidePanels(
             QStringLiteral("hide-panels"),
             QStringLiteral("With --mode frames: hide the tool and colour panels first."));
+    const QCommandLineOption noGrid(
+            QStringLiteral("no-grid"),
+            QStringLiteral("With --mode frames: switch the plate's grid off first."));
     const QCommandLineOption counts(QStringLiteral("counts"),
                                     QStringLiteral("Counts measured, ascending."),
                                     QStringLiteral("list"), QStringLiteral("0"));
@@ -1402,7 +1482,7 @@ int main(int argc, char *argv[])
                         frames,      samples,   repeat,       rounds,       mode,
                         scene,       kind,      counts,       hidePanels,   idleSeconds,
                         clearCurves, dragPhase, pictureSizes, pictureSize,  pictureObjects,
-                        scaled });
+                        scaled,      noGrid });
     parser.process(app);
 
     const bool blockwerk = parser.value(scene) != QLatin1String("bare");
@@ -1414,11 +1494,14 @@ int main(int argc, char *argv[])
         return runStartup(blockwerk, mainNs);
     if (what == QLatin1String("frames"))
         return runFrames(blockwerk, *measured, toInts(parser.value(counts)),
-                         parser.value(frames).toInt(), parser.isSet(hidePanels));
+                         parser.value(frames).toInt(), parser.isSet(hidePanels),
+                         parser.isSet(noGrid));
     if (what == QLatin1String("drag"))
         return runDrag(blockwerk, *measured, parser.value(samples).toInt(),
                        parser.value(dragPhase) == QLatin1String("after-swap") ? MovePhase::AfterSwap
                                                                               : MovePhase::Random);
+    if (what == QLatin1String("move"))
+        return runMove(toInts(parser.value(counts)).value(0, 1), parser.value(samples).toInt());
     if (what == QLatin1String("idle"))
         return runIdle(blockwerk, *measured, toInts(parser.value(counts)),
                        parser.value(idleSeconds).toInt());

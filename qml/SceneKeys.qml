@@ -31,6 +31,8 @@ QtObject {
         { keys: qsTr("D"),
             action: qsTr("Drop the selected object onto the object or the plate below it") },
         { keys: qsTr("H"), action: qsTr("Make the selected object a hole, or solid again") },
+        { keys: qsTr("F"), action: qsTr("Frame every object, or the plate when there is none") },
+        { keys: qsTr("Home"), action: qsTr("Put the camera back where it started") },
         { keys: qsTr("Ctrl+L"), action: qsTr("Show or hide the object list") },
         { keys: qsTr("Up, Down, Home, End"),
             action: qsTr("In the object list: select the previous, next, first or last object") },
@@ -49,6 +51,8 @@ QtObject {
     // Lower the selection onto what is below it.
     signal dropRequested()
     signal holeToggleRequested()
+    signal fitAllRequested()
+    signal resetViewRequested()
 
     // Whether the item takes typed text, and with it the keys that edit text.
     function isTextField(item) {
@@ -102,6 +106,13 @@ QtObject {
             // A held key switches once, not back and forth.
             if (!repeated)
                 holeToggleRequested();
+            break;
+        case Qt.Key_F:
+            if (!(event.modifiers & Qt.ShiftModifier))
+                fitAllRequested();
+            break;
+        case Qt.Key_Home:
+            resetViewRequested();
             break;
         default:
             // Shift with a digit types a sign on most layouts: only the bare digits choose.

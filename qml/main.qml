@@ -242,6 +242,9 @@ ApplicationWindow {
             snapStep: viewSettings.snapStep
 
             onSnapStepChosen: (step) => viewSettings.snapStep = step
+            onFitAllRequested: sceneView.fitAll()
+            onResetViewRequested: sceneView.showFrontView()
+            onAxisViewRequested: (name) => sceneView.showAxisView(name)
         }
         HelpMenu {
             onKeyboardShortcutsRequested: shortcutsDialog.open()
@@ -274,6 +277,9 @@ ApplicationWindow {
         objectName: "sceneDocument"
         scene: paintEntity
         history: sceneHistory
+
+        // A new or opened scene is seen from the start.
+        onReplaced: sceneView.resetCamera()
     }
 
     DocumentActions {
@@ -302,6 +308,8 @@ ApplicationWindow {
         onDeselectRequested: paintEntity.clearSelection()
         onDropRequested: window.dropSelection()
         onHoleToggleRequested: window.toggleHole()
+        onFitAllRequested: sceneView.fitAll()
+        onResetViewRequested: sceneView.showFrontView()
         onNudgeRequested: (step, repeated) => {
             const object = paintEntity.activePaintObject;
             if (object === null)
@@ -572,6 +580,7 @@ ApplicationWindow {
                 id: sceneView
 
                 history: sceneHistory
+                orthographic: viewMenu.orthographic
                 moveEnabled: toolPanel.selectedTool === PaintEntity.ToolType.Select
                 snapStep: viewSettings.snapStep
 

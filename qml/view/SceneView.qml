@@ -17,6 +17,7 @@ import ferrowind.view 1.0
 Item {
     id: view
 
+    readonly property vector3d startPosition: Qt.vector3d(0, -25, 25)
     readonly property alias scene: paintEntity
     readonly property alias camera: camera
     readonly property alias scene3D: scene3D
@@ -38,20 +39,64 @@ Item {
     property alias snapStep: moveDrag.snapStep
     readonly property alias moveDrag: moveDrag
 
+    // The lens is orthographic rather than perspective.
+    property bool orthographic: false
+
     // Turns the camera to look straight down on the plate.
     function showTopView() {
-        turnCamera(Qt.vector3d(0, 0, 35), Qt.vector3d(0, 1, 0));
+        turnCamera(Qt.vector3d(0, 0, 35), Qt.vector3d(0, 1, 0), Qt.vector3d(0, 0, 0));
     }
-    // Turns the camera back to the view from the front.
+    // Turns the camera back to the view from the front: the start pose.
     function showFrontView() {
-        turnCamera(Qt.vector3d(0, -25, 25), Qt.vector3d(0, 0, 1));
+        turnCamera(startPosition, Qt.vector3d(0, 0, 1), Qt.vector3d(0, 0, 0));
     }
-    // Swings the camera to `position` with `upVector` up, looking at the plate's centre again,
-    // which a pan may have moved away.
-    function turnCamera(position, upVector) {
+    // The start pose at once, as a new or opened scene has it.
+    function resetCamera() {
+        cameraTurn.stop();
+        camera.position = startPosition;
+        camera.upVector = Qt.vector3d(0, 0, 1);
+        camera.viewCenter = Qt.vector3d(0, 0, 0);
+        framePacer.wake();
+    }
+    // Looks along `direction` (towards the scene) with `upVector` up, framing every object, or
+    // the plate when there is none.
+    function lookAlong(direction, upVector) {
+        const plateSize = Qt.size(basePlate.xExtent, basePlate.yExtent);
+        const centre = SceneFraming.centre(paintEntity, plateSize);
+        const distance = SceneFraming.distance(paintEntity, plateSize, camera.fieldOfView,
+                                               camera.aspectRatio);
+        turnCamera(centre.minus(direction.normalized().times(distance)), upVector, centre);
+    }
+    // Frames everything from where the camera looks now.
+    function fitAll() {
+        lookAlong(camera.viewCenter.minus(camera.position), camera.upVector);
+    }
+    // One of the six views along the scene's axes, by name: front, back, left, right, top,
+    // bottom.
+    function showAxisView(name) {
+        const z = Qt.vector3d(0, 0, 1);
+        const y = Qt.vector3d(0, 1, 0);
+        switch (name) {
+        case "front":
+            return lookAlong(Qt.vector3d(0, 1, 0), z);
+        case "back":
+            return lookAlong(Qt.vector3d(0, -1, 0), z);
+        case "left":
+            return lookAlong(Qt.vector3d(1, 0, 0), z);
+        case "right":
+            return lookAlong(Qt.vector3d(-1, 0, 0), z);
+        case "top":
+            return lookAlong(Qt.vector3d(0, 0, -1), y);
+        case "bottom":
+            return lookAlong(Qt.vector3d(0, 0, 1), y);
+        }
+    }
+    // Swings the camera to `position` with `upVector` up, looking at `centre`.
+    function turnCamera(position, upVector, centre) {
         cameraTurn.stop();
         turnPosition.to = position;
         turnUp.to = upVector;
+        turnCentre.to = centre;
         cameraTurn.start();
     }
 
@@ -81,9 +126,10 @@ Item {
             duration: 675
         }
         PropertyAnimation {
+            id: turnCentre
+
             target: camera
             property: "viewCenter"
-            to: Qt.vector3d(0, 0, 0)
             duration: 675
         }
     }
@@ -180,7 +226,18 @@ Item {
             Camera {
                 id: camera
 
-                projectionType: CameraLens.PerspectiveProjection
+                // What the orthographic lens shows: as much as the perspective one does at the
+                // view centre, so that a switch keeps the picture's size.
+                readonly property real orthographicHalfHeight: SceneFraming.orthographicHalfHeight(
+                                                                   position.minus(viewCenter).length(),
+                                                                   fieldOfView)
+
+                projectionType: view.orthographic ? CameraLens.OrthographicProjection
+                                                  : CameraLens.PerspectiveProjection
+                left: -orthographicHalfHeight * aspectRatio
+                right: orthographicHalfHeight * aspectRatio
+                bottom: -orthographicHalfHeight
+                top: orthographicHalfHeight
                 fieldOfView: 45
                 nearPlane: 0.1
                 farPlane: 100

@@ -161,6 +161,7 @@ void SceneDocument::newScene()
         m_history->clear();
     setFilePath(QString());
     setModified(false);
+    emit replaced();
 }
 
 bool SceneDocument::open(const QString &location)
@@ -177,6 +178,7 @@ bool SceneDocument::open(const QString &location)
     setFilePath(QFileInfo(path).absoluteFilePath());
     setModified(false);
     addRecentFile(m_filePath);
+    emit replaced();
     return true;
 }
 

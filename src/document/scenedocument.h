@@ -99,6 +99,8 @@ signals:
     void windowTitleChanged();
     void recentFilesChanged();
     void recoveryChanged();
+    // A new scene or an opened file took the place of the one before: the view starts afresh.
+    void replaced();
     // An open, save or restore went wrong; the message names the file and the reason.
     void failed(const QString &message);
 

@@ -20,6 +20,7 @@
 #include "view/movedrag.h"
 #include "view/objectmeasure.h"
 #include "view/plategrid.h"
+#include "view/sceneframing.h"
 #include "view/sceneunits.h"
 
 void Blockwerk::registerQmlTypes()
@@ -39,6 +40,9 @@ void Blockwerk::registerQmlTypes()
     qmlRegisterType<ObjectMeasure>("ferrowind.units", 1, 0, "ObjectMeasure");
     qmlRegisterType<MoveDrag>("ferrowind.view", 1, 0, "MoveDrag");
     qmlRegisterType<PlateGrid>("ferrowind.view", 1, 0, "PlateGrid");
+    qmlRegisterSingletonType<SceneFraming>(
+            "ferrowind.view", 1, 0, "SceneFraming",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return new SceneFraming; });
     qmlRegisterSingletonType<SceneUnits>(
             "ferrowind.units", 1, 0, "Units",
             [](QQmlEngine *, QJSEngine *) -> QObject * { return new SceneUnits; });

@@ -1,6 +1,7 @@
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
+#include <Qt3DRender/QCamera>
 
 #include "document/objectstate.h"
 #include "document/scenehistory.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void escapeAndUndoTakeADragBack();
     void spherePaintedOnACuboidStandsOnIt();
     void dropLowersOntoTheObjectBelow();
+    void cameraFitsResetsAndStartsAfresh();
 
 private:
     SceneHistory *history() const;
@@ -275,6 +277,48 @@ void tst_ViewEditing::dropLowersOntoTheObjectBelow()
     QTest::keyClick(m_window, Qt::Key_D);
     QTRY_VERIFY2(qAbs(ObjectBounds::of(*raised).min.z() - Units::plateTop) < 1e-4f,
                  describe(raised->position()));
+}
+
+void tst_ViewEditing::cameraFitsResetsAndStartsAfresh()
+{
+    // GIVEN a cuboid off the plate's centre, and the camera turned away
+    PaintObject *cuboid = paintCuboid(onPlate(6, 4), onPlate(10, 8));
+    QVERIFY(cuboid);
+    activate();
+    const QVector3D centre = ObjectBounds::of(*cuboid).centre();
+    m_camera->setPosition(QVector3D(20, 5, 8));
+
+    // WHEN F is pressed, THEN the camera looks at the cuboid from where it looked, near enough
+    // for it to fill the view
+    const QVector3D direction = (m_camera->viewCenter() - m_camera->position()).normalized();
+    QTest::keyClick(m_window, Qt::Key_F);
+    QTRY_VERIFY2(fuzzyNear(m_camera->viewCenter(), centre, 1e-3f),
+                 describe(m_camera->viewCenter()));
+    QTRY_VERIFY2(fuzzyNear((m_camera->viewCenter() - m_camera->position()).normalized(), direction,
+                           1e-3f),
+                 describe(m_camera->position()));
+    QVERIFY((m_camera->position() - centre).length() < 15);
+
+    // WHEN Home is pressed, THEN the camera is back at its start pose
+    QTest::keyClick(m_window, Qt::Key_Home);
+    QTRY_VERIFY2(fuzzyNear(m_camera->position(), QVector3D(0, -25, 25), 1e-3f),
+                 describe(m_camera->position()));
+    QTRY_VERIFY(fuzzyNear(m_camera->viewCenter(), QVector3D(), 1e-3f));
+
+    // WHEN the lens turns orthographic from the View menu, THEN it shows as much as before
+    QObject *orthographic = m_window->findChild<QObject *>(QStringLiteral("orthographicMenuItem"));
+    QVERIFY(orthographic);
+    QMetaObject::invokeMethod(orthographic->property("action").value<QObject *>(), "trigger");
+    QTRY_COMPARE(m_camera->projectionType(), Qt3DRender::QCameraLens::OrthographicProjection);
+    QVERIFY(m_camera->top() > 5 && m_camera->top() < 30);
+
+    // WHEN the camera is moved away and a new scene is made, THEN it is at the start pose at once
+    m_camera->setPosition(QVector3D(20, 5, 8));
+    QObject *document = m_window->findChild<QObject *>(QStringLiteral("sceneDocument"));
+    QVERIFY(document);
+    QMetaObject::invokeMethod(document, "newScene");
+    QVERIFY2(fuzzyNear(m_camera->position(), QVector3D(0, -25, 25), 1e-4f),
+             describe(m_camera->position()));
 }
 
 QTEST_MAIN(tst_ViewEditing)

@@ -4,6 +4,7 @@
 #include <Qt3DCore/QTransform>
 
 #include "geometry/featureedges.h"
+#include "geometry/framing.h"
 #include "geometry/gridlines.h"
 #include "geometry/objectbounds.h"
 #include "geometry/placement.h"
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void droppedObjectRestsOnTheHighestThingBelow();
     void gridLinesRunFromThePlatesCentre();
     void raysMeetTurnedBoxesAndSpheres();
+    void fitAllShowsTheWholeBoxAndFillsTheView_data();
+    void fitAllShowsTheWholeBoxAndFillsTheView();
 };
 
 namespace {
@@ -275,6 +278,49 @@ void tst_Geometry::featureEdgesAreCreasesAndOpenEdges()
     QFETCH(int, lines);
     const QVector<QVector3D> points = featureEdges(vertices, indices);
     QCOMPARE(points.size(), 2 * lines);
+}
+
+void tst_Geometry::fitAllShowsTheWholeBoxAndFillsTheView_data()
+{
+    QTest::addColumn<AxisBox>("box");
+    QTest::addColumn<float>("aspect");
+    QTest::addColumn<QVector3D>("direction");
+
+    const AxisBox flat = AxisBox::between(QVector3D(-10, -10, 0), QVector3D(10, 10, 0.1f));
+    const AxisBox tower = AxisBox::between(QVector3D(3, 4, 0), QVector3D(4, 5, 12));
+    const AxisBox dot = AxisBox::between(QVector3D(1, 1, 1), QVector3D(1, 1, 1));
+    QTest::newRow("plate, wide view, from the front") << flat << 1.6f << QVector3D(0, 1, -1);
+    QTest::newRow("plate, tall view, from above") << flat << 0.5f << QVector3D(0, 0.01f, -1);
+    QTest::newRow("tower, wide view, from the side") << tower << 1.6f << QVector3D(-1, 0, 0);
+    QTest::newRow("a point still gets a view") << dot << 1.0f << QVector3D(1, 1, -1);
+}
+
+void tst_Geometry::fitAllShowsTheWholeBoxAndFillsTheView()
+{
+    QFETCH(AxisBox, box);
+    QFETCH(float, aspect);
+    QFETCH(QVector3D, direction);
+    constexpr float fov = 45;
+
+    const float distance = Framing::distanceToFit(box, fov, aspect);
+    const QVector3D eye = box.centre() - direction.normalized() * distance;
+    QMatrix4x4 view;
+    view.lookAt(eye, box.centre(), QVector3D(0, 0, 1));
+    QMatrix4x4 projection;
+    projection.perspective(fov, aspect, 0.1f, 1000);
+    // Every corner is in the picture, and the box is not a speck in the middle of it.
+    float widest = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const QVector3D point((corner & 1) ? box.max.x() : box.min.x(),
+                              (corner & 2) ? box.max.y() : box.min.y(),
+                              (corner & 4) ? box.max.z() : box.min.z());
+        const QVector3D shown = (projection * view).map(point);
+        QVERIFY2(std::abs(shown.x()) <= 1 && std::abs(shown.y()) <= 1,
+                 QByteArray::number(shown.x()) + ", " + QByteArray::number(shown.y()));
+        widest = std::max({ widest, std::abs(shown.x()), std::abs(shown.y()) });
+    }
+    if (box.size().length() > 1)
+        QVERIFY2(widest > 0.4f, QByteArray::number(widest));
 }
 
 QTEST_MAIN(tst_Geometry)

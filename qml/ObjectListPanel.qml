@@ -3,7 +3,9 @@ import QtQuick.Controls 2.15
 
 // The scene's objects by kind and number in list order, the selected ones marked; a click or the
 // keys Up, Down, Home, End, Enter and Space choose one, and Shift or Ctrl with a click adds one
-// to the selection or takes it out. The way into the scene without a pointer.
+// to the selection or takes it out. A group opens with its arrow or the Right key to show its
+// members, one level in, each of which is chosen and edited on its own; Left closes it. The way
+// into the scene without a pointer.
 Rectangle {
     id: rootRectangle
 
@@ -63,6 +65,8 @@ Rectangle {
 
         Keys.onUpPressed: choose(currentIndex < 0 ? 0 : currentIndex - 1)
         Keys.onDownPressed: choose(currentIndex + 1)
+        Keys.onRightPressed: model.setExpanded(currentIndex, true)
+        Keys.onLeftPressed: model.setExpanded(currentIndex, false)
         Keys.onPressed: (event) => {
             switch (event.key) {
             case Qt.Key_Home:
@@ -105,7 +109,10 @@ Rectangle {
             // The list holds the focus; its rows are chosen through it.
             focusPolicy: Qt.NoFocus
             Accessible.name: model.name
-            Accessible.description: model.selected ? qsTr("Selected") : qsTr("Press to select")
+            Accessible.description: (model.selected ? qsTr("Selected") : qsTr("Press to select"))
+                                    + (!model.expandable ? "" : model.expanded
+                                                               ? qsTr("; Left closes the group")
+                                                               : qsTr("; Right shows its members"))
             Accessible.selectable: true
             Accessible.selected: model.selected
 
@@ -115,11 +122,39 @@ Rectangle {
                 border.width: objectDelegate.ListView.isCurrentItem && objectList.activeFocus ? 2 : 0
                 border.color: "#ffcc00"
             }
-            contentItem: Label {
-                text: objectDelegate.text
-                color: objectDelegate.highlighted ? "#ffffff" : "#000000"
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
+            // Members stand one step in from their group; a group has an arrow that opens it.
+            leftPadding: 4 + model.depth * 14
+            contentItem: Row {
+                spacing: 2
+
+                Label {
+                    id: expander
+
+                    objectName: "expander"
+                    width: 14
+                    height: parent.height
+                    text: !model.expandable ? "" : model.expanded ? "\u25be" : "\u25b8"
+                    color: objectDelegate.highlighted ? "#ffffff" : "#000000"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    Accessible.ignored: true
+
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -2
+                        enabled: model.expandable
+
+                        onClicked: objectList.model.setExpanded(index, !model.expanded)
+                    }
+                }
+                Label {
+                    width: parent.width - expander.width - parent.spacing
+                    height: parent.height
+                    text: objectDelegate.text
+                    color: objectDelegate.highlighted ? "#ffffff" : "#000000"
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
             }
 
             // A delegate's click carries no modifiers: -1 has the model take those of the click.

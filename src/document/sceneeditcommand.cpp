@@ -79,5 +79,6 @@ void SceneEditCommand::redo()
 
 void SceneEditCommand::select(const QVector<int> &indices) const
 {
-    m_scene->selectIndices(indices);
+    if (!m_selectionKept)
+        m_scene->selectIndices(indices);
 }

@@ -39,6 +39,8 @@ public:
     void setChanged(const QVector<Changed> &changed) { m_changed = changed; }
     // The selected indices before and after the step.
     void setSelection(const QVector<int> &before, const QVector<int> &after);
+    // The step leaves the selection as it finds it (members of groups, changed in place).
+    void setSelectionKept(bool kept) { m_selectionKept = kept; }
     // The edit is already made on the scene: the first redo leaves it as it is.
     void setAlreadyDone(bool done) { m_skipRedo = done; }
     // Whether this step goes on with the previous one (the same nudge burst of the same
@@ -64,5 +66,6 @@ private:
     QVector<int> m_selectionBefore;
     QVector<int> m_selectionAfter;
     bool m_skipRedo = false;
+    bool m_selectionKept = false;
     bool m_continuesBurst = false;
 };

@@ -1,5 +1,7 @@
 #include "document/scenehistory.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <Qt3DCore/QTransform>
 
@@ -93,6 +95,12 @@ ObjectState shifted(ObjectState state, const QVector3D &shift)
     for (QVector3D &point : state.controlPoints)
         point += shift;
     return state;
+}
+
+// A step in the scene's axes as a step in the frame the object moves in (a member's group's).
+QVector3D stepInFrame(const PaintObject *object, const QVector3D &step)
+{
+    return object->owner() ? object->ownerFrame().inverted().mapVector(step) : step;
 }
 
 QVector<Arrangement::Box> boxesOf(const QVector<PaintObject *> &objects)
@@ -314,7 +322,7 @@ void SceneHistory::nudgeObject(PaintObject *object, const QVector3D &step, bool 
         return;
     if (!repeated)
         endBurst();
-    moveObject(object, object->position() + step);
+    moveObject(object, object->position() + stepInFrame(object, step));
 }
 
 void SceneHistory::moveWhole(PaintObject *object, const ObjectState &start, const QVector3D &offset)
@@ -481,7 +489,7 @@ void SceneHistory::nudgeSelection(const QVector3D &step, bool repeated)
             selectionStepName(tr("Move")),
             [this, step] {
                 for (PaintObject *selected : selection())
-                    shiftObject(selected, step);
+                    shiftObject(selected, stepInFrame(selected, step));
             },
             true);
 }
@@ -491,6 +499,9 @@ void SceneHistory::deleteSelection()
     if (!m_scene || m_restoring)
         return;
     m_scene->finishDeletions();
+    // Members of groups leave their groups by Ungroup, not here.
+    if (m_scene->selectionHoldsMembers())
+        return;
     if (m_scene->selectionCount() == 1) {
         m_scene->deleteActivePaintObject();
         return;
@@ -505,7 +516,7 @@ void SceneHistory::duplicateSelection()
         return;
     m_scene->finishDeletions();
     const QVector<PaintObject *> objects = selection();
-    if (objects.isEmpty())
+    if (objects.isEmpty() || m_scene->selectionHoldsMembers())
         return;
     const QVector<int> indices = m_scene->selectedIndices();
     PaintObject *first = m_scene->paintObjects().value(indices.first());
@@ -573,7 +584,7 @@ void SceneHistory::ungroupSelection()
 
 void SceneHistory::alignSelection(Align alignment)
 {
-    if (!m_scene || m_restoring || m_scene->selectionCount() < 2)
+    if (!m_scene || m_restoring || m_scene->selectionCount() < 2 || !selectionInOneFrame())
         return;
     const int axis = int(alignment) / 3;
     const int side = int(alignment) % 3 - 1;
@@ -588,7 +599,8 @@ void SceneHistory::alignSelection(Align alignment)
 
 void SceneHistory::distributeSelection(int axis)
 {
-    if (!m_scene || m_restoring || m_scene->selectionCount() < 3 || axis < 0 || axis > 1)
+    if (!m_scene || m_restoring || m_scene->selectionCount() < 3 || axis < 0 || axis > 1
+        || !selectionInOneFrame())
         return;
     const QString name = axis == 0 ? tr("Distribute on X") : tr("Distribute on Y");
     recordSelectionEdit(name, [this, axis] {
@@ -604,7 +616,7 @@ void SceneHistory::mirrorSelection(int axis)
     if (!m_scene || m_restoring || axis < 0 || axis > 2)
         return;
     m_scene->finishDeletions();
-    if (m_scene->selectionCount() == 0)
+    if (m_scene->selectionCount() == 0 || !selectionInOneFrame())
         return;
     recordSelectionEdit(selectionStepName(tr("Mirror")), [this, axis] {
         const QVector<PaintObject *> objects = selection();
@@ -688,6 +700,15 @@ QString SceneHistory::selectionStepName(const QString &verb) const
     return tr("%1 %2 Objects").arg(verb).arg(m_scene ? m_scene->selectionCount() : 0);
 }
 
+bool SceneHistory::selectionInOneFrame() const
+{
+    const QVector<PaintObject *> objects =
+            m_scene ? m_scene->selectedPaintObjects() : QVector<PaintObject *>();
+    return std::all_of(objects.cbegin(), objects.cend(), [&objects](const PaintObject *object) {
+        return object->owner() == objects.first()->owner();
+    });
+}
+
 QVector<PaintObject *> SceneHistory::selection()
 {
     return m_scene ? m_scene->selectedPaintObjects() : QVector<PaintObject *>();
@@ -697,9 +718,17 @@ void SceneHistory::recordSelectionEdit(const QString &name, const std::function<
                                        bool mergesBurst)
 {
     m_scene->finishDeletions();
-    const QVector<PaintObject *> objects = selection();
-    if (objects.isEmpty())
+    const QVector<PaintObject *> selected = selection();
+    if (selected.isEmpty())
         return;
+    // Members of groups change the objects of the list that hold them.
+    QVector<PaintObject *> objects;
+    objects.reserve(selected.size());
+    for (PaintObject *object : selected) {
+        PaintObject *root = object->root();
+        if (root == object || !objects.contains(root))
+            objects.append(root);
+    }
     QVector<ObjectState> before;
     before.reserve(objects.size());
     for (const PaintObject *object : objects)
@@ -717,10 +746,17 @@ void SceneHistory::recordSelectionEdit(const QString &name, const std::function<
         return;
     std::sort(changes.begin(), changes.end(),
               [](const auto &a, const auto &b) { return a.index < b.index; });
-    const QVector<int> indices = m_scene->selectedIndices();
+    QVector<int> indices;
+    for (const PaintObject *object : objects)
+        indices.append(int(object->id()));
+    std::sort(indices.begin(), indices.end());
     auto *command = new SceneEditCommand(m_scene, name);
     command->setChanged(changes);
-    command->setSelection(indices, indices);
+    if (m_scene->selectionHoldsMembers())
+        // Members stay what they are through the step's undo and redo: the selection with them.
+        command->setSelectionKept(true);
+    else
+        command->setSelection(indices, indices);
     command->setAlreadyDone(true);
     const bool continues = mergesBurst && m_burstCommandId == command->id()
             && m_selectionBurstName == name && m_selectionBurstIndices == indices
@@ -792,13 +828,21 @@ void SceneHistory::recordDeletion(PaintObject *object)
 template<typename Command>
 void SceneHistory::recordEdit(PaintObject *object, int control, const std::function<void()> &edit)
 {
-    const ObjectState before = ObjectState::capture(*object);
+    // A member of a group is recorded as a change of the object of the list that holds it,
+    // named after the member.
+    PaintObject *root = object->root();
+    const ObjectState before = ObjectState::capture(*root);
+    const ObjectState memberBefore = root == object ? before : ObjectState::capture(*object);
     edit();
-    const ObjectState after = ObjectState::capture(*object);
+    const ObjectState after = ObjectState::capture(*root);
     if (after == before)
         return;
-    const int index = int(object->id());
+    const int index = int(root->id());
     auto *command = new Command(m_scene, index, before, after, control);
+    if (root != object)
+        command->setText(
+                Command(m_scene, index, memberBefore, ObjectState::capture(*object), control)
+                        .text());
     const bool continues = m_burstCommandId == command->id() && m_burstObject == object
             && m_burstIndex == index && m_burstControl == control
             && m_burstStackIndex == m_stack.index() && m_burstClock.isValid()
@@ -821,15 +865,16 @@ void SceneHistory::recordEdit(PaintObject *object, int control, const std::funct
     m_burstClock.start();
 }
 
-// An edit is recorded only for an object the list holds now, and never while a step is being
-// restored: the panels echo the restored values back, and those echoes are not edits. Shrinks
-// still running end first, so that every index a step takes or uses stays true.
+// An edit is recorded only for an object the list holds now (or a member of one), and never while a
+// step is being restored: the panels echo the restored values back, and those echoes are not edits.
+// Shrinks still running end first, so that every index a step takes or uses stays true.
 bool SceneHistory::acceptsEditOf(const PaintObject *object)
 {
     if (!m_scene || !object || m_restoring)
         return false;
     m_scene->finishDeletions();
-    return m_scene->paintObjects().value(int(object->id())) == object;
+    PaintObject *root = const_cast<PaintObject *>(object)->root();
+    return m_scene->paintObjects().value(int(root->id())) == root;
 }
 
 void SceneHistory::restore(const std::function<void()> &step)

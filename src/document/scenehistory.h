@@ -152,6 +152,9 @@ private:
                      const QVector<QPair<int, ObjectState>> &inserted,
                      const QVector<int> &selected);
     QVector<PaintObject *> selection();
+    // Whether the selected objects are all in one frame: of the list, or members of one group.
+    // Aligns and mirrors measure their boxes there.
+    bool selectionInOneFrame() const;
     QString selectionStepName(const QString &verb) const;
     void recordPaint(PaintObject *object);
     void recordDeletion(PaintObject *object);

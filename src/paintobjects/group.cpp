@@ -65,6 +65,8 @@ void Group::setMembers(const QVector<ObjectState> &states)
             // Out of sight at once; deleted when the event loop comes back.
             member->setShown(false);
             m_retired.append(member);
+            // No longer in the scene: a selection that held it lets go.
+            member->setOwner(nullptr);
         }
         m_members.clear();
         for (int i = 0; i < states.size(); ++i)
@@ -74,6 +76,8 @@ void Group::setMembers(const QVector<ObjectState> &states)
     for (int i = 0; i < states.size() && i < m_members.size(); ++i)
         states.at(i).applyTo(*m_members.at(i));
     emit shapeChanged();
+    if (!sameKinds)
+        emit membersChanged();
 }
 
 QVector3D Group::position() const
@@ -172,7 +176,9 @@ void Group::adoptMember(const QSharedPointer<PaintObject> &member)
     if (!member)
         return;
     m_members.append(member);
+    member->setOwner(this);
     member->setPickingEnabled(m_pickingEnabled);
+    connect(member.data(), &PaintObject::membersChanged, this, &PaintObject::membersChanged);
     connect(member.data(), &PaintObject::picked, this,
             [this](uint, int modifiers) { emit picked(id(), modifiers); });
     connect(member.data(), &PaintObject::strayPressed, this, &PaintObject::strayPressed);

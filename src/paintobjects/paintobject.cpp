@@ -400,6 +400,50 @@ QVector3D PaintObject::restScale() const
     return t ? t->scale3D() : QVector3D(1, 1, 1);
 }
 
+PaintObject *PaintObject::owner() const
+{
+    return m_owner;
+}
+
+void PaintObject::setOwner(PaintObject *owner)
+{
+    m_owner = owner;
+}
+
+PaintObject *PaintObject::root()
+{
+    PaintObject *object = this;
+    while (object->m_owner)
+        object = object->m_owner;
+    return object;
+}
+
+QMatrix4x4 PaintObject::ownerFrame() const
+{
+    QMatrix4x4 frame;
+    for (const PaintObject *group = m_owner; group; group = group->m_owner) {
+        if (const Qt3DCore::QTransform *t = group->transform())
+            frame = t->matrix() * frame;
+    }
+    return frame;
+}
+
+OrientedBox PaintObject::sceneBoundingBox() const
+{
+    OrientedBox box = boundingBox();
+    for (const PaintObject *group = m_owner; group; group = group->m_owner) {
+        const Qt3DCore::QTransform *t = group->transform();
+        if (!t)
+            continue;
+        const QVector3D scale = t->scale3D();
+        box.centre = t->translation() + t->rotation().rotatedVector(scale * box.centre);
+        box.orientation = t->rotation() * box.orientation;
+        const QVector3D scaled = scale * box.size;
+        box.size = QVector3D(std::abs(scaled.x()), std::abs(scaled.y()), std::abs(scaled.z()));
+    }
+    return box;
+}
+
 OrientedBox PaintObject::boundingBox() const
 {
     QVector3D min;

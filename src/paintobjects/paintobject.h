@@ -4,6 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSharedPointer>
 #include <QtCore/QVector>
+#include <QtGui/QMatrix4x4>
 #include <QtGui/QQuaternion>
 #include <QtGui/QVector3D>
 
@@ -47,8 +48,17 @@ public:
 
     Type type() const;
     void setType(Type type);
+    // The object's place: its index in the scene's list, or in its group's members.
     uint id() const;
     void setId(uint id);
+    // The group the object is a member of, or null for an object of the scene's own list.
+    PaintObject *owner() const;
+    void setOwner(PaintObject *owner);
+    // The object of the scene's list that holds it: itself, or its outermost group.
+    PaintObject *root();
+    // The frame the object's own coordinates are in: its groups' transforms, outermost first
+    // (the identity for an object of the scene's list).
+    QMatrix4x4 ownerFrame() const;
     // Where the move bar and the typed position put the object: its transform's origin (a
     // group's: the centre of its members' box).
     virtual QVector3D position() const;
@@ -105,6 +115,8 @@ public:
     QVector3D restScale() const;
     // The box that encloses the object as it is shown now, pulse and shrink included.
     virtual OrientedBox boundingBox() const;
+    // The same box in the scene's coordinates, placed also by the groups the object is in.
+    OrientedBox sceneBoundingBox() const;
     // The box around the part of the object that the move bar moves on its own (a curve's
     // selected control point); false for a kind that moves as a whole.
     virtual bool selectedPartBox(OrientedBox *box) const;
@@ -127,6 +139,9 @@ signals:
     // differ.
     void shapeChanged();
     void holeChanged();
+    // A group's members were made anew (not only changed in place), here or in a nested group:
+    // the old ones are out of the scene.
+    void membersChanged();
 
 protected:
     // Height of the base plate's top face, on which new objects stand.
@@ -179,6 +194,7 @@ private:
 
     QVector3D m_startPoint;
     uint m_id;
+    PaintObject *m_owner = nullptr;
     bool m_hole = false;
     QString m_colorOfHole;
     QPointer<LineMesh> m_holeOutline;

@@ -261,8 +261,10 @@ QVector<int> PaintEntity::selectedIndices() const
 {
     QVector<int> indices;
     indices.reserve(m_selection.size());
-    for (const PaintObject *object : m_selection)
-        indices.append(int(object->id()));
+    for (const PaintObject *object : m_selection) {
+        if (!object->owner())
+            indices.append(int(object->id()));
+    }
     std::sort(indices.begin(), indices.end());
     return indices;
 }
@@ -271,6 +273,13 @@ void PaintEntity::toggleSelected(PaintObject *object)
 {
     if (!belongsHere(object))
         return;
+    // A selection holds objects of the list or members of groups, not both: the edits of
+    // whole objects (group, duplicate, delete) and those of members differ.
+    const bool member = object->owner() != nullptr;
+    if (!m_selection.isEmpty() && (m_selection.first()->owner() != nullptr) != member) {
+        announceSelection({ object });
+        return;
+    }
     QVector<PaintObject *> selection = m_selection;
     if (!selection.removeOne(object))
         selection.append(object);
@@ -289,7 +298,29 @@ void PaintEntity::clearSelection()
 
 bool PaintEntity::belongsHere(const PaintObject *object) const
 {
-    return object && m_objects.value(int(object->id())).data() == object;
+    if (!object)
+        return false;
+    while (object->owner())
+        object = object->owner();
+    return m_objects.value(int(object->id())).data() == object;
+}
+
+bool PaintEntity::selectionHoldsMembers() const
+{
+    return std::any_of(m_selection.cbegin(), m_selection.cend(),
+                       [](const PaintObject *object) { return object->owner() != nullptr; });
+}
+
+void PaintEntity::dropGoneFromSelection()
+{
+    QVector<PaintObject *> selection;
+    selection.reserve(m_selection.size());
+    for (PaintObject *object : qAsConst(m_selection)) {
+        if (belongsHere(object))
+            selection.append(object);
+    }
+    if (selection.size() != m_selection.size())
+        announceSelection(selection);
 }
 
 void PaintEntity::deletePaintObjectAt(int index)
@@ -304,7 +335,7 @@ void PaintEntity::deletePaintObjectAt(int index)
 
 void PaintEntity::deleteActivePaintObject()
 {
-    if (m_activePaintObject)
+    if (m_activePaintObject && !m_activePaintObject->owner())
         deletePaintObjectAt(int(m_activePaintObject->id()));
 }
 
@@ -418,6 +449,11 @@ void PaintEntity::adopt(int index, const QSharedPointer<PaintObject> &object)
     connect(object.data(), &PaintObject::picked, this, &PaintEntity::paintObjectPicked);
     connect(object.data(), &PaintObject::readyForDeletion, this, &PaintEntity::removePaintObject);
     connect(object.data(), &PaintObject::strayPressed, this, &PaintEntity::strayPress);
+    // Members made anew leave the selection, and the object list shows the new ones.
+    connect(object.data(), &PaintObject::membersChanged, this, [this] {
+        dropGoneFromSelection();
+        announceListChange();
+    });
     announceListChange();
 }
 
@@ -425,12 +461,15 @@ void PaintEntity::adopt(int index, const QSharedPointer<PaintObject> &object)
 // inside the object's own animation notification.
 void PaintEntity::takeOut(int index)
 {
-    // The selection lets go of the object while it is still in the list.
-    if (m_selection.contains(m_objects.at(index).data())) {
-        QVector<PaintObject *> selection = m_selection;
-        selection.removeOne(m_objects.at(index).data());
+    // The selection lets go of the object and its members while it is still in the list.
+    PaintObject *leaving = m_objects.at(index).data();
+    QVector<PaintObject *> selection = m_selection;
+    selection.erase(
+            std::remove_if(selection.begin(), selection.end(),
+                           [leaving](PaintObject *object) { return object->root() == leaving; }),
+            selection.end());
+    if (selection.size() != m_selection.size())
         announceSelection(selection);
-    }
     QSharedPointer<PaintObject> object = m_objects.takeAt(index);
     if (m_paintedObject == object.data())
         m_paintedObject = nullptr;

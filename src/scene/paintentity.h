@@ -56,7 +56,8 @@ public:
     // A paint gesture that turned into something else: the object being painted goes.
     Q_INVOKABLE void cancelPaint();
     Q_INVOKABLE void setActiveColor(const QString &color);
-    // Selects an object of this scene alone, without a pulse; null clears the selection.
+    // Selects an object of this scene (also a member of a group) alone, without a pulse; null
+    // clears the selection.
     Q_INVOKABLE void setActivePaintObject(PaintObject *object);
     // What a click on the object at index does under the select tool: it pulses and is selected
     // alone; with Shift or Ctrl held it is added to the selection, or taken out if it was in.
@@ -74,8 +75,11 @@ public:
     void setSelection(const QVector<PaintObject *> &objects);
     // The same for objects given by index, for the documents (an index out of range is left out).
     Q_INVOKABLE void selectIndices(const QVector<int> &indices);
-    // The selected objects' indices, ascending.
+    // The selected objects' indices, ascending; members of groups have none of their own.
     Q_INVOKABLE QVector<int> selectedIndices() const;
+    // Whether the selection is of members of groups (chosen in the object list) rather than of
+    // objects of the list; it never holds both.
+    Q_INVOKABLE bool selectionHoldsMembers() const;
     // Adds the object to the selection and makes it active, or takes it out.
     Q_INVOKABLE void toggleSelected(PaintObject *object);
     // The click that Qt 3D sends when a drag of the object ends over it selects nothing: the
@@ -135,7 +139,10 @@ private:
     // Makes the list the selection with its last object active, telling whoever listens of what
     // changed; again announces the active object even when it stays the same.
     void announceSelection(const QVector<PaintObject *> &selection, bool again = false);
+    // Whether the object is in the list, or a member of a group in it at any depth.
     bool belongsHere(const PaintObject *object) const;
+    // Takes out of the selection what is no longer in the scene (members made anew).
+    void dropGoneFromSelection();
     void takeOut(int index);
     void renumberFrom(int index);
     void announceListChange();

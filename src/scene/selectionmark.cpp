@@ -151,7 +151,7 @@ void SelectionMark::drawOutlines()
     for (const auto &object : qAsConst(m_others)) {
         if (!object)
             continue;
-        const OrientedBox box = object->boundingBox();
+        const OrientedBox box = object->sceneBoundingBox();
         const QVector3D half =
                 box.size * 0.5f + QVector3D(objectMargin, objectMargin, objectMargin);
         QVector3D corners[8];
@@ -230,7 +230,7 @@ void SelectionMark::refresh()
 {
     if (!m_target)
         return;
-    m_objectFrame->setBox(m_target->boundingBox());
+    m_objectFrame->setBox(m_target->sceneBoundingBox());
     OrientedBox part;
     const bool hasPart = m_target->selectedPartBox(&part);
     if (hasPart)

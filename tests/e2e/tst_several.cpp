@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 #include <Qt3DCore/QEntity>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void clipboardGoesBetweenTwoPrograms();
     void garbagePasteSaysWhyUnderTheView();
     void echoOfAGroupsPositionMovesNothing();
+    void memberIsEditedThroughTheObjectList();
 
 private:
     PaintObject *paintCuboid(const QVector3D &from, const QVector3D &to);
@@ -316,6 +318,81 @@ void tst_Several::echoOfAGroupsPositionMovesNothing()
     QVERIFY(!cuts->isBusy());
     const AxisBox cut = cuts->shownBounds(qobject_cast<Group *>(group));
     QVERIFY(near(cut.min, startCut.min + shift) && near(cut.max, startCut.max + shift));
+}
+
+void tst_Several::memberIsEditedThroughTheObjectList()
+{
+    // GIVEN two cuboids grouped, and the object list shown
+    PaintObject *left = paintCuboid(onPlate(-6, -2), onPlate(-4, 0));
+    PaintObject *right = paintCuboid(onPlate(2, -2), onPlate(4, 0));
+    const ObjectState rightBefore = ObjectState::capture(*right);
+    const QVector3D leftAt = left->position();
+    auto *history = m_window->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
+    history->endBurst();
+    chooseTool(ToolType::Select);
+    m_paintEntity->selectAll();
+    QTest::keyClick(m_window, Qt::Key_G, Qt::ControlModifier);
+    QTRY_COMPARE(m_paintEntity->paintObjects().size(), 1);
+    QTest::keyClick(m_window, Qt::Key_L, Qt::ControlModifier);
+    auto *list = m_window->findChild<QQuickItem *>(QStringLiteral("objectList"));
+    QTRY_VERIFY(list->isVisible());
+    const auto row = [list](int index) -> QQuickItem * {
+        for (QQuickItem *item : itemsOfClass(list, "QQuickItemDelegate")) {
+            if (item->objectName() == QStringLiteral("objectRow%1").arg(index))
+                return item;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(row(0));
+
+    // WHEN the group's arrow is clicked and its first member's row then
+    const QList<QQuickItem *> labels = itemsOfClass(row(0), "QQuickLabel");
+    const auto expander = std::find_if(labels.cbegin(), labels.cend(), [](QQuickItem *label) {
+        return label->objectName() == QLatin1String("expander");
+    });
+    QVERIFY(expander != labels.cend());
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(*expander));
+    QTRY_VERIFY(row(2));
+    QCOMPARE(row(1)->property("text").toString(), QStringLiteral("Cuboid 1"));
+    QCOMPARE(row(2)->property("text").toString(), QStringLiteral("Cuboid 2"));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(row(1)));
+
+    // THEN the member alone is selected and its panels show
+    PaintObject *member = qobject_cast<Group *>(m_paintEntity->paintObjects().constFirst())
+                                  ->members()
+                                  .constFirst();
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), member);
+    QCOMPARE(m_paintEntity->selectionCount(), 1);
+    QVERIFY(m_window->findChild<QQuickItem *>(QStringLiteral("transformPanel"))->isVisible());
+    QTRY_VERIFY(row(1)->property("highlighted").toBool());
+    QVERIFY(!row(0)->property("highlighted").toBool());
+
+    // WHEN a position is typed for it
+    const int steps = history->index();
+    auto *field = m_window->findChild<QQuickItem *>(QStringLiteral("transformValueField"));
+    QVERIFY(field && field->isVisible());
+    scrollIntoView(field);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(field));
+    QTRY_VERIFY(field->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : QByteArray("-100"))
+        QTest::keyClick(m_window, c);
+    QTest::keyClick(m_window, Qt::Key_Return);
+
+    // THEN it alone moved, as one step named after it, and stays selected in the list
+    QTRY_COMPARE(history->index(), steps + 1);
+    QCOMPARE(history->undoText(), QStringLiteral("Move Cuboid"));
+    QVERIFY(member->position().x() < leftAt.x() - 1);
+    const QVector<PaintObject *> members =
+            qobject_cast<Group *>(m_paintEntity->paintObjects().constFirst())->members();
+    QCOMPARE(ObjectState::capture(*members.at(1)), rightBefore);
+    QCOMPARE(m_paintEntity->activePaintObject(), member);
+
+    // AND undo puts it back, the member still the one selected
+    QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(history->index(), steps);
+    QCOMPARE(member->position(), leftAt);
+    QCOMPARE(m_paintEntity->activePaintObject(), member);
 }
 
 int main(int argc, char **argv)

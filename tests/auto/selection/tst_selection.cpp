@@ -8,6 +8,8 @@
 #include <Qt3DCore/QTransform>
 
 #include "document/objectstate.h"
+#include "document/scenehistory.h"
+#include "paintobjects/group.h"
 #include "paintobjects/curve.h"
 #include "paintobjects/paintobject.h"
 #include "paintobjecttesting.h"
@@ -15,6 +17,7 @@
 #include "scene/paintentity.h"
 #include "scene/selectionmark.h"
 #include "scene/wirebox.h"
+#include "view/sceneunits.h"
 
 Q_DECLARE_METATYPE(ObjectState)
 
@@ -63,6 +66,50 @@ ObjectState stateOf(Type type)
     return state;
 }
 
+ObjectState placed(ObjectState state, const QVector3D &translation)
+{
+    state.translation = translation;
+    return state;
+}
+
+// A cuboid, a group of a sphere and a group of a cone and a torus, and a text: the tree
+// every list test of groups opens.
+struct GroupScene
+{
+    GroupScene()
+    {
+        ObjectState inner = stateOf(Type::Group);
+        inner.members = { placed(stateOf(Type::Cone), { 2, 0, 0.5f }),
+                          placed(stateOf(Type::Torus), { 4, 0, 0.5f }) };
+        ObjectState outer = stateOf(Type::Group);
+        outer.members = { placed(stateOf(Type::Sphere), { -2, 1, 0.5f }), inner };
+        scene.insertPaintObject(0, placed(stateOf(Type::Cuboid), { -4, -4, 0.5f }));
+        group = qobject_cast<Group *>(scene.insertPaintObject(1, outer));
+        scene.insertPaintObject(2, placed(stateOf(Type::ExtrudedText), { 4, 4, 0.5f }));
+        model.setScene(&scene);
+        history.setScene(&scene);
+    }
+
+    QStringList rows() const
+    {
+        QStringList names;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row);
+            names.append(QString(model.data(index, ObjectListModel::DepthRole).toInt() * 2, ' ')
+                         + model.data(index).toString());
+        }
+        return names;
+    }
+
+    PaintObject *sphere() const { return group->members().at(0); }
+    Group *inner() const { return qobject_cast<Group *>(group->members().at(1)); }
+
+    PaintEntity scene;
+    ObjectListModel model;
+    SceneHistory history;
+    Group *group = nullptr;
+};
+
 } // namespace
 
 // The keyboard's and the object list's ways into the scene, and the mark that shows what is
@@ -92,6 +139,12 @@ private Q_SLOTS:
     void listMarksTheSelectedRow();
     void listSelectsLikeAClick();
     void listEmptiesWhenTheSceneGoes();
+    void listOpensGroupsToShowTheirMembers();
+    void memberIsEditedOnItsOwnAsOneStep_data();
+    void memberIsEditedOnItsOwnAsOneStep();
+    void membersSelectSeveralButNeverWithObjectsOfTheList();
+    void memberMadeAnewLeavesTheSelection();
+    void memberOfAMovedGroupShowsWhereItIsInTheScene();
 };
 
 void tst_Selection::cleanup()
@@ -476,6 +529,206 @@ void tst_Selection::listEmptiesWhenTheSceneGoes()
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.scene(), nullptr);
     model.select(0);
+}
+
+void tst_Selection::listOpensGroupsToShowTheirMembers()
+{
+    GroupScene fixture;
+    QAbstractItemModelTester tester(&fixture.model);
+    const QStringList closed = { "Cuboid 1", "Group 2", "Text 3" };
+    QCOMPARE(fixture.rows(), closed);
+    QVERIFY(fixture.model.data(fixture.model.index(1), ObjectListModel::ExpandableRole).toBool());
+    QVERIFY(!fixture.model.data(fixture.model.index(0), ObjectListModel::ExpandableRole).toBool());
+
+    // Opening the group shows its members one level in, numbered within it; the nested group
+    // opens the same way
+    fixture.model.setExpanded(1, true);
+    fixture.model.setExpanded(3, true);
+    const QStringList open = { "Cuboid 1",   "Group 2",     "  Sphere 1", "  Group 2",
+                               "    Cone 1", "    Torus 2", "Text 3" };
+    QCOMPARE(fixture.rows(), open);
+    QVERIFY(fixture.model.data(fixture.model.index(3), ObjectListModel::ExpandedRole).toBool());
+    QCOMPARE(fixture.model.objectAt(5), fixture.inner()->members().at(1));
+
+    // A row that is no group opens nothing; closing the outer group hides all it holds, and it
+    // opens again as it was
+    fixture.model.setExpanded(0, true);
+    fixture.model.setExpanded(1, false);
+    QCOMPARE(fixture.rows(), closed);
+    fixture.model.setExpanded(1, true);
+    QCOMPARE(fixture.rows(), open);
+
+    // A change of the list keeps the groups open
+    fixture.scene.insertPaintObject(0, stateOf(Type::Cylinder));
+    QCOMPARE(fixture.rows().mid(1, 3), QStringList({ "Cuboid 2", "Group 3", "  Sphere 1" }));
+}
+
+void tst_Selection::memberIsEditedOnItsOwnAsOneStep_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("step");
+
+    QTest::newRow("move") << 0 << "Move Sphere";
+    QTest::newRow("turn") << 1 << "Turn Sphere";
+    QTest::newRow("reshape") << 2 << "Reshape Sphere";
+    QTest::newRow("colour") << 3 << "Recolour Sphere";
+    QTest::newRow("nudge") << 4 << "Move Sphere";
+    QTest::newRow("hole") << 5 << "Make Sphere a Hole";
+}
+
+void tst_Selection::memberIsEditedOnItsOwnAsOneStep()
+{
+    QFETCH(int, edit);
+    QFETCH(QString, step);
+
+    // GIVEN the sphere of the group chosen in the list
+    GroupScene fixture;
+    fixture.model.setExpanded(1, true);
+    fixture.scene.setActiveTool(ToolType::Select);
+    fixture.model.select(2);
+    PaintObject *sphere = fixture.sphere();
+    QCOMPARE(fixture.scene.activePaintObject(), sphere);
+    QCOMPARE(fixture.model.selectedRow(), 2);
+    QVERIFY(fixture.model.data(fixture.model.index(2), ObjectListModel::SelectedRole).toBool());
+    QVERIFY(!fixture.model.data(fixture.model.index(1), ObjectListModel::SelectedRole).toBool());
+    const ObjectState groupBefore = ObjectState::capture(*fixture.group);
+    const ObjectState innerBefore = ObjectState::capture(*fixture.inner());
+    const ObjectState sphereBefore = ObjectState::capture(*sphere);
+
+    // WHEN the panels edit it
+    switch (edit) {
+    case 0:
+        fixture.history.moveObject(sphere, sphere->position() + QVector3D(1, 0, 0));
+        break;
+    case 1:
+        fixture.history.turnObject(sphere, QVector3D(0, 0, 30));
+        break;
+    case 2:
+        fixture.history.reshapeObject(sphere, { sphere->parameters().at(0) + 0.5 });
+        break;
+    case 3:
+        fixture.history.setActiveColor(QStringLiteral("#123456"));
+        break;
+    case 4:
+        fixture.history.nudgeSelection(QVector3D(0, 1, 0));
+        break;
+    case 5:
+        fixture.history.setHole(sphere, true);
+        break;
+    }
+
+    // THEN it alone changed, in one step named after it, and is still the one selected
+    QCOMPARE(fixture.history.stepNames(), QStringList { step });
+    QVERIFY(ObjectState::capture(*sphere) != sphereBefore);
+    QCOMPARE(ObjectState::capture(*fixture.inner()), innerBefore);
+    QCOMPARE(fixture.group->transform()->matrix(), QMatrix4x4());
+    QCOMPARE(fixture.scene.selectedPaintObjects(), { sphere });
+
+    // AND undo gives the group back exactly, the member still selected
+    fixture.history.undo();
+    QCOMPARE(ObjectState::capture(*fixture.group), groupBefore);
+    QCOMPARE(fixture.scene.activePaintObject(), sphere);
+    fixture.history.redo();
+    QVERIFY(ObjectState::capture(*sphere) != sphereBefore);
+}
+
+void tst_Selection::membersSelectSeveralButNeverWithObjectsOfTheList()
+{
+    GroupScene fixture;
+    fixture.scene.setActiveTool(ToolType::Select);
+    fixture.model.setExpanded(1, true);
+    fixture.model.setExpanded(3, true);
+    PaintObject *cone = fixture.inner()->members().at(0);
+
+    // Ctrl and Shift add members, from any depth
+    fixture.model.select(2);
+    fixture.model.select(4, Qt::ControlModifier);
+    fixture.model.select(3, Qt::ShiftModifier);
+    QCOMPARE(fixture.scene.selectedPaintObjects(),
+             QVector<PaintObject *>({ fixture.sphere(), cone, fixture.inner() }));
+    QVERIFY(fixture.scene.selectionHoldsMembers());
+    QVERIFY(fixture.scene.selectedIndices().isEmpty());
+    for (int row = 0; row < fixture.model.rowCount(); ++row)
+        QCOMPARE(fixture.model.data(fixture.model.index(row), ObjectListModel::SelectedRole)
+                         .toBool(),
+                 row >= 2 && row <= 4);
+
+    // Edits of whole objects leave members alone: members in two frames align nowhere, and
+    // Delete, Duplicate and Group do nothing to them
+    fixture.history.alignSelection(SceneHistory::Align::Left);
+    fixture.history.deleteSelection();
+    fixture.history.duplicateSelection();
+    fixture.history.groupSelection();
+    QVERIFY(fixture.history.stepNames().isEmpty());
+    QCOMPARE(fixture.scene.paintObjects().size(), 3);
+
+    // Ctrl with an object of the list starts a selection of it alone, and back
+    fixture.model.select(6, Qt::ControlModifier);
+    QCOMPARE(fixture.scene.selectedPaintObjects(), { fixture.scene.paintObjects().at(2) });
+    fixture.model.select(2, Qt::ControlModifier);
+    QCOMPARE(fixture.scene.selectedPaintObjects(), { fixture.sphere() });
+    fixture.model.select(2, Qt::ControlModifier);
+    QCOMPARE(fixture.scene.selectionCount(), 0);
+
+    // A click in the view picks the whole group
+    click(fixture.sphere());
+    QCOMPARE(fixture.scene.selectedPaintObjects(), { fixture.group });
+    QCOMPARE(fixture.model.selectedRow(), 1);
+}
+
+void tst_Selection::memberMadeAnewLeavesTheSelection()
+{
+    // GIVEN the nested group's cone selected
+    GroupScene fixture;
+    PaintObject *cone = fixture.inner()->members().at(0);
+    fixture.scene.setActivePaintObject(cone);
+    QCOMPARE(fixture.scene.activePaintObject(), cone);
+    // The list opens the groups around a member selected elsewhere
+    QCOMPARE(fixture.model.selectedRow(), 4);
+
+    // WHEN the group's members are made anew from other kinds
+    ObjectState other = ObjectState::capture(*fixture.group);
+    other.members[1].members = { stateOf(Type::Cuboid) };
+    QSignalSpy rowsReset(&fixture.model, &QAbstractItemModel::modelReset);
+    other.applyTo(*fixture.group);
+
+    // THEN the old cone is nowhere: out of the selection, and the list shows the new member
+    QCOMPARE(fixture.scene.selectionCount(), 0);
+    QCOMPARE(fixture.scene.activePaintObject(), nullptr);
+    QCOMPARE(rowsReset.count(), 1);
+    QVERIFY(fixture.model.rowOf(cone) < 0);
+    QVERIFY(fixture.rows().contains(QStringLiteral("    Cuboid 1")));
+
+    // AND taking the group out lets go of a selected member
+    fixture.scene.setActivePaintObject(fixture.sphere());
+    fixture.scene.removePaintObjectAt(1);
+    QCOMPARE(fixture.scene.selectionCount(), 0);
+}
+
+void tst_Selection::memberOfAMovedGroupShowsWhereItIsInTheScene()
+{
+    // GIVEN the group moved 3 units along x and turned a quarter about z
+    GroupScene fixture;
+    PaintObject *sphere = fixture.sphere();
+    const QVector3D shownAtRest = SceneUnits::shownPosition(sphere);
+    const QVector3D groupCentre = fixture.group->position();
+    fixture.group->rotate(QVector3D(0, 0, 90));
+    fixture.group->move(groupCentre + QVector3D(3, 0, 0));
+
+    // THEN the sphere's position fields show the scene's place, not the one in its group
+    const QVector3D shown = SceneUnits::shownPosition(sphere);
+    const QVector3D centre = sphere->sceneBoundingBox().centre;
+    QCOMPARE(SceneUnits::shownPosition(sphere).z(), shownAtRest.z());
+    QVERIFY(std::abs(SceneUnits::toUnits(shown.x() - SceneUnits::shownPosition(fixture.group).x())
+                     - (centre.x() - fixture.group->position().x()))
+            < 1e-3);
+
+    // AND a typed x moves it along the scene's x, as it shows
+    const QVector3D wanted = shown + QVector3D(10, 0, 0);
+    sphere->move(SceneUnits::translationFor(sphere, wanted));
+    const QVector3D now = SceneUnits::shownPosition(sphere);
+    QVERIFY2((now - wanted).length() < 1e-3f,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(now.x()).arg(now.y()).arg(now.z())));
 }
 
 QTEST_MAIN(tst_Selection)

@@ -125,6 +125,14 @@ int GroupCuts::shownTriangles(const Group *group) const
     return shown.cut && shown.cut->isEnabled() ? shown.triangles : 0;
 }
 
+ExportMesh GroupCuts::shownMesh(const Group *group) const
+{
+    const auto key = m_keys.constFind(group);
+    if (key == m_keys.cend() || shownTriangles(group) == 0)
+        return ExportMesh();
+    return m_shown.value(*key).mesh;
+}
+
 AxisBox GroupCuts::shownBounds(const Group *group) const
 {
     const auto key = m_keys.constFind(group);
@@ -328,6 +336,7 @@ void GroupCuts::showResult(uint key, const SolidResult &result)
     it->renderer->setVertexCount(result.mesh.indices.size());
     it->material->setAmbient(result.mesh.color);
     it->triangles = result.mesh.triangleCount();
+    it->mesh = result.mesh;
     it->bounds = AxisBox();
     for (const QVector3D &vertex : result.mesh.vertices)
         it->bounds = it->bounds.united(vertex);

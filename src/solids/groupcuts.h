@@ -51,6 +51,8 @@ public:
     int shownTriangles(const Group *group) const;
     // The scene box of the group's cut as drawn now; empty while it is drawn uncut.
     AxisBox shownBounds(const Group *group) const;
+    // The group's cut as drawn now, in the group's own frame; empty while it is drawn uncut.
+    ExportMesh shownMesh(const Group *group) const;
     // True while the group is drawn uncut for a failed cut, framed by a red warning mark.
     bool isWarned(const Group *group) const;
     // The box the warning mark's bars run along, as drawn now.
@@ -79,7 +81,8 @@ private:
         Qt3DCore::QEntity *warning = nullptr;
         WireBox *warningFrame = nullptr;
         int triangles = 0;
-        // The cut mesh's box in the group's frame.
+        // The cut as drawn, in the group's frame, and its box.
+        ExportMesh mesh;
         AxisBox bounds;
     };
 

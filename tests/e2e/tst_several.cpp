@@ -11,6 +11,7 @@
 #include <Qt3DCore/QEntity>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void garbagePasteSaysWhyUnderTheView();
     void echoOfAGroupsPositionMovesNothing();
     void memberIsEditedThroughTheObjectList();
+    void aCutGroupsMemberMovedThroughTheListRecomputesTheCut();
 
 private:
     PaintObject *paintCuboid(const QVector3D &from, const QVector3D &to);
@@ -393,6 +395,87 @@ void tst_Several::memberIsEditedThroughTheObjectList()
     QTRY_COMPARE(history->index(), steps);
     QCOMPARE(member->position(), leftAt);
     QCOMPARE(m_paintEntity->activePaintObject(), member);
+}
+
+void tst_Several::aCutGroupsMemberMovedThroughTheListRecomputesTheCut()
+{
+    // GIVEN the keyring tag shown as its cut, and its members in the object list
+    const SceneFileResult read =
+            SceneFile::read(QFINDTESTDATA("../../examples/keyring-tag.blockwerk"));
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    SceneFile::load(*m_paintEntity, read.objects);
+    auto *group = qobject_cast<Group *>(m_paintEntity->paintObjects().constFirst());
+    QVERIFY(group);
+    PaintObject *hole = group->members().at(2);
+    QVERIFY(hole->isHole());
+    auto *cuts = m_window->findChild<GroupCuts *>(QStringLiteral("groupCuts"));
+    QTRY_VERIFY(cuts->shownTriangles(group) > 0);
+    QTRY_VERIFY(!cuts->isBusy());
+    const QVector<QVector3D> cutBefore = cuts->shownMesh(group).vertices;
+    const AxisBox boundsBefore = cuts->shownBounds(group);
+    auto *history = m_window->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
+    history->endBurst();
+    chooseTool(ToolType::Select);
+    QTest::keyClick(m_window, Qt::Key_L, Qt::ControlModifier);
+    auto *list = m_window->findChild<QQuickItem *>(QStringLiteral("objectList"));
+    QTRY_VERIFY(list->isVisible());
+    const auto row = [list](int index) -> QQuickItem * {
+        for (QQuickItem *item : itemsOfClass(list, "QQuickItemDelegate")) {
+            if (item->objectName() == QStringLiteral("objectRow%1").arg(index))
+                return item;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(row(0));
+    const QList<QQuickItem *> labels = itemsOfClass(row(0), "QQuickLabel");
+    const auto expander = std::find_if(labels.cbegin(), labels.cend(), [](QQuickItem *label) {
+        return label->objectName() == QLatin1String("expander");
+    });
+    QVERIFY(expander != labels.cend());
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(*expander));
+
+    // WHEN the hole's row is chosen and an X position typed for it, 6 mm towards the text
+    QTRY_VERIFY(row(3));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(row(3)));
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), hole);
+    const QVector3D holeAt = hole->position();
+    const int steps = history->index();
+    auto *field = m_window->findChild<QQuickItem *>(QStringLiteral("transformValueField"));
+    QVERIFY(field && field->isVisible());
+    scrollIntoView(field);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(field));
+    QTRY_VERIFY(field->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : QByteArray("-20"))
+        QTest::keyClick(m_window, c);
+    QTest::keyClick(m_window, Qt::Key_Return);
+
+    // THEN it moved as one step, and the cut drawn is made anew with the hole where it is now,
+    // within the tag's outline as before
+    QTRY_COMPARE(history->index(), steps + 1);
+    QVERIFY(std::abs(hole->position().x() - (holeAt.x() + 0.6f)) < 1e-3f);
+    QTRY_VERIFY(!cuts->isBusy() && cuts->shownMesh(group).vertices != cutBefore);
+    // The hole's wall stands round its new axis, upright through x = -2.0, y = 0 in the tag's
+    // frame, 0.4 from it, and no longer round the old one
+    const QVector<QVector3D> cut = cuts->shownMesh(group).vertices;
+    const auto onRim = [](const QVector3D &v, float axisX) {
+        return std::abs(std::hypot(v.x() - axisX, v.y()) - 0.4f) < 1e-3f;
+    };
+    QVERIFY(std::any_of(cut.cbegin(), cut.cend(),
+                        [&](const QVector3D &v) { return onRim(v, -2.0f); }));
+    QVERIFY(std::none_of(cut.cbegin(), cut.cend(),
+                         [&](const QVector3D &v) { return onRim(v, -2.6f) && !onRim(v, -2.0f); }));
+    const auto near = [](const QVector3D &a, const QVector3D &b) {
+        return (a - b).length() < 1e-3f;
+    };
+    QVERIFY(near(cuts->shownBounds(group).min, boundsBefore.min)
+            && near(cuts->shownBounds(group).max, boundsBefore.max));
+
+    // AND undo puts the hole back and the cut as it was
+    QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(history->index(), steps);
+    QCOMPARE(hole->position(), holeAt);
+    QTRY_VERIFY(!cuts->isBusy() && cuts->shownMesh(group).vertices == cutBefore);
 }
 
 int main(int argc, char **argv)

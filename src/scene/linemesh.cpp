@@ -35,10 +35,10 @@ LineMesh::LineMesh(Qt3DCore::QNode *parent, Qt3DCore::QComponent *material)
     m_normals = new Qt3DRender::QBuffer(geometry);
     m_normalAttribute = vectorAttribute(geometry, m_normals,
                                         Qt3DRender::QAttribute::defaultNormalAttributeName());
-    auto *renderer = new Qt3DRender::QGeometryRenderer(this);
-    renderer->setPrimitiveType(Qt3DRender::QGeometryRenderer::Lines);
-    renderer->setGeometry(geometry);
-    addComponent(renderer);
+    m_renderer = new Qt3DRender::QGeometryRenderer(this);
+    m_renderer->setPrimitiveType(Qt3DRender::QGeometryRenderer::Lines);
+    m_renderer->setGeometry(geometry);
+    addComponent(m_renderer);
     addComponent(material);
     setEnabled(false);
 }
@@ -62,6 +62,7 @@ void LineMesh::setPoints(const QVector<QVector3D> &points)
     m_normals->setData(normals);
     m_positionAttribute->setCount(uint(points.size()));
     m_normalAttribute->setCount(uint(points.size()));
+    m_renderer->setVertexCount(points.size());
     setEnabled(!points.isEmpty());
 }
 

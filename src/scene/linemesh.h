@@ -10,6 +10,7 @@ class QComponent;
 namespace Qt3DRender {
 class QAttribute;
 class QBuffer;
+class QGeometryRenderer;
 }
 
 // Straight lines in one colour, drawn by the entity's transform and its parents': an outline
@@ -19,7 +20,7 @@ class LineMesh : public Qt3DCore::QEntity
     Q_OBJECT
 
 public:
-    // The material is the caller's to keep alive.
+    // A material with a parent is the caller's to keep alive; one without becomes the lines'.
     LineMesh(Qt3DCore::QNode *parent, Qt3DCore::QComponent *material);
 
     // Two points a line; no points, nothing drawn.
@@ -31,5 +32,6 @@ private:
     Qt3DRender::QAttribute *m_positionAttribute = nullptr;
     Qt3DRender::QBuffer *m_normals = nullptr;
     Qt3DRender::QAttribute *m_normalAttribute = nullptr;
+    Qt3DRender::QGeometryRenderer *m_renderer = nullptr;
     QVector<QVector3D> m_points;
 };

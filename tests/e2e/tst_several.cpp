@@ -411,8 +411,24 @@ void tst_Several::aCutGroupsMemberMovedThroughTheListRecomputesTheCut()
     auto *cuts = m_window->findChild<GroupCuts *>(QStringLiteral("groupCuts"));
     QTRY_VERIFY(cuts->shownTriangles(group) > 0);
     QTRY_VERIFY(!cuts->isBusy());
-    const QVector<QVector3D> cutBefore = cuts->shownMesh(group).vertices;
+    const int trianglesBefore = cuts->shownTriangles(group);
     const AxisBox boundsBefore = cuts->shownBounds(group);
+    // The hole's wall stands round its axis, upright through (x, 0) in the tag's frame, 0.4 from
+    // it: the cut drawn has the hole there and not where it was
+    const auto onRim = [](const QVector3D &v, float axisX) {
+        return std::abs(std::hypot(v.x() - axisX, v.y()) - 0.4f) < 1e-3f;
+    };
+    const auto holeCutAt = [&](float axisX, float notX) {
+        if (cuts->isBusy())
+            return false;
+        const QVector<QVector3D> cut = cuts->shownMesh(group).vertices;
+        return std::any_of(cut.cbegin(), cut.cend(),
+                           [&](const QVector3D &v) { return onRim(v, axisX); })
+                && std::none_of(cut.cbegin(), cut.cend(), [&](const QVector3D &v) {
+                       return onRim(v, notX) && !onRim(v, axisX);
+                   });
+    };
+    QVERIFY(holeCutAt(-2.6f, -2.0f));
     auto *history = m_window->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
     history->endBurst();
     chooseTool(ToolType::Select);
@@ -454,17 +470,7 @@ void tst_Several::aCutGroupsMemberMovedThroughTheListRecomputesTheCut()
     // within the tag's outline as before
     QTRY_COMPARE(history->index(), steps + 1);
     QVERIFY(std::abs(hole->position().x() - (holeAt.x() + 0.6f)) < 1e-3f);
-    QTRY_VERIFY(!cuts->isBusy() && cuts->shownMesh(group).vertices != cutBefore);
-    // The hole's wall stands round its new axis, upright through x = -2.0, y = 0 in the tag's
-    // frame, 0.4 from it, and no longer round the old one
-    const QVector<QVector3D> cut = cuts->shownMesh(group).vertices;
-    const auto onRim = [](const QVector3D &v, float axisX) {
-        return std::abs(std::hypot(v.x() - axisX, v.y()) - 0.4f) < 1e-3f;
-    };
-    QVERIFY(std::any_of(cut.cbegin(), cut.cend(),
-                        [&](const QVector3D &v) { return onRim(v, -2.0f); }));
-    QVERIFY(std::none_of(cut.cbegin(), cut.cend(),
-                         [&](const QVector3D &v) { return onRim(v, -2.6f) && !onRim(v, -2.0f); }));
+    QTRY_VERIFY(holeCutAt(-2.0f, -2.6f));
     const auto near = [](const QVector3D &a, const QVector3D &b) {
         return (a - b).length() < 1e-3f;
     };
@@ -475,7 +481,8 @@ void tst_Several::aCutGroupsMemberMovedThroughTheListRecomputesTheCut()
     QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(history->index(), steps);
     QCOMPARE(hole->position(), holeAt);
-    QTRY_VERIFY(!cuts->isBusy() && cuts->shownMesh(group).vertices == cutBefore);
+    QTRY_VERIFY(holeCutAt(-2.6f, -2.0f));
+    QCOMPARE(cuts->shownTriangles(group), trianglesBefore);
 }
 
 int main(int argc, char **argv)

@@ -32,13 +32,30 @@ set(BLOCKWERK_SANITIZER_ENVIRONMENT
 # the sanitizer environment (a test's own ENVIRONMENT is appended to it, not put in its place) and
 # runs through run-sanitized.sh, which gives the runtime to the test alone and repeats a run in
 # which only the leak checker crashed. env replaces itself with the shell, so neither is checked.
+# A test on an X server of its own (BLOCKWERK_OWN_DISPLAY) starts that server first, outside the
+# runner: neither the server nor the script that starts it is checked either.
 set(BLOCKWERK_SANITIZED_RUNNER ${PROJECT_SOURCE_DIR}/tests/sanitizer/run-sanitized.sh)
-string(CONCAT wrapper "function(add_test name)\n"
-               "    _add_test(\${name} env -u LD_PRELOAD bash ${BLOCKWERK_SANITIZED_RUNNER} \${ARGN})\n"
-               "    set_tests_properties(\${name} PROPERTIES ENVIRONMENT "
-               "[==[${BLOCKWERK_SANITIZER_ENVIRONMENT};"
-               "BLOCKWERK_PROGRAM_PRELOAD=${BLOCKWERK_ASAN_RUNTIME} $<TARGET_FILE:blockwerk_nodlclose>]==])\n"
-               "endfunction()\n")
+set(wrapper [==[
+function(add_test name)
+    set(command ${ARGN})
+    set(display)
+    list(LENGTH command length)
+    if(length GREATER 2)
+        list(SUBLIST command 0 2 head)
+        if(head STREQUAL "@display@")
+            set(display ${head})
+            list(SUBLIST command 2 -1 command)
+        endif()
+    endif()
+    _add_test(${name} env -u LD_PRELOAD ${display} bash @runner@ ${command})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT [=[@environment@]=])
+endfunction()
+]==])
+string(REPLACE "@display@" "${BLOCKWERK_OWN_DISPLAY}" wrapper "${wrapper}")
+string(REPLACE "@runner@" "${BLOCKWERK_SANITIZED_RUNNER}" wrapper "${wrapper}")
+string(REPLACE "@environment@"
+       "${BLOCKWERK_SANITIZER_ENVIRONMENT};BLOCKWERK_PROGRAM_PRELOAD=${BLOCKWERK_ASAN_RUNTIME} $<TARGET_FILE:blockwerk_nodlclose>"
+       wrapper "${wrapper}")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/sanitizer-environment.cmake CONTENT "${wrapper}")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
              ${PROJECT_BINARY_DIR}/sanitizer-environment.cmake)

@@ -16,6 +16,12 @@ Rectangle {
     property alias customColors: settings.customColors
     readonly property int customColorLimit: 8
     readonly property string customEntry: qsTr("Custom…")
+    // The selected objects are not all of one colour: the box shows none.
+    property bool mixed: false
+
+    // The colour shown was chosen again while the selected objects differ: it goes to them all.
+    signal colorChosenAgain(string color)
+
     // Shows the entry spelled exactly like itemText; an unknown name leaves the choice alone.
     function setCurrentItem(itemText) {
         const index = colorsComboBox.find(itemText)
@@ -108,8 +114,11 @@ Rectangle {
 
         onCurrentIndexChanged: takeCurrent()
         onActivated: (index) => {
-            if (index !== customIndex)
+            if (index !== customIndex) {
+                if (rootRectangle.mixed && index === colorIndex)
+                    rootRectangle.colorChosenAgain(model[index])
                 return
+            }
             currentIndex = colorIndex
             colorDialogLoader.active = true
             colorDialogLoader.item.color = rootRectangle.selectedColor
@@ -117,7 +126,15 @@ Rectangle {
         }
 
         contentItem: Rectangle {
-            color: colorsComboBox.model[colorsComboBox.colorIndex]
+            color: rootRectangle.mixed ? "#d0d0d0" : colorsComboBox.model[colorsComboBox.colorIndex]
+
+            Label {
+                anchors.centerIn: parent
+                visible: rootRectangle.mixed
+                text: qsTr("Mixed")
+                color: "#202020"
+                Accessible.ignored: true
+            }
         }
 
         delegate: ItemDelegate {

@@ -4,6 +4,8 @@ import QtQuick.Controls 2.15
 // A field that shows a number in the user's locale and takes a typed one: Enter or leaving the
 // field applies it, Escape restores the shown value, and text that is no number is refused.
 // Enter and Escape also let go of the keyboard, so that the next keys act on the scene again.
+// A blank field (the selected objects differ in the value) shows no number; a number typed into
+// it is sent even when it equals the value behind the blank.
 TextField {
     id: field
 
@@ -16,6 +18,8 @@ TextField {
     // The user typed since the value was last shown: only typed text is ever sent, and only
     // typed text is kept when the value changes.
     property bool edited: false
+    // The value is not one: the field shows nothing until a number is typed.
+    property bool blank: false
 
     // A typed number, never emitted for text that is no number.
     signal valueEdited(real value)
@@ -39,7 +43,7 @@ TextField {
     function restore() {
         refused = false
         edited = false
-        text = format(value)
+        text = blank ? "" : format(value)
     }
 
     function apply() {
@@ -53,15 +57,16 @@ TextField {
         refused = false
         edited = false
         // The text it already shows stands for the value itself, not for its rounded form.
-        if (text !== format(value))
+        if (blank || text !== format(value))
             valueEdited(number)
-        text = format(value)
+        text = blank ? "" : format(value)
     }
 
     implicitWidth: 64
     selectByMouse: true
     horizontalAlignment: TextInput.AlignRight
-    text: format(value)
+    text: blank ? "" : format(value)
+    placeholderText: blank ? "\u2013" : ""
     color: refused ? "#b00000" : "black"
 
     background: Rectangle {
@@ -74,6 +79,10 @@ TextField {
     // While the user types, the value that follows the object must not overwrite the text; a
     // focused field that is not being typed in shows every new value (another axis, say).
     onValueChanged: {
+        if (!edited)
+            restore()
+    }
+    onBlankChanged: {
         if (!edited)
             restore()
     }

@@ -124,15 +124,18 @@ Rectangle {
             }
             // Members stand one step in from their group; a group has an arrow that opens it.
             leftPadding: 4 + model.depth * 14
-            contentItem: Row {
-                spacing: 2
+            contentItem: Item {
+                implicitWidth: expander.width + nameLabel.implicitWidth
+                implicitHeight: nameLabel.implicitHeight
 
                 Label {
                     id: expander
 
                     objectName: "expander"
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
                     width: 14
-                    height: parent.height
                     text: !model.expandable ? "" : model.expanded ? "\u25be" : "\u25b8"
                     color: objectDelegate.highlighted ? "#ffffff" : "#000000"
                     horizontalAlignment: Text.AlignHCenter
@@ -148,11 +151,14 @@ Rectangle {
                     }
                 }
                 Label {
-                    width: parent.width - expander.width - parent.spacing
-                    height: parent.height
+                    id: nameLabel
+
+                    anchors.left: expander.right
+                    anchors.leftMargin: 2
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
                     text: objectDelegate.text
                     color: objectDelegate.highlighted ? "#ffffff" : "#000000"
-                    verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                 }
             }

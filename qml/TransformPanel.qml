@@ -30,6 +30,10 @@ Rectangle {
     property var initialPosition: Qt.vector3d(0.0, 0.0, 0.0)
     property var position: Qt.vector3d(0.0, 0.0, 0.0)
     property var activeMode: TransformPanel.Mode.XMove
+    // Per axis X, Y, Z: the selected objects differ in their position, or in their angle, so
+    // the field shows none.
+    property var blankPosition: [false, false, false]
+    property var blankAngle: [false, false, false]
     // Full travel of each axis; every component must be non-zero.
     property var positionLimits: Qt.vector3d(0.0, 0.0, 0.0)
     property var buttonsModel: [
@@ -551,6 +555,9 @@ Rectangle {
                 decimals: rootRectangle.activeMode >= TransformPanel.Mode.XRotate ? 1 : 2
                 // Follows drags, typed values and every new selection.
                 value: rootRectangle.shownValue()
+                blank: rootRectangle.activeMode >= TransformPanel.Mode.XRotate
+                       ? rootRectangle.blankAngle[rootRectangle.activeMode - TransformPanel.Mode.XRotate] === true
+                       : rootRectangle.blankPosition[rootRectangle.activeMode] === true
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
                 ToolTip.text: qsTr("Type a value and press Enter")

@@ -110,6 +110,14 @@ ApplicationWindow {
         const object = paintEntity.activePaintObject;
         if (object === null || showingSelectionPosition)
             return;
+        // Several objects each come to show the value, also where the field was blank.
+        if (paintEntity.selectionCount > 1) {
+            if (mode <= TransformPanel.Mode.ZMove) {
+                const values = [shown.x, shown.y, shown.z];
+                sceneHistory.placeSelectionAlong(mode, values[mode]);
+            }
+            return;
+        }
         const now = Units.shownPosition(object);
         let wanted;
         switch (mode) {
@@ -145,6 +153,20 @@ ApplicationWindow {
         showingSelectionPosition = true;
         transformPanel.initialPosition = Units.shownPosition(object);
         showingSelectionPosition = false;
+        showSelectionDifferences();
+    }
+
+    // The fields whose value the selected objects do not share stay blank.
+    function showSelectionDifferences() {
+        const several = paintEntity !== null && paintEntity.selectionCount > 1;
+        const differing = several ? Units.selectionDifferences(paintEntity) : null;
+        const none = [false, false, false];
+        transformPanel.blankPosition = differing ? differing.position : none;
+        transformPanel.blankAngle = differing ? differing.angle : none;
+        commonObjectPanel.blankValues = differing ? differing.shape : [];
+        colorPanel.mixed = differing ? differing.color : false;
+        if (!colorPanel.mixed && paintEntity !== null && paintEntity.activePaintObject !== null)
+            colorPanel.setCurrentItem(paintEntity.activePaintObject.color);
     }
 
     function findToolButton(item, tool) {
@@ -389,6 +411,7 @@ ApplicationWindow {
                 // Only what shows counts: hidden panels lie below the shown ones.
                 contentHeight: Math.max(
                                    colorPanel.y + colorPanel.height,
+                                   alignPanel.visible ? alignPanel.y + alignPanel.height : 0,
                                    transformPanel.visible ? transformPanel.y + transformPanel.height : 0,
                                    commonObjectPanel.visible
                                    ? objectsPanels.y + commonObjectPanel.y + commonObjectPanel.height : 0,
@@ -435,14 +458,37 @@ ApplicationWindow {
                         anchors.right: parent.right
                         visible: true
 
-                        onSelectedColorChanged: sceneHistory.setActiveColor(selectedColor)
+                        onSelectedColorChanged: {
+                            sceneHistory.setActiveColor(selectedColor);
+                            window.showSelectionDifferences();
+                        }
+                        onColorChosenAgain: (chosen) => {
+                            sceneHistory.setActiveColor(chosen);
+                            window.showSelectionDifferences();
+                        }
+                    }
+
+                    // The aligns of the Arrange menu as buttons, while several are selected.
+                    AlignPanel {
+                        id: alignPanel
+
+                        objectName: "alignPanel"
+                        anchors.top: colorPanel.bottom
+                        anchors.topMargin: 10
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        selectionCount: paintEntity ? paintEntity.selectionCount : 0
+                        visible: selectionCount >= 2
+
+                        onAlignRequested: (alignment) => sceneHistory.alignSelection(alignment)
+                        onDistributeRequested: (axis) => sceneHistory.distributeSelection(axis)
                     }
 
                     TransformPanel {
                         id: transformPanel
 
                         objectName: "transformPanel"
-                        anchors.top: colorPanel.bottom
+                        anchors.top: alignPanel.visible ? alignPanel.bottom : colorPanel.bottom
                         anchors.topMargin: 10
                         anchors.left: parent.left
                         anchors.right: parent.right
@@ -479,6 +525,16 @@ ApplicationWindow {
                             hole: window.selectedObject !== null && window.selectedObject.hole
 
                             onParametersChanged: window.reshapeSelection(parameters)
+                            // A value for several objects goes to each of the kind, also into a
+                            // field left blank because they differ in it.
+                            onValueTyped: (index, value) => {
+                                const object = paintEntity.activePaintObject;
+                                if (object === null || paintEntity.selectionCount < 2)
+                                    return;
+                                sceneHistory.setSelectionShapeValue(
+                                            index, object.type === PaintObject.Type.ExtrudedText
+                                                   ? value : Units.toUnits(value));
+                            }
                             onDraggingChanged: sceneHistory.gestureHeld = dragging
                             onHoleToggled: (hole) => sceneHistory.setHole(window.selectedObject, hole)
                         }
@@ -610,7 +666,6 @@ ApplicationWindow {
                     const object = paintEntity.activePaintObject;
                     if (object === null)
                         return;
-                    colorPanel.setCurrentItem(object.color);
                     transformPanel.rotationEnabled = object.type !== PaintObject.Curve;
                     window.showSelectionPosition();
                     transformPanel.initialAngle = object.rotation;
@@ -625,6 +680,11 @@ ApplicationWindow {
                     }
                     // Every kind, a curve too: it has no shape values, but can be a hole.
                     commonObjectPanel.visible = true;
+                    window.showSelectionDifferences();
+                }
+                // An object that joins or leaves the selection may change what it shares.
+                function onSelectionChanged() {
+                    window.showSelectionDifferences();
                 }
             }
 

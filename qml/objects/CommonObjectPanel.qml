@@ -18,6 +18,8 @@ Rectangle {
     // The slider being held, if any: one hold is one undo step, however slow. An item
     // property, so that a slider destroyed while held (the selection changed) lets go.
     property Item heldSlider: null
+    // Per shape value: the selected objects of the kind differ in it, so its field shows none.
+    property var blankValues: []
     readonly property bool dragging: heldSlider !== null
     // An object is selected: it can be made a hole or a solid.
     property bool holeAvailable: false
@@ -25,6 +27,9 @@ Rectangle {
     property bool hole: false
 
     signal holeToggled(bool hole)
+
+    // A value typed into the field of shape value `index`, before it goes out with the others.
+    signal valueTyped(int index, real value)
 
     // Shows values that changed elsewhere (an undo, say) without sending them back.
     function showParameters(values) {
@@ -125,13 +130,17 @@ Rectangle {
                         anchors.verticalCenter: slider.verticalCenter
                         width: 58
                         value: modelData.sliderCurrent
+                        blank: rootRectangle.blankValues[index] === true
                         Accessible.name: modelData.text
                         Accessible.description: qsTr("Type a value and press Enter")
                         ToolTip.visible: hovered
                         ToolTip.delay: 600
                         ToolTip.text: qsTr("Type a value and press Enter")
 
-                        onValueEdited: (typed) => controlColumn.send(typed)
+                        onValueEdited: (typed) => {
+                            rootRectangle.valueTyped(index, typed)
+                            controlColumn.send(typed)
+                        }
                     }
                 }
             }

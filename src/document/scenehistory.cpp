@@ -26,6 +26,7 @@
 #include "paintobjects/extrudedtext.h"
 #include "paintobjects/group.h"
 #include "scene/paintentity.h"
+#include "view/sceneunits.h"
 
 namespace {
 
@@ -490,6 +491,44 @@ void SceneHistory::nudgeSelection(const QVector3D &step, bool repeated)
             [this, step] {
                 for (PaintObject *selected : selection())
                     shiftObject(selected, stepInFrame(selected, step));
+            },
+            true);
+}
+
+void SceneHistory::placeSelectionAlong(int axis, qreal shown)
+{
+    if (!m_scene || m_restoring || axis < 0 || axis > 2 || m_scene->selectionCount() == 0)
+        return;
+    recordSelectionEdit(
+            selectionStepName(tr("Move")),
+            [this, axis, shown] {
+                for (PaintObject *selected : selection()) {
+                    QVector3D wanted = SceneUnits::shownPosition(selected);
+                    wanted[axis] = float(shown);
+                    shiftObject(selected,
+                                SceneUnits::translationFor(selected, wanted)
+                                        - selected->position());
+                }
+            },
+            true);
+}
+
+void SceneHistory::setSelectionShapeValue(int index, qreal value)
+{
+    const PaintObject *active = m_scene ? m_scene->activePaintObject() : nullptr;
+    if (!active || m_restoring || index < 0 || index >= active->parameters().size())
+        return;
+    const PaintObject::Type type = active->type();
+    recordSelectionEdit(
+            selectionStepName(tr("Reshape")),
+            [this, type, index, value] {
+                for (PaintObject *selected : selection()) {
+                    QVector<qreal> values = selected->parameters();
+                    if (selected->type() == type && index < values.size()) {
+                        values[index] = value;
+                        selected->update(values);
+                    }
+                }
             },
             true);
 }

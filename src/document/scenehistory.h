@@ -108,6 +108,13 @@ public:
 
     // Moves every selected object by the step; the repeats of a held key make one step.
     Q_INVOKABLE void nudgeSelection(const QVector3D &step, bool repeated = false);
+    // A value typed for the whole selection, also into a field left blank because the objects
+    // differ in it: each selected object comes to show `shown` (mm) on the axis (0 x, 1 y, 2 z)
+    // of its position fields.
+    Q_INVOKABLE void placeSelectionAlong(int axis, qreal shown);
+    // Shape value `index` becomes `value` (scene units) for every selected object of the active
+    // object's kind.
+    Q_INVOKABLE void setSelectionShapeValue(int index, qreal value);
     // Takes every selected object out at once (one selected object shrinks away as the delete
     // tool makes it).
     Q_INVOKABLE void deleteSelection();

@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
@@ -43,48 +44,62 @@ int differingPixels(const QImage &a, const QImage &b)
 // Keeps the picture of the last frame the window drew, read back on the render thread just
 // before the frame is shown: what is on the screen, unlike a grab, which draws a frame of its
 // own.
-class ShownFrames : public QObject
+//
+// The render thread may be inside a read-back while this goes: a receiver deleted during a
+// direct call from another thread is written to after its end. So what the thread writes to
+// belongs to the connection, which Qt keeps alive until the call returns, and this only
+// disconnects it.
+class ShownFrames
 {
 public:
     explicit ShownFrames(QQuickWindow *window)
-        : m_window(window)
+        : m_frames(std::make_shared<Frames>())
     {
-        connect(window, &QQuickWindow::afterRendering, this, &ShownFrames::readBack,
-                Qt::DirectConnection);
+        m_connection = QObject::connect(
+                window, &QQuickWindow::afterRendering, window,
+                [frames = m_frames, window] { frames->readBack(window); }, Qt::DirectConnection);
     }
+    ~ShownFrames() { QObject::disconnect(m_connection); }
+    ShownFrames(const ShownFrames &) = delete;
+    ShownFrames &operator=(const ShownFrames &) = delete;
 
     int count()
     {
-        QMutexLocker lock(&m_mutex);
-        return m_count;
+        QMutexLocker lock(&m_frames->mutex);
+        return m_frames->count;
     }
     QImage last()
     {
-        QMutexLocker lock(&m_mutex);
-        return m_last;
+        QMutexLocker lock(&m_frames->mutex);
+        return m_frames->last;
     }
 
 private:
-    void readBack()
+    struct Frames
     {
-        QOpenGLContext *context = QOpenGLContext::currentContext();
-        if (!context)
-            return;
-        const QSize size = m_window->size() * m_window->effectiveDevicePixelRatio();
-        QImage picture(size, QImage::Format_RGBA8888);
-        QOpenGLFunctions *gl = context->functions();
-        gl->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
-        gl->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                         picture.bits());
-        QMutexLocker lock(&m_mutex);
-        m_last = picture.mirrored().convertToFormat(QImage::Format_RGB32);
-        ++m_count;
-    }
+        void readBack(QQuickWindow *window)
+        {
+            QOpenGLContext *context = QOpenGLContext::currentContext();
+            if (!context)
+                return;
+            const QSize size = window->size() * window->effectiveDevicePixelRatio();
+            QImage picture(size, QImage::Format_RGBA8888);
+            QOpenGLFunctions *gl = context->functions();
+            gl->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+            gl->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                             picture.bits());
+            QMutexLocker lock(&mutex);
+            last = picture.mirrored().convertToFormat(QImage::Format_RGB32);
+            ++count;
+        }
 
-    QQuickWindow *m_window;
-    QMutex m_mutex;
-    QImage m_last;
-    int m_count = 0;
+        QMutex mutex;
+        QImage last;
+        int count = 0;
+    };
+
+    std::shared_ptr<Frames> m_frames;
+    QMetaObject::Connection m_connection;
 };
 
 } // namespace

@@ -399,7 +399,8 @@ void tst_Panels::theFieldShowsTheChosenAxisAndSwitchingEditsNothing()
 
     // WHEN X is typed, THEN the object goes there and the field shows it
     typeInto(transformField(), QStringLiteral("30"));
-    QTRY_COMPARE(cuboid->position().x(), 3.0f);
+    // Typed in mm: within a float's rounding of 3 units, which QTRY_COMPARE would wait out.
+    QTRY_VERIFY2(qAbs(cuboid->position().x() - 3.0f) < 1e-5f, describe(cuboid->position()));
     const int steps = stepCount();
 
     // WHEN another axis is chosen, THEN the field shows that axis's own value

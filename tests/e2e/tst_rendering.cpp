@@ -1,7 +1,6 @@
 #include <QtGui/QImage>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
-#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
@@ -85,15 +84,15 @@ void tst_Rendering::windowAtRestDrawsNoFrame()
     hoverTo(onPlate(2, 1));
     QTRY_VERIFY_WITH_TIMEOUT(pacer->property("resting").toBool(), m_patienceMs);
 
-    QSignalSpy frames(m_window.data(), &QQuickWindow::frameSwapped);
+    const int framesBefore = framesSwapped();
     QTest::qWait(2000);
-    QCOMPARE(frames.count(), 0);
+    QCOMPARE(framesSwapped() - framesBefore, 0);
 
     // Input still reaches the scene, and what it changes is drawn.
     const QVector3D before = m_markerTransform->translation();
     hoverTo(onPlate(-3, -2));
     QVERIFY(!fuzzyNear(m_markerTransform->translation(), before, 1));
-    QVERIFY(frames.count() > 0);
+    QVERIFY(framesSwapped() > framesBefore);
 }
 
 void tst_Rendering::curveTubeLooksAsDenselyTessellated_data()

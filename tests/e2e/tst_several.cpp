@@ -29,6 +29,7 @@
 #include "paintobjects/group.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
+#include "view/sceneunits.h"
 #include "solids/groupcuts.h"
 
 using ToolType = PaintEntity::ToolType;
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void garbagePasteSaysWhyUnderTheView();
     void echoOfAGroupsPositionMovesNothing();
     void memberIsEditedThroughTheObjectList();
+    void blankFieldAndAlignButtonEditTheWholeSelection();
     void aCutGroupsMemberMovedThroughTheListRecomputesTheCut();
 
 private:
@@ -357,6 +359,22 @@ void tst_Several::memberIsEditedThroughTheObjectList()
     QTRY_VERIFY(row(2));
     QCOMPARE(row(1)->property("text").toString(), QStringLiteral("Cuboid 1"));
     QCOMPARE(row(2)->property("text").toString(), QStringLiteral("Cuboid 2"));
+    // ... each below the one before, members one step in
+    for (int index = 1; index <= 2; ++index) {
+        QVERIFY(row(index)->height() > 10);
+        QVERIFY(row(index)->y() >= row(index - 1)->y() + row(index - 1)->height() - 0.5);
+    }
+    QVERIFY(row(1)->property("leftPadding").toReal() > row(0)->property("leftPadding").toReal());
+    const auto shownName = [](QQuickItem *item) {
+        for (QQuickItem *label : itemsOfClass(item, "QQuickLabel")) {
+            if (label->objectName() != QLatin1String("expander") && label->isVisible()
+                && label->width() > 20 && label->height() > 5)
+                return label->property("text").toString();
+        }
+        return QString();
+    };
+    QCOMPARE(shownName(row(0)), QStringLiteral("Group 1"));
+    QCOMPARE(shownName(row(2)), QStringLiteral("Cuboid 2"));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(row(1)));
 
     // THEN the member alone is selected and its panels show
@@ -395,6 +413,57 @@ void tst_Several::memberIsEditedThroughTheObjectList()
     QTRY_COMPARE(history->index(), steps);
     QCOMPARE(member->position(), leftAt);
     QCOMPARE(m_paintEntity->activePaintObject(), member);
+}
+
+void tst_Several::blankFieldAndAlignButtonEditTheWholeSelection()
+{
+    // GIVEN two cuboids of different sizes and places, both selected
+    PaintObject *left = paintCuboid(onPlate(-6, -2), onPlate(-4, 0));
+    PaintObject *right = paintCuboid(onPlate(2, 1), onPlate(5, 5));
+    auto *history = m_window->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
+    history->endBurst();
+    chooseTool(ToolType::Select);
+    auto *alignPanel = m_window->findChild<QQuickItem *>(QStringLiteral("alignPanel"));
+    QVERIFY(alignPanel);
+    m_paintEntity->setActivePaintObject(left);
+    QTRY_VERIFY(!alignPanel->isVisible());
+    m_paintEntity->selectAll();
+
+    // THEN the X field, in which they differ, is blank, and the align buttons show
+    auto *field = m_window->findChild<QQuickItem *>(QStringLiteral("transformValueField"));
+    QTRY_COMPARE(field->property("text").toString(), QString());
+    QVERIFY(field->property("blank").toBool());
+    QTRY_VERIFY(alignPanel->isVisible());
+
+    // WHEN a position is typed into it
+    const int steps = history->index();
+    scrollIntoView(field);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(field));
+    QTRY_VERIFY(field->hasActiveFocus());
+    for (const char c : QByteArray("-20"))
+        QTest::keyClick(m_window, c);
+    QTest::keyClick(m_window, Qt::Key_Return);
+
+    // THEN both show it, in one step, and the field shows it too
+    QTRY_COMPARE(history->index(), steps + 1);
+    QCOMPARE(history->undoText(), QStringLiteral("Move 2 Objects"));
+    for (PaintObject *object : { left, right })
+        QVERIFY(std::abs(SceneUnits::shownPosition(object).x() + 20) < 1e-3);
+    QTRY_VERIFY(!field->property("blank").toBool());
+
+    // WHEN the panel's Front button is pressed, THEN their fronts line up, one step
+    QQuickItem *front = nullptr;
+    for (QQuickItem *button : itemsOfClass(alignPanel, "QQuickButton")) {
+        if (button->objectName() == QLatin1String("alignButton3"))
+            front = button;
+    }
+    QVERIFY(front);
+    QVERIFY(!front->property("text").toString().isEmpty());
+    scrollIntoView(front);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(front));
+    QTRY_COMPARE(history->index(), steps + 2);
+    QCOMPARE(history->undoText(), QStringLiteral("Align Front"));
+    QCOMPARE(ObjectBounds::of(*left).min.y(), ObjectBounds::of(*right).min.y());
 }
 
 void tst_Several::aCutGroupsMemberMovedThroughTheListRecomputesTheCut()

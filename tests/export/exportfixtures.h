@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QMap>
 #include <QtCore/QVector>
 
 #include "document/objectstate.h"
@@ -18,6 +19,16 @@ inline ObjectState stateOf(PaintObject::Type type, const char *color, QVector3D 
     state.rotation = rotation;
     state.shapeValues = std::move(values);
     return state;
+}
+
+// The old files an export to `suffix` replaces: an OBJ's material file too.
+inline QMap<QString, QByteArray> oldExportFiles(const QString &suffix)
+{
+    QMap<QString, QByteArray> files { { QStringLiteral("old.") + suffix,
+                                        QByteArray("the old export, kept byte for byte") } };
+    if (suffix == QLatin1String("obj"))
+        files.insert(QStringLiteral("old.mtl"), QByteArray("newmtl the old materials\n"));
+    return files;
 }
 
 inline ObjectState cuboid()

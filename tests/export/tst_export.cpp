@@ -1187,29 +1187,9 @@ void tst_Export::dialogExportSaysWhatWasLeftOut()
              qPrintable(failed.at(0).at(0).toString()));
 }
 
-// The old files an export to `suffix` replaces: an OBJ's material file too.
-QMap<QString, QByteArray> oldExportFiles(const QString &suffix)
-{
-    QMap<QString, QByteArray> files { { QStringLiteral("old.") + suffix,
-                                        QByteArray("the old export, kept byte for byte") } };
-    if (suffix == QLatin1String("obj"))
-        files.insert(QStringLiteral("old.mtl"), QByteArray("newmtl the old materials\n"));
-    return files;
-}
-
 void tst_Export::failurePlacesLeaveTheOldFiles_data()
 {
-    QTest::addColumn<QString>("suffix");
-    QTest::addColumn<FailurePlace::Kind>("kind");
-    for (const QString &suffix : SceneExporter::suffixes()) {
-        const QByteArray prefix = suffix.toLatin1() + ", ";
-        QTest::newRow(prefix + "full disk") << suffix << FailurePlace::Kind::FullDisk;
-        QTest::newRow(prefix + "read-only") << suffix << FailurePlace::Kind::ReadOnly;
-        QTest::newRow(prefix + "folder") << suffix << FailurePlace::Kind::Folder;
-        QTest::newRow(prefix + "link to a pipe") << suffix << FailurePlace::Kind::LinkToFifo;
-        QTest::newRow(prefix + "link to a device") << suffix << FailurePlace::Kind::LinkToDevice;
-        QTest::newRow(prefix + "missing folder") << suffix << FailurePlace::Kind::MissingFolder;
-    }
+    FailurePlace::addRowsPerSuffix(SceneExporter::suffixes());
 }
 
 void tst_Export::failurePlacesLeaveTheOldFiles()
@@ -1220,14 +1200,15 @@ void tst_Export::failurePlacesLeaveTheOldFiles()
     // GIVEN an earlier export in a place where a new one cannot be written
     const QTemporaryDir root;
     const FailurePlace place(kind, root.path(), QStringLiteral("old.") + suffix,
-                             oldExportFiles(suffix));
+                             ExportFixtures::oldExportFiles(suffix));
     if (!place.skipReason.isEmpty())
         QSKIP(qPrintable(place.skipReason));
 
-    // WHEN every kind is exported there
+    // WHEN every kind is exported there (the meshes are the same in every row: collected once)
+    static const QVector<ExportMesh> everyKind =
+            MeshCollector::collect(ExportFixtures::everyKind());
     QString error;
-    const bool written = SceneExporter::write(MeshCollector::collect(ExportFixtures::everyKind()),
-                                              place.target, mmPerUnit, &error);
+    const bool written = SceneExporter::write(everyKind, place.target, mmPerUnit, &error);
 
     // THEN it fails with one line that names the file and says why, and the old files are whole
     QVERIFY(!written);
@@ -1250,7 +1231,7 @@ void tst_Export::failureAtAnyWriteLeavesTheOldFiles()
 
     // GIVEN earlier exports and a scene large enough to reach the disk in many pieces
     const QTemporaryDir folder;
-    const QMap<QString, QByteArray> old = oldExportFiles(suffix);
+    const QMap<QString, QByteArray> old = ExportFixtures::oldExportFiles(suffix);
     for (auto it = old.constBegin(); it != old.constEnd(); ++it) {
         QFile file(folder.filePath(it.key()));
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -12,6 +12,7 @@
 #include "export/meshcollector.h"
 #include "export/placementcheck.h"
 #include "export/sceneexporter.h"
+#include "exportfixtures.h"
 #include "exportreaders.h"
 #include "failureplace.h"
 
@@ -297,17 +298,7 @@ void tst_ExportCommand::warnsOfPartsASlicerMoves()
 
 void tst_ExportCommand::failurePlacesExitWithTheReason_data()
 {
-    QTest::addColumn<QString>("suffix");
-    QTest::addColumn<FailurePlace::Kind>("kind");
-    for (const QString &suffix : { QStringLiteral("stl"), QStringLiteral("obj") }) {
-        const QByteArray prefix = suffix.toLatin1() + ", ";
-        QTest::newRow(prefix + "full disk") << suffix << FailurePlace::Kind::FullDisk;
-        QTest::newRow(prefix + "read-only") << suffix << FailurePlace::Kind::ReadOnly;
-        QTest::newRow(prefix + "folder") << suffix << FailurePlace::Kind::Folder;
-        QTest::newRow(prefix + "link to a pipe") << suffix << FailurePlace::Kind::LinkToFifo;
-        QTest::newRow(prefix + "link to a device") << suffix << FailurePlace::Kind::LinkToDevice;
-        QTest::newRow(prefix + "missing folder") << suffix << FailurePlace::Kind::MissingFolder;
-    }
+    FailurePlace::addRowsPerSuffix({ QStringLiteral("stl"), QStringLiteral("obj") });
 }
 
 void tst_ExportCommand::failurePlacesExitWithTheReason()
@@ -317,10 +308,8 @@ void tst_ExportCommand::failurePlacesExitWithTheReason()
 
     // GIVEN an earlier export (an OBJ with its material file) where a new one cannot be written
     const QTemporaryDir root;
-    QMap<QString, QByteArray> old { { QStringLiteral("old.") + suffix, "the old export" } };
-    if (suffix == QLatin1String("obj"))
-        old.insert(QStringLiteral("old.mtl"), "the old materials");
-    const FailurePlace place(kind, root.path(), QStringLiteral("old.") + suffix, old);
+    const FailurePlace place(kind, root.path(), QStringLiteral("old.") + suffix,
+                             ExportFixtures::oldExportFiles(suffix));
     if (!place.skipReason.isEmpty())
         QSKIP(qPrintable(place.skipReason));
 

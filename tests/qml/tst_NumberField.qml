@@ -119,6 +119,35 @@ TestCase {
         compare(f.spy.count, 0)
     }
 
+    function test_aBlankFieldShowsNoNumberAndSendsWhatIsTyped_data() {
+        return [
+            // The value behind the blank is one object's: typed, it still goes to all.
+            { tag: "the value behind it", typed: "1.50", value: 1.5 },
+            { tag: "another", typed: "8", value: 8 }
+        ]
+    }
+
+    function test_aBlankFieldShowsNoNumberAndSendsWhatIsTyped(data) {
+        const f = createField("en_GB", 1.5)
+        f.field.blank = true
+        compare(f.field.text, "")
+        // A new value behind the blank shows nothing either; Escape sends nothing.
+        f.field.value = 2
+        compare(f.field.text, "")
+        f.field.forceActiveFocus()
+        keyClick(Qt.Key_Escape)
+        compare(f.field.text, "")
+        compare(f.spy.count, 0)
+        f.field.value = 1.5
+        typeText(f.field, data.typed)
+        keyClick(Qt.Key_Return)
+        compare(f.spy.count, 1)
+        fuzzyCompare(f.spy.signalArguments[0][0], data.value, 1e-9)
+        // Once the objects agree, the field shows their value.
+        f.field.blank = false
+        compare(f.field.text, "1.50")
+    }
+
     function test_escapeRestoresAndEnterWithoutAChangeSendsNothing() {
         const f = createField("en_GB", 1.234)
         typeText(f.field, "9")

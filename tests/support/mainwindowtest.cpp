@@ -3,11 +3,11 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMatrix4x4>
+#include <QtGui/QSurfaceFormat>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQml/QQmlError>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
-#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <Qt3DCore/QTransform>
 #include <Qt3DRender/QCamera>
@@ -19,6 +19,15 @@
 void MainWindowTest::setUpProcess()
 {
     Blockwerk::setUpGraphics();
+#ifdef BLOCKWERK_SANITIZED
+    // One sample a pixel under the sanitizers: the program takes the same paths with any count
+    // (the picture export's targets are multisampled with the view's), and the other three
+    // samples only cost Mesa's rasteriser, which no sanitizer looks into, half of the time of
+    // every window test. The normal build's tests draw as the program does.
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSamples(1);
+    QSurfaceFormat::setDefaultFormat(format);
+#endif
     // The window keeps settings (the custom colours), which need an organisation; the
     // application keeps the test's name.
     QCoreApplication::setOrganizationName(QStringLiteral("Ferrowind"));
@@ -53,6 +62,10 @@ void MainWindowTest::openWindow()
     QCOMPARE(m_engine->rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
     QVERIFY(m_window);
+    m_framesSwapped = std::make_shared<std::atomic<int>>(0);
+    connect(
+            m_window, &QQuickWindow::frameSwapped, m_window,
+            [frames = m_framesSwapped] { ++*frames; }, Qt::DirectConnection);
 
     m_scene3D = m_window->findChild<QQuickItem *>(QStringLiteral("scene3D"));
     m_paintEntity = m_window->findChild<PaintEntity *>();
@@ -167,15 +180,15 @@ void MainWindowTest::waitFrames(int count)
     // A window at rest draws nothing by itself: each frame is asked for, and the pacer that
     // holds frames back at rest is woken as a change from outside the window wakes it.
     QObject *pacer = m_window->findChild<QObject *>(QStringLiteral("framePacer"));
-    QSignalSpy frames(m_window.data(), &QQuickWindow::frameSwapped);
-    while (frames.count() < count) {
-        const int before = frames.count();
+    const int start = framesSwapped();
+    while (framesSwapped() - start < count) {
+        const int before = framesSwapped();
         if (pacer)
             QMetaObject::invokeMethod(pacer, "wake");
         m_window->update();
         // Swaps come from the render thread: one may land just before a wait would start, and
         // a window that rests right after it sends no second.
-        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > before, m_patienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(framesSwapped() > before, m_patienceMs);
     }
 }
 

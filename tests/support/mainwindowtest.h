@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include <QtCore/QObject>
@@ -61,6 +62,10 @@ protected:
     void paint(const QVector3D &from, const QVector3D &to, QVector3D *pressed = nullptr,
                QVector3D *lastMoved = nullptr);
     void waitFrames(int count);
+    // Frames the window has shown since it opened. Counted on the render thread into a counter
+    // that belongs to the connection: a QSignalSpy there is written to by a frame that ends
+    // after the spy has gone.
+    int framesSwapped() const { return m_framesSwapped ? m_framesSwapped->load() : 0; }
     // Clicks the tool panel's button for the tool.
     void chooseTool(PaintEntity::ToolType tool);
     QQuickItem *panel(const char *objectName) const;
@@ -81,4 +86,5 @@ protected:
     QPointer<Qt3DRender::QCamera> m_camera;
     QPointer<Qt3DRender::QObjectPicker> m_platePicker;
     QPointer<Qt3DCore::QTransform> m_markerTransform;
+    std::shared_ptr<std::atomic<int>> m_framesSwapped;
 };

@@ -19,6 +19,7 @@
 #include "scene/selectionmark.h"
 #include "scene/selectionrectangle.h"
 #include "scenetesting.h"
+#include "view/sceneunits.h"
 
 using PaintObjectTesting::click;
 using ToolType = PaintEntity::ToolType;
@@ -27,6 +28,7 @@ using States = QVector<ObjectState>;
 using Align = SceneHistory::Align;
 
 Q_DECLARE_METATYPE(SceneHistory::Align)
+Q_DECLARE_METATYPE(ObjectState)
 
 namespace {
 
@@ -108,6 +110,10 @@ private Q_SLOTS:
     void listAgreesWithTheSelection();
     void markOutlinesEveryOtherSelectedObject();
     void typedValueGoesToEverySelectedObjectInOneStep();
+    void fieldsAreBlankWhereTheSelectedObjectsDiffer_data();
+    void fieldsAreBlankWhereTheSelectedObjectsDiffer();
+    void valueTypedIntoABlankFieldGoesToAll_data();
+    void valueTypedIntoABlankFieldGoesToAll();
     void nudgeAndDeleteOfSeveralAreOneStepEach();
     void duplicateRepeatsTheMoveOfTheCopies();
     void groupMovesAndUngroupGivesTheMembersBack();
@@ -278,6 +284,144 @@ void tst_Arrangement::typedValueGoesToEverySelectedObjectInOneStep()
     history.undo();
     history.undo();
     QCOMPARE(statesOf(scene), before);
+}
+
+void tst_Arrangement::fieldsAreBlankWhereTheSelectedObjectsDiffer_data()
+{
+    QTest::addColumn<States>("objects");
+    // The flags as the panels read them: x, y, z of the position and of the angle; one per
+    // shape value; the colour.
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("angle");
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("color");
+
+    const ObjectState cuboid = cuboidAt({ 0, 0, 1 });
+    ObjectState turned = cuboidAt({ 0, 0, 1 });
+    turned.rotation = QVector3D(0, 0, 30);
+    ObjectState sphere;
+    sphere.type = Type::Sphere;
+    sphere.color = cuboid.color;
+    sphere.translation = QVector3D(0, 0, 1.5f);
+    sphere.shapeValues = { 1 };
+
+    QTest::newRow("one value each") << States { cuboid, cuboid } << "---"
+                                    << "---"
+                                    << "---" << false;
+    QTest::newRow("apart on x") << States { cuboid, cuboidAt({ 3, 0, 1 }) } << "x--"
+                                << "---"
+                                << "---" << false;
+    // The lowest point shows as Z: a taller cuboid on the same centre stands lower
+    QTest::newRow("taller") << States { cuboid, cuboidAt({ 0, 0, 1 }, { 2, 2, 3 }) } << "--z"
+                            << "---"
+                            << "--z" << false;
+    QTest::newRow("turned") << States { cuboid, turned } << "---"
+                            << "--z"
+                            << "---" << false;
+    QTest::newRow("colours") << States { cuboid, cuboidAt({ 0, 0, 1 }, { 2, 2, 1 }, "#4682b4") }
+                             << "---"
+                             << "---"
+                             << "---" << true;
+    // Apart by less than the fields show (0.01 mm): one value
+    QTest::newRow("below the shown step") << States { cuboid, cuboidAt({ 0.0002f, 0, 1 }) } << "---"
+                                          << "---"
+                                          << "---" << false;
+    // Shape values are compared among the objects of the first one's kind alone
+    QTest::newRow("kinds differ") << States { cuboid, sphere, cuboidAt({ 0, 0, 1 }, { 1, 2, 1 }) }
+                                  << "---"
+                                  << "---"
+                                  << "x--" << false;
+}
+
+void tst_Arrangement::fieldsAreBlankWhereTheSelectedObjectsDiffer()
+{
+    QFETCH(States, objects);
+    QFETCH(QString, position);
+    QFETCH(QString, angle);
+    QFETCH(QString, shape);
+    QFETCH(bool, color);
+
+    PaintEntity scene;
+    load(scene, objects);
+    // The first object is the active one: the panels show its values
+    QVector<PaintObject *> selection = scene.paintObjects();
+    selection.move(0, selection.size() - 1);
+    scene.setSelection(selection);
+    const QVariantMap differences = SceneUnits::selectionDifferences(&scene);
+
+    const auto flags = [](const QVariant &list) {
+        QString text;
+        const QVariantList values = list.toList();
+        for (int i = 0; i < values.size(); ++i)
+            text += values.at(i).toBool() ? QChar("xyz"[i % 3]) : QChar('-');
+        return text;
+    };
+    QCOMPARE(flags(differences.value("position")), position);
+    QCOMPARE(flags(differences.value("angle")), angle);
+    QCOMPARE(flags(differences.value("shape")), shape);
+    QCOMPARE(differences.value("color").toBool(), color);
+
+    // One object alone differs in nothing
+    scene.setActivePaintObject(scene.paintObjects().at(1));
+    QCOMPARE(flags(SceneUnits::selectionDifferences(&scene).value("position")), QString("---"));
+}
+
+void tst_Arrangement::valueTypedIntoABlankFieldGoesToAll_data()
+{
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<qreal>("typed");
+
+    // The active object's own value too: the others still take it
+    QTest::newRow("x, the active one's") << 0 << 0.0;
+    QTest::newRow("y") << 1 << 25.0;
+    // Z is the lowest point: objects of different heights come to stand at one level
+    QTest::newRow("z") << 2 << 12.5;
+}
+
+void tst_Arrangement::valueTypedIntoABlankFieldGoesToAll()
+{
+    QFETCH(int, axis);
+    QFETCH(qreal, typed);
+
+    // GIVEN three cuboids of different heights and places, all selected, the first active
+    PaintEntity scene;
+    SceneHistory history;
+    history.setScene(&scene);
+    load(scene,
+         { cuboidAt({ 0, 0, 1 }, { 2, 2, 1 }), cuboidAt({ 4, 3, 2 }, { 2, 2, 2 }),
+           cuboidAt({ 8, -2, 3 }, { 2, 2, 3 }) });
+    const States before = statesOf(scene);
+    const QVector<PaintObject *> objects = scene.paintObjects();
+    scene.setSelection({ objects.at(1), objects.at(2), objects.at(0) });
+
+    // WHEN a value is typed for the axis
+    history.placeSelectionAlong(axis, typed);
+
+    // THEN each shows it there, the other axes as they were, in one step
+    for (int i = 0; i < objects.size(); ++i) {
+        const QVector3D shown = SceneUnits::shownPosition(objects.at(i));
+        QVERIFY2(std::abs(shown[axis] - typed) < 1e-3, qPrintable(QString::number(shown[axis])));
+        for (int other = 0; other < 3; ++other) {
+            if (other != axis)
+                QCOMPARE(objects.at(i)->position()[other], before.at(i).translation[other]);
+        }
+    }
+    QCOMPARE(history.stepNames(), QStringList { QStringLiteral("Move 3 Objects") });
+    QVERIFY(!SceneUnits::selectionDifferences(&scene).value("position").toList().at(axis).toBool());
+
+    // AND a shape value typed for all goes to each, one step, undone at once
+    history.setSelectionShapeValue(0, 1.5);
+    for (PaintObject *object : objects)
+        QCOMPARE(object->parameters().at(0), 1.5);
+    QCOMPARE(history.stepNames().size(), 2);
+    history.undo();
+    history.undo();
+    QCOMPARE(statesOf(scene), before);
+
+    // AND a shape value out of range is no step
+    history.setSelectionShapeValue(7, 1.0);
+    history.setSelectionShapeValue(-1, 1.0);
+    QCOMPARE(history.index(), 0);
 }
 
 void tst_Arrangement::nudgeAndDeleteOfSeveralAreOneStepEach()

@@ -7,19 +7,11 @@
 #include "paintobjects/group.h"
 #include "scene/paintentity.h"
 #include "solids/groupcuts.h"
+#include "solidscenes.h"
 
 namespace {
 
-ObjectState cuboid(QVector3D centre, QVector3D extents, bool hole = false)
-{
-    ObjectState state;
-    state.type = PaintObject::Type::Cuboid;
-    state.color = QStringLiteral("#b22222");
-    state.translation = centre;
-    state.shapeValues = { extents.x(), extents.y(), extents.z() };
-    state.hole = hole;
-    return state;
-}
+using SolidScenes::cuboid;
 
 ObjectState group(const QVector<ObjectState> &members)
 {
@@ -29,11 +21,20 @@ ObjectState group(const QVector<ObjectState> &members)
     return state;
 }
 
-ObjectState plateWithHole(float side)
+// A scene whose groups with holes are cut as they change.
+struct CutScene
 {
-    return group(
-            { cuboid({ 0, 0, 1 }, { 4, 2, 1 }), cuboid({ 0, 0, 1 }, { side, side, 2 }, true) });
-}
+    CutScene() { cuts.setScene(&scene); }
+
+    // Inserts the group of the members at the index.
+    Group *insertGroup(int index, const QVector<ObjectState> &members)
+    {
+        return qobject_cast<Group *>(scene.insertPaintObject(index, group(members)));
+    }
+
+    PaintEntity scene;
+    GroupCuts cuts;
+};
 
 bool shown(const PaintObject *object)
 {
@@ -59,10 +60,9 @@ private Q_SLOTS:
 void tst_GroupCuts::aGroupWithHolesIsDrawnAsItsCut()
 {
     // GIVEN a scene with a plate with a hole, grouped, and a lone cuboid
-    PaintEntity scene;
-    GroupCuts cuts;
-    cuts.setScene(&scene);
-    auto *holed = qobject_cast<Group *>(scene.insertPaintObject(0, plateWithHole(1)));
+    CutScene fixture;
+    auto &[scene, cuts] = fixture;
+    Group *holed = fixture.insertGroup(0, SolidScenes::plateWithHole(1));
     scene.insertPaintObject(1, cuboid({ 5, 5, 1 }, { 1, 1, 1 }));
     QVERIFY(holed);
 
@@ -80,10 +80,10 @@ void tst_GroupCuts::aGroupWithHolesIsDrawnAsItsCut()
 
 void tst_GroupCuts::anEditRecomputesAndUngroupGivesTheMembersBack()
 {
-    PaintEntity scene;
-    GroupCuts cuts;
-    cuts.setScene(&scene);
-    auto *holed = qobject_cast<Group *>(scene.insertPaintObject(0, plateWithHole(1)));
+    CutScene fixture;
+    auto &[scene, cuts] = fixture;
+    Group *holed = fixture.insertGroup(0, SolidScenes::plateWithHole(1));
+    QVERIFY(holed);
     QTRY_VERIFY(!cuts.isBusy());
     const int before = cuts.shownTriangles(holed);
 
@@ -127,10 +127,10 @@ void tst_GroupCuts::aMemberEditedOnItsOwnRecomputesTheCut()
     QFETCH(int, member);
     QFETCH(bool, reshape);
     QFETCH(float, expectedRight);
-    PaintEntity scene;
-    GroupCuts cuts;
-    cuts.setScene(&scene);
-    auto *holed = qobject_cast<Group *>(scene.insertPaintObject(0, plateWithHole(1)));
+    CutScene fixture;
+    GroupCuts &cuts = fixture.cuts;
+    Group *holed = fixture.insertGroup(0, SolidScenes::plateWithHole(1));
+    QVERIFY(holed);
     QTRY_VERIFY(!cuts.isBusy());
     const int triangles = cuts.shownTriangles(holed);
 
@@ -167,10 +167,10 @@ void tst_GroupCuts::theWholeGroupsMoveCarriesItsCutAlong()
     QFETCH(float, turn);
     QFETCH(QVector3D, expectedMin);
     QFETCH(QVector3D, expectedMax);
-    PaintEntity scene;
-    GroupCuts cuts;
-    cuts.setScene(&scene);
-    auto *holed = qobject_cast<Group *>(scene.insertPaintObject(0, plateWithHole(1)));
+    CutScene fixture;
+    GroupCuts &cuts = fixture.cuts;
+    Group *holed = fixture.insertGroup(0, SolidScenes::plateWithHole(1));
+    QVERIFY(holed);
     QTRY_VERIFY(!cuts.isBusy());
     const int triangles = cuts.shownTriangles(holed);
 
@@ -198,15 +198,14 @@ void tst_GroupCuts::theWholeGroupsMoveCarriesItsCutAlong()
 
 void tst_GroupCuts::aFailedCutLeavesTheGroupUncutAndSaysWhy()
 {
-    PaintEntity scene;
-    GroupCuts cuts;
+    CutScene fixture;
+    GroupCuts &cuts = fixture.cuts;
     QSignalSpy problem(&cuts, &GroupCuts::problemChanged);
-    cuts.setScene(&scene);
-    // Two solids that meet along one edge only: their union is no solid.
-    auto *bad = qobject_cast<Group *>(scene.insertPaintObject(
-            0,
-            group({ cuboid({ 0, 0, 1 }, { 2, 2, 1 }), cuboid({ 2, 2, 1 }, { 2, 2, 1 }),
-                    cuboid({ 0, 0, 1 }, { 0.5f, 0.5f, 2 }, true) })));
+    // Two solids whose union is no solid, and a hole through the first.
+    QVector<ObjectState> members = SolidScenes::touchingAlongAnEdge();
+    members.append(cuboid({ 0, 0, 1 }, { 0.5f, 0.5f, 2 }, true));
+    Group *bad = fixture.insertGroup(0, members);
+    QVERIFY(bad);
 
     QTRY_VERIFY(!cuts.isBusy());
 

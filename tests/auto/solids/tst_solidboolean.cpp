@@ -6,6 +6,9 @@
 #include "document/objectstate.h"
 #include "export/meshcollector.h"
 #include "solids/solidboolean.h"
+#include "solidscenes.h"
+
+using SolidScenes::volumeOf;
 
 namespace {
 
@@ -51,18 +54,6 @@ ExportMesh meshOf(const ObjectState &state, const char *name)
         return {};
     parts[0].name = QString::fromLatin1(name);
     return parts.at(0);
-}
-
-double volumeOf(const ExportMesh &mesh)
-{
-    double volume = 0;
-    for (int t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        const QVector3D a = mesh.vertices.at(int(mesh.indices.at(t)));
-        const QVector3D b = mesh.vertices.at(int(mesh.indices.at(t + 1)));
-        const QVector3D c = mesh.vertices.at(int(mesh.indices.at(t + 2)));
-        volume += double(QVector3D::dotProduct(a, QVector3D::crossProduct(b, c))) / 6;
-    }
-    return volume;
 }
 
 // Closed and consistently wound: every edge is walked once each way, by two triangles. With a

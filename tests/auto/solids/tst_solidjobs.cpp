@@ -4,39 +4,15 @@
 #include <QtTest/QTest>
 
 #include "solids/solidjobs.h"
+#include "solidscenes.h"
+
+using SolidScenes::cuboid;
+using SolidScenes::plateWithHole;
+using SolidScenes::volumeOf;
 
 namespace {
 
-ObjectState cuboid(QVector3D centre, QVector3D extents, bool hole = false)
-{
-    ObjectState state;
-    state.type = PaintObject::Type::Cuboid;
-    state.color = QStringLiteral("#b22222");
-    state.translation = centre;
-    state.shapeValues = { extents.x(), extents.y(), extents.z() };
-    state.hole = hole;
-    return state;
-}
-
-// A plate 4 x 2 x 1 with a square hole of the given side through it.
-QVector<ObjectState> plateWithHole(float side)
-{
-    return { cuboid({ 0, 0, 1 }, { 4, 2, 1 }), cuboid({ 0, 0, 1 }, { side, side, 2 }, true) };
-}
-
 const QStringList names { QStringLiteral("Cuboid 1"), QStringLiteral("Cuboid 2") };
-
-double volumeOf(const ExportMesh &mesh)
-{
-    double volume = 0;
-    for (int t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        const QVector3D a = mesh.vertices.at(int(mesh.indices.at(t)));
-        const QVector3D b = mesh.vertices.at(int(mesh.indices.at(t + 1)));
-        const QVector3D c = mesh.vertices.at(int(mesh.indices.at(t + 2)));
-        volume += double(QVector3D::dotProduct(a, QVector3D::crossProduct(b, c))) / 6;
-    }
-    return volume;
-}
 
 SolidResult resultAt(const QSignalSpy &spy, int i)
 {
@@ -139,12 +115,9 @@ void tst_SolidJobs::holesAloneLeaveNothing()
 
 void tst_SolidJobs::aFailureNamesTheMember()
 {
-    // Two solids that meet along one edge only: their union is no solid.
-    const QVector<ObjectState> members { cuboid({ 0, 0, 1 }, { 2, 2, 1 }),
-                                         cuboid({ 2, 2, 1 }, { 2, 2, 1 }) };
-
     const SolidResult result =
-            SolidJobs::compute(members, { QStringLiteral("Base"), QStringLiteral("Corner block") });
+            SolidJobs::compute(SolidScenes::touchingAlongAnEdge(),
+                               { QStringLiteral("Base"), QStringLiteral("Corner block") });
 
     QVERIFY(result.failed());
     QCOMPARE(result.failedMember, QStringLiteral("Corner block"));

@@ -12,6 +12,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVector>
 #include <QtTest/QTest>
 
 // A folder where writing a file fails the way a user's disk can make it fail, with the old files
@@ -131,17 +132,34 @@ public:
         }
     }
 
+    // Every kind of place, by the name of its row.
+    static QVector<QPair<const char *, Kind>> kinds()
+    {
+        return { { "full disk", Kind::FullDisk },
+                 { "read-only", Kind::ReadOnly },
+                 { "folder", Kind::Folder },
+                 { "link to a pipe", Kind::LinkToFifo },
+                 { "link to a device", Kind::LinkToDevice },
+                 { "missing folder", Kind::MissingFolder } };
+    }
+
     // Adds one row per kind of place to a test's table, in a `kind` column.
     static void addRows(const char *prefix = "")
     {
         QTest::addColumn<Kind>("kind");
-        const QByteArray p(prefix);
-        QTest::newRow(p + "full disk") << Kind::FullDisk;
-        QTest::newRow(p + "read-only") << Kind::ReadOnly;
-        QTest::newRow(p + "folder") << Kind::Folder;
-        QTest::newRow(p + "link to a pipe") << Kind::LinkToFifo;
-        QTest::newRow(p + "link to a device") << Kind::LinkToDevice;
-        QTest::newRow(p + "missing folder") << Kind::MissingFolder;
+        for (const auto &[name, kind] : kinds())
+            QTest::newRow(QByteArray(prefix) + name) << kind;
+    }
+
+    // Adds one row per file suffix and kind of place, in `suffix` and `kind` columns.
+    static void addRowsPerSuffix(const QStringList &suffixes)
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<Kind>("kind");
+        for (const QString &suffix : suffixes) {
+            for (const auto &[name, kind] : kinds())
+                QTest::newRow(suffix.toLatin1() + ", " + name) << suffix << kind;
+        }
     }
 
     QString target;

@@ -538,11 +538,30 @@ int runBigScene(int n)
     if (!document || !history || !sceneExport)
         fail(QStringLiteral("no document, history or export in the main window"));
 
+    // The open as File ▸ Open makes it, in steps; the longest the event loop went unanswered
+    // meanwhile is what a user sees of it as a frozen window.
     QElapsedTimer timer;
+    QElapsedTimer sinceTick;
+    double longestStallMs = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longestStallMs = std::max(longestStallMs, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
     timer.start();
-    if (!document->open(path))
+    if (!document->openInSteps(path))
         fail(QStringLiteral("cannot open ") + path);
+    const double readMs = timer.nsecsElapsed() / 1e6;
+    sinceTick.start();
+    ticks.start();
+    QEventLoop loaded;
+    QObject::connect(document, &SceneDocument::loadingChanged, &loaded, &QEventLoop::quit);
+    if (document->isLoading())
+        loaded.exec();
+    ticks.stop();
     const double openMs = timer.nsecsElapsed() / 1e6;
+    const double openStallMs = longestStallMs;
     timer.restart();
     QEventLoop answer;
     QTimer::singleShot(0, &answer, &QEventLoop::quit);
@@ -568,6 +587,23 @@ int runBigScene(int n)
     }
     const long peakKb = statusKb("VmHWM");
 
+    // The same file opened again and cancelled halfway: how long until the objects built are
+    // gone, and the longest the event loop went unanswered until then.
+    if (!document->openInSteps(path))
+        fail(QStringLiteral("cannot open ") + path);
+    while (document->loadedObjects() < n / 2)
+        QCoreApplication::processEvents();
+    longestStallMs = 0;
+    sinceTick.restart();
+    ticks.start();
+    timer.restart();
+    document->cancelLoading();
+    while (PaintObject::liveCount() > n)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double cancelMs = timer.nsecsElapsed() / 1e6;
+    ticks.stop();
+    const double cancelStallMs = longestStallMs;
+
     // The quit as the program does it: the window closes, then the program ends; a large scene
     // is left to the end of the process instead of being taken apart.
     document->setModified(false);
@@ -580,12 +616,13 @@ int runBigScene(int n)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     const double quitMs = timer.nsecsElapsed() / 1e6;
-    report(QStringLiteral(
-                   "bigscene n=%1 open_ms=%2 answer_ms=%3 first_frame_ms=%4 undo_delete_ms=%5 "
-                   "%6 quit_ms=%7 peak_rss_kb=%8")
+    report(QStringLiteral("bigscene n=%1 open_ms=%2 read_ms=%3 longest_stall_ms=%4 answer_ms=%5 "
+                          "first_frame_ms=%6 undo_delete_ms=%7 %8 cancel_half_ms=%9 "
+                          "cancel_longest_stall_ms=%10 quit_ms=%11 peak_rss_kb=%12")
                    .arg(n)
-                   .arg(ms(openMs), ms(answerMs), ms(frameMs), ms(undoMs), exports.join(' '),
-                        ms(quitMs))
+                   .arg(ms(openMs), ms(readMs), ms(openStallMs), ms(answerMs), ms(frameMs),
+                        ms(undoMs), exports.join(' '), ms(cancelMs), ms(cancelStallMs))
+                   .arg(ms(quitMs))
                    .arg(peakKb));
     if (early) {
         std::fflush(stdout);

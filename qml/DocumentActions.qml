@@ -42,7 +42,7 @@ Item {
     }
 
     function openPath(path) {
-        whenChangesHandled(() => document.open(path));
+        whenChangesHandled(() => document.openInSteps(path));
     }
 
     function save(then) {
@@ -67,6 +67,8 @@ Item {
     // For the window's closing handler: true when it may close now; otherwise asks and closes
     // the window once the changes are saved or discarded.
     function mayClose() {
+        // What is not opened yet goes; the question is about the scene as it is.
+        document.cancelLoading();
         if (closeAgreed || !document.modified)
             return true;
         whenChangesHandled(() => {
@@ -85,7 +87,7 @@ Item {
 
     Component.onCompleted: {
         if (startupFile !== "")
-            document.open(startupFile);
+            document.openInSteps(startupFile);
         if (document.offerRecovery())
             recoveryDialog.open();
     }
@@ -96,6 +98,47 @@ Item {
         function onFailed(message) {
             failureDialog.message = message;
             failureDialog.open();
+        }
+
+        function onLoadProgressShownChanged() {
+            if (root.document.loadProgressShown)
+                loadDialog.open();
+            else
+                loadDialog.close();
+        }
+    }
+
+    // An open that takes a while shows how far it is, and Cancel leaves the scene as it was.
+    Dialog {
+        id: loadDialog
+
+        objectName: "loadDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        title: qsTr("Opening Scene")
+        standardButtons: Dialog.Cancel
+        width: Math.max(loadLabel.implicitWidth + leftPadding + rightPadding, 360)
+
+        onRejected: root.document.cancelLoading()
+
+        Column {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 8
+
+            Label {
+                id: loadLabel
+
+                text: qsTr("%1 of %2 objects").arg(root.document.loadedObjects)
+                                               .arg(root.document.loadTotal)
+            }
+            ProgressBar {
+                objectName: "loadProgressBar"
+                width: parent.width
+                value: root.document.loadProgress
+            }
         }
     }
 
@@ -189,7 +232,7 @@ Item {
             nameFilters: [qsTr("Blockwerk scenes (*.blockwerk)")]
             selectExisting: true
 
-            onAccepted: root.document.open(fileUrl)
+            onAccepted: root.document.openInSteps(fileUrl)
         }
     }
 

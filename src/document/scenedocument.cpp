@@ -9,6 +9,7 @@
 #include "document/autosave.h"
 #include "document/scenefile.h"
 #include "document/scenehistory.h"
+#include "document/sceneload.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
@@ -25,6 +26,9 @@ SceneDocument::SceneDocument(QObject *parent)
 {
     m_autosaveTimer.setInterval(defaultAutosaveInterval);
     connect(&m_autosaveTimer, &QTimer::timeout, this, &SceneDocument::autosave);
+    m_loadProgressDelay.setSingleShot(true);
+    m_loadProgressDelay.setInterval(defaultLoadProgressDelay);
+    connect(&m_loadProgressDelay, &QTimer::timeout, this, [this] { setLoadProgressShown(true); });
 }
 
 SceneDocument::~SceneDocument() = default;
@@ -154,8 +158,46 @@ QString SceneDocument::recoveryCopyPath() const
     return m_autosave->copyPath();
 }
 
+bool SceneDocument::isLoading() const
+{
+    return m_load != nullptr;
+}
+
+qreal SceneDocument::loadProgress() const
+{
+    if (!m_load || m_load->total() == 0)
+        return m_load ? 1.0 : 0.0;
+    return qreal(m_load->built()) / m_load->total();
+}
+
+int SceneDocument::loadedObjects() const
+{
+    return m_load ? m_load->built() : 0;
+}
+
+int SceneDocument::loadTotal() const
+{
+    return m_load ? m_load->total() : 0;
+}
+
+bool SceneDocument::isLoadProgressShown() const
+{
+    return m_loadProgressShown;
+}
+
+void SceneDocument::setLoadProgressDelay(int milliseconds)
+{
+    m_loadProgressDelay.setInterval(milliseconds);
+}
+
+void SceneDocument::setLoadStepLimit(int objects)
+{
+    m_loadStepLimit = objects;
+}
+
 void SceneDocument::newScene()
 {
+    cancelLoading();
     loadStates({});
     if (m_history)
         m_history->clear();
@@ -172,14 +214,35 @@ bool SceneDocument::open(const QString &location)
         emit failed(result.error);
         return false;
     }
+    cancelLoading();
     loadStates(result.objects);
-    if (m_history)
-        m_history->clear();
-    setFilePath(QFileInfo(path).absoluteFilePath());
-    setModified(false);
-    addRecentFile(m_filePath);
-    emit replaced();
+    finishOpen(QFileInfo(path).absoluteFilePath());
     return true;
+}
+
+bool SceneDocument::openInSteps(const QString &location)
+{
+    const QString path = localPath(location);
+    const SceneFileResult result = SceneFile::read(path);
+    if (!result.ok()) {
+        emit failed(result.error);
+        return false;
+    }
+    cancelLoading();
+    if (!m_scene) {
+        finishOpen(QFileInfo(path).absoluteFilePath());
+        return true;
+    }
+    beginLoad(result.objects, QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+void SceneDocument::cancelLoading()
+{
+    if (!m_load)
+        return;
+    m_load->cancel();
+    endLoad();
 }
 
 bool SceneDocument::save()
@@ -237,6 +300,7 @@ bool SceneDocument::restoreRecovery()
         emit failed(result.error);
         return false;
     }
+    cancelLoading();
     loadStates(result.objects);
     if (m_history) {
         m_history->clear();
@@ -273,12 +337,14 @@ bool SceneDocument::autosave()
 
 bool SceneDocument::endsWithoutTeardown() const
 {
-    return m_scene && m_scene->paintObjects().size() >= largeSceneObjects;
+    // An open in steps builds its objects into the scene before they are in its list.
+    return m_scene && m_scene->paintObjects().size() + m_scene->stagedCount() >= largeSceneObjects;
 }
 
 void SceneDocument::endSession()
 {
     m_autosaveTimer.stop();
+    m_loadProgressDelay.stop();
     m_autosave.reset();
 }
 
@@ -335,7 +401,54 @@ void SceneDocument::loadStates(const QVector<ObjectState> &states)
 {
     if (!m_scene)
         return;
+    SceneLoad load(m_scene, states);
     m_loading = true;
-    SceneFile::load(*m_scene, states);
+    load.commit();
     m_loading = false;
+}
+
+void SceneDocument::beginLoad(const QVector<ObjectState> &states, const QString &path)
+{
+    m_load = std::make_unique<SceneLoad>(m_scene, states);
+    m_load->setStepLimit(m_loadStepLimit);
+    connect(m_load.get(), &SceneLoad::progressed, this, &SceneDocument::loadProgressChanged);
+    connect(m_load.get(), &SceneLoad::allBuilt, this, [this, path] {
+        m_loading = true;
+        m_load->commit();
+        m_loading = false;
+        finishOpen(path);
+        endLoad();
+    });
+    m_loadProgressDelay.start();
+    m_load->start();
+    emit loadingChanged();
+    emit loadProgressChanged();
+}
+
+void SceneDocument::finishOpen(const QString &path)
+{
+    if (m_history)
+        m_history->clear();
+    setFilePath(path);
+    setModified(false);
+    addRecentFile(m_filePath);
+    emit replaced();
+}
+
+void SceneDocument::endLoad()
+{
+    m_loadProgressDelay.stop();
+    // It may be in the middle of telling of its last step.
+    m_load.release()->deleteLater();
+    setLoadProgressShown(false);
+    emit loadingChanged();
+    emit loadProgressChanged();
+}
+
+void SceneDocument::setLoadProgressShown(bool shown)
+{
+    if (shown == m_loadProgressShown)
+        return;
+    m_loadProgressShown = shown;
+    emit loadProgressShownChanged();
 }

@@ -15,6 +15,7 @@ class Autosave;
 class PaintEntity;
 class PaintObject;
 class SceneHistory;
+class SceneLoad;
 
 // The scene as a document: the file it was read from or saved to, whether it changed since, the
 // window title that shows both, the recent files and the autosaved recovery copy. The File menu
@@ -32,11 +33,18 @@ class SceneDocument : public QObject
     Q_PROPERTY(QStringList recentFiles READ recentFiles NOTIFY recentFilesChanged)
     Q_PROPERTY(QDateTime recoveryTime READ recoveryTime NOTIFY recoveryChanged)
     Q_PROPERTY(int autosaveInterval READ autosaveInterval WRITE setAutosaveInterval)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(qreal loadProgress READ loadProgress NOTIFY loadProgressChanged)
+    Q_PROPERTY(int loadedObjects READ loadedObjects NOTIFY loadProgressChanged)
+    Q_PROPERTY(int loadTotal READ loadTotal NOTIFY loadProgressChanged)
+    Q_PROPERTY(bool loadProgressShown READ isLoadProgressShown NOTIFY loadProgressShownChanged)
 
 public:
     static constexpr int maxRecentFiles = 8;
     // From how many objects the program ends without taking the scene apart.
     static constexpr int largeSceneObjects = 500;
+    // How long an open may take before its progress shows, in milliseconds.
+    static constexpr int defaultLoadProgressDelay = 1000;
 
     explicit SceneDocument(QObject *parent = nullptr);
     ~SceneDocument() override;
@@ -65,10 +73,31 @@ public:
     int autosaveInterval() const;
     void setAutosaveInterval(int milliseconds);
     QString recoveryCopyPath() const;
+    // Whether an open in steps is under way.
+    bool isLoading() const;
+    // The share of its objects built so far, from 0 to 1.
+    qreal loadProgress() const;
+    // The objects built so far, and all the file holds.
+    int loadedObjects() const;
+    int loadTotal() const;
+    // Whether the open in steps has taken long enough for its progress to be shown.
+    bool isLoadProgressShown() const;
+    // For the tests: a shorter wait before the progress shows, and at most this many objects a
+    // step (0: as many as a step's time allows), so that a small file takes several steps.
+    void setLoadProgressDelay(int milliseconds);
+    void setLoadStepLimit(int objects);
 
     // Each of these takes a local path or a file URL as the dialogs give it.
     Q_INVOKABLE void newScene();
+    // Reads the file and builds its objects at once.
     Q_INVOKABLE bool open(const QString &location);
+    // Reads the file and builds its objects a step at a time from the event loop, so that the
+    // window keeps drawing and answering and the progress can show; the scene is the file's
+    // once `loading` is false again. False, with failed(), when the file cannot be read; the
+    // document is then as it was.
+    Q_INVOKABLE bool openInSteps(const QString &location);
+    // Stops an open in steps: the document is exactly as it was before it began.
+    Q_INVOKABLE void cancelLoading();
     Q_INVOKABLE bool save();
     Q_INVOKABLE bool saveAs(const QString &location);
     // Without a history, the documents call this after an edit through a panel: the mark is set
@@ -99,6 +128,9 @@ signals:
     void windowTitleChanged();
     void recentFilesChanged();
     void recoveryChanged();
+    void loadingChanged();
+    void loadProgressChanged();
+    void loadProgressShownChanged();
     // A new scene or an opened file took the place of the one before: the view starts afresh.
     void replaced();
     // An open, save or restore went wrong; the message names the file and the reason.
@@ -110,7 +142,12 @@ private:
     void addRecentFile(const QString &path);
     void rememberActiveObject();
     void sceneListChanged();
+    // Builds the states into the scene in place of its objects: at once, or in steps.
     void loadStates(const QVector<ObjectState> &states);
+    void beginLoad(const QVector<ObjectState> &states, const QString &path);
+    void finishOpen(const QString &path);
+    void endLoad();
+    void setLoadProgressShown(bool shown);
 
     QPointer<PaintEntity> m_scene;
     QPointer<SceneHistory> m_history;
@@ -123,4 +160,9 @@ private:
     ObjectState m_activeState;
     QTimer m_autosaveTimer;
     std::unique_ptr<Autosave> m_autosave;
+    // The open in steps under way, or null.
+    std::unique_ptr<SceneLoad> m_load;
+    QTimer m_loadProgressDelay;
+    bool m_loadProgressShown = false;
+    int m_loadStepLimit = 0;
 };

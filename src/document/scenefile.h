@@ -25,7 +25,8 @@ class SceneFile
 {
 public:
     static constexpr int formatVersion = 2;
-    static constexpr int maxObjects = 100000;
+    // Where the window still answers within half a second of opening (bench/README.md).
+    static constexpr int maxObjects = 10000;
     static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
     // A text's outline is triangulated as one: beyond this, building it takes seconds.
     static constexpr int maxTextLength = 1000;

@@ -15,6 +15,7 @@
 
 #include "export/meshcollector.h"
 #include "geometry/featureedges.h"
+#include "paintobjects/solidmaterial.h"
 #include "scene/linemesh.h"
 
 namespace {
@@ -137,9 +138,9 @@ QVector3D PaintObject::rotation() const
     return t ? QVector3D(t->rotationX(), t->rotationY(), t->rotationZ()) : QVector3D();
 }
 
-Qt3DExtras::QDiffuseSpecularMaterial *PaintObject::material() const
+SolidMaterial *PaintObject::material() const
 {
-    return component<Qt3DExtras::QDiffuseSpecularMaterial>();
+    return component<SolidMaterial>();
 }
 
 void PaintObject::rotate(QVector3D angle)
@@ -224,14 +225,18 @@ void PaintObject::showAsHole(bool hole)
     static const QColor holeDiffuse = QColor::fromRgbF(0.55, 0.55, 0.55, 0.35);
     // QDiffuseSpecularMaterial's own diffuse colour, which the solid objects keep.
     static const QColor solidDiffuse = QColor::fromRgbF(0.7, 0.7, 0.7, 1.0);
-    for (auto *body : solidEntities()) {
-        auto *m = firstComponent<Qt3DExtras::QDiffuseSpecularMaterial>(body->components());
-        if (!m)
-            continue;
+    const auto show = [&](auto *m) {
         m->setAlphaBlendingEnabled(hole);
         m->setDiffuse(hole ? holeDiffuse : solidDiffuse);
         if (hole)
             m->setAmbient(holeAmbient);
+    };
+    // A curve's tube keeps a material of Qt 3D's own kind.
+    for (auto *body : solidEntities()) {
+        if (auto *m = firstComponent<SolidMaterial>(body->components()))
+            show(m);
+        else if (auto *m = firstComponent<Qt3DExtras::QDiffuseSpecularMaterial>(body->components()))
+            show(m);
     }
 }
 
@@ -302,6 +307,11 @@ void PaintObject::setPickingEnabled(bool enabled)
 void PaintObject::setShown(bool shown)
 {
     m_entity->setEnabled(shown);
+}
+
+bool PaintObject::isShown() const
+{
+    return m_entity->isEnabled();
 }
 
 QVector3D PaintObject::mirror() const
@@ -477,7 +487,7 @@ void PaintObject::meshExtent(QVector3D *min, QVector3D *max) const
 
 void PaintObject::createMaterial()
 {
-    auto *material = new Qt3DExtras::QDiffuseSpecularMaterial;
+    auto *material = new SolidMaterial(m_entity.data());
     material->setAmbient(Qt::black);
     material->setSpecular(QColor(Qt::white));
     material->setShininess(4.0f);

@@ -21,12 +21,10 @@ namespace Qt3DRender {
 class QObjectPicker;
 class QPickEvent;
 }
-namespace Qt3DExtras {
-class QDiffuseSpecularMaterial;
-}
 class LineMesh;
 class QPropertyAnimation;
 class QSequentialAnimationGroup;
+class SolidMaterial;
 
 // The abstract base of everything the user paints: owns the object's Qt 3D entity, its picker
 // and its two animations, and is the whole interface the documents see of a selected object.
@@ -65,7 +63,7 @@ public:
     // The angles about X, Y and Z in degrees, as the transform applies them; zero for a kind
     // without a transform of its own.
     QVector3D rotation() const;
-    Qt3DExtras::QDiffuseSpecularMaterial *material() const;
+    SolidMaterial *material() const;
 
     Q_INVOKABLE virtual void rotate(QVector3D angle);
     Q_INVOKABLE virtual void move(QVector3D position);
@@ -96,6 +94,7 @@ public:
     virtual void setPickingEnabled(bool enabled);
     // Shows or hides the whole object, entity and children.
     void setShown(bool shown);
+    bool isShown() const;
     // -1 on each axis of the object's own frame that is mirrored, 1 elsewhere. The mirror is the
     // sign of the transform's scale along that axis, kept apart from the size.
     QVector3D mirror() const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMetaObject>
 
 #include "document/objectstate.h"
@@ -58,6 +59,11 @@ bool sizesObject(const QVector3D &press, const QVector3D &move)
 // after; a second covers that with room on a slow machine, and a burst of removals (a scene
 // cleared, an undo of many paints) gives its heap back once, after the last of them.
 constexpr int freedHeapReturnDelayMs = 1000;
+// Removed objects are destroyed for this long a turn of the event loop at most. Qt 3D records
+// each destroyed node by looking through every node change since its last frame, so thousands
+// of objects destroyed in one turn take seconds, and the window would not answer meanwhile.
+constexpr int releaseBudgetMs = 20;
+constexpr int releasePauseMs = 30;
 
 } // namespace
 
@@ -474,12 +480,55 @@ void PaintEntity::takeOut(int index)
     if (m_paintedObject == object.data())
         m_paintedObject = nullptr;
     object->disconnect(this);
+    release(object);
+    renumberFrom(index);
+}
+
+void PaintEntity::release(const QSharedPointer<PaintObject> &object)
+{
     object->setPickingEnabled(false);
     object->stopAnimations();
+    // It may wait a while for its turn to be destroyed.
+    object->setShown(false);
     if (m_removedObjects.isEmpty())
         QMetaObject::invokeMethod(this, &PaintEntity::releaseRemovedObjects, Qt::QueuedConnection);
     m_removedObjects.append(object);
-    renumberFrom(index);
+}
+
+PaintObject *PaintEntity::stagePaintObject(const ObjectState &state)
+{
+    auto object = PaintObjectFactory::create(state.type, this, uint(m_staged.size()), QVector3D());
+    if (!object)
+        return nullptr;
+    state.applyTo(*object);
+    object->setShown(false);
+    m_staged.append(object);
+    return object.data();
+}
+
+int PaintEntity::stagedCount() const
+{
+    return m_staged.size();
+}
+
+void PaintEntity::commitStaged()
+{
+    beginChanges();
+    clear();
+    const QVector<QSharedPointer<PaintObject>> staged = std::exchange(m_staged, {});
+    m_objects.reserve(staged.size());
+    for (const auto &object : staged) {
+        object->setShown(true);
+        adopt(m_objects.size(), object);
+    }
+    endChanges();
+}
+
+void PaintEntity::discardStaged()
+{
+    for (const auto &object : qAsConst(m_staged))
+        release(object);
+    m_staged.clear();
 }
 
 void PaintEntity::renumberFrom(int index)
@@ -527,6 +576,14 @@ QSharedPointer<PaintObject> PaintEntity::createPaintObject(PaintObject::Type typ
 
 void PaintEntity::releaseRemovedObjects()
 {
-    m_removedObjects.clear();
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_removedObjects.isEmpty() && clock.elapsed() < releaseBudgetMs)
+        m_removedObjects.removeLast();
+    if (!m_removedObjects.isEmpty()) {
+        // The rest after the window's next frame, in which Qt 3D takes in what went.
+        QTimer::singleShot(releasePauseMs, this, &PaintEntity::releaseRemovedObjects);
+        return;
+    }
     m_freedHeapReturn.start();
 }

@@ -113,6 +113,17 @@ public:
     // of an object that changed under them.
     void reannounceSelection();
 
+    // A scene that replaces this one a step at a time: a staged object is built into the scene,
+    // hidden, so that Qt 3D takes the new objects on a few at a time as they come, while the
+    // list, the selection, the history and the view still hold the objects of before. Returns
+    // null for a state of no kind.
+    PaintObject *stagePaintObject(const ObjectState &state);
+    int stagedCount() const;
+    // The staged objects, shown, take the place of the list's, in one change.
+    void commitStaged();
+    // The staged objects go; the scene is as it was.
+    void discardStaged();
+
 signals:
     void activePaintObjectChanged();
     // Objects came into or left the selection, or the active one changed.
@@ -147,16 +158,22 @@ private:
     void renumberFrom(int index);
     void announceListChange();
     void releaseRemovedObjects();
+    // Hidden at once and destroyed from the event loop, a slice of time a turn (see
+    // releaseRemovedObjects()).
+    void release(const QSharedPointer<PaintObject> &object);
     // Puts the object being painted on the face its press hit, if that was not the plate's.
     void standOnPressedFace(PaintObject *object) const;
 
     // Objects already out of the list, kept until the event loop comes back: they are removed
-    // from inside their own deletion animation's notification.
+    // from inside their own deletion animation's notification, and thousands of them are
+    // destroyed over several turns.
     QVector<QSharedPointer<PaintObject>> m_removedObjects;
     // Started whenever removed objects are released: once Qt 3D has let go of their nodes and
     // geometry, the heap they held goes back to the system (the allocator would keep it).
     QTimer m_freedHeapReturn;
     QVector<QSharedPointer<PaintObject>> m_objects;
+    // Built for a scene that is to replace this one, hidden until then.
+    QVector<QSharedPointer<PaintObject>> m_staged;
     ToolType m_activeTool = ToolType::Cuboid;
     PaintObject *m_activePaintObject = nullptr;
     QVector<PaintObject *> m_selection;

@@ -13,7 +13,9 @@
 
 #include "document/scenedocument.h"
 #include "document/scenefile.h"
+#include "document/scenehistory.h"
 #include "mainwindowtest.h"
+#include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 
 using ToolType = PaintEntity::ToolType;
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void fileShortcutsSaveAndAsk();
     void saveAsHasItsKeysAndTheFileDialogsWarnOfNothing();
     void choosingARecentFileClosesTheMenus();
+    void aLongOpenShowsItsProgressAndCancelLeavesTheSceneAsItWas();
     void restoresTheRecoveryCopyAfterAKill();
     void recoveryChild();
 
@@ -62,6 +65,7 @@ private:
     QImage sceneImage();
     static double differingShare(const QImage &a, const QImage &b);
     void paintTwoObjects();
+    static QVector<ObjectState> cuboidRows(int count);
 };
 
 void tst_Document::cleanup()
@@ -135,6 +139,21 @@ void tst_Document::paintTwoObjects()
     paint(onPlate(-6, -3), onPlate(-4, -3));
     chooseTool(ToolType::Torus);
     paint(onPlate(3, 2), onPlate(6, 2));
+}
+
+// Small cuboids in rows over the plate, each a colour of its own.
+QVector<ObjectState> tst_Document::cuboidRows(int count)
+{
+    QVector<ObjectState> states;
+    for (int i = 0; i < count; ++i) {
+        ObjectState state;
+        state.type = PaintObject::Type::Cuboid;
+        state.color = QColor::fromHsv(i % 360, 200, 200).name();
+        state.translation = QVector3D(-8 + (i % 40) * 0.4f, -6 + (i / 40 % 30) * 0.4f, 0.2f);
+        state.shapeValues = { 0.3, 0.3, 0.3 };
+        states.append(state);
+    }
+    return states;
 }
 
 void tst_Document::savedSceneOpensLookingTheSame()
@@ -327,6 +346,66 @@ void tst_Document::choosingARecentFileClosesTheMenus()
     QTRY_COMPARE(document()->filePath(), first);
     QTRY_VERIFY(!recentMenu->property("opened").toBool());
     QTRY_VERIFY(!fileMenu->property("opened").toBool());
+}
+
+void tst_Document::aLongOpenShowsItsProgressAndCancelLeavesTheSceneAsItWas()
+{
+    // GIVEN a scene with changes not saved, and a file of many objects; the progress shows at
+    // once and each step builds one object, so that the open lasts many event loop turns
+    openWindow();
+    paintTwoObjects();
+    auto *history = m_window->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
+    QVERIFY(history);
+    const QVector<ObjectState> before = SceneFile::capture(*m_paintEntity);
+    const QString titleBefore = m_window->title();
+    const QStringList stepsBefore = history->stepNames();
+    const int indexBefore = history->index();
+    QVERIFY(titleBefore.contains(QLatin1Char('*')));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("many.blockwerk"));
+    const QVector<ObjectState> many = cuboidRows(1500);
+    QString error;
+    QVERIFY2(SceneFile::write(path, many, &error), qPrintable(error));
+    document()->setLoadProgressDelay(0);
+    document()->setLoadStepLimit(1);
+
+    // WHEN it is opened as File > Open opens it, and the progress's Cancel is clicked
+    QVERIFY(document()->openInSteps(path));
+    QVERIFY(document()->isLoading());
+    QTRY_VERIFY(isOpen("loadDialog"));
+    QVERIFY2(document()->loadedObjects() < many.size(), "the open ended before Cancel");
+    auto *bar = m_window->findChild<QQuickItem *>(QStringLiteral("loadProgressBar"));
+    QVERIFY(bar && bar->isVisible());
+    // The window draws while the objects come.
+    const int framesBefore = framesSwapped();
+    QTRY_VERIFY(framesSwapped() > framesBefore + 2);
+    answer("loadDialog", QStringLiteral("Cancel"));
+
+    // THEN the scene, its title and its history are as they were, and nothing built stays
+    QTRY_VERIFY(!document()->isLoading());
+    QTRY_VERIFY(!isOpen("loadDialog"));
+    QCOMPARE(SceneFile::capture(*m_paintEntity), before);
+    QCOMPARE(m_window->title(), titleBefore);
+    QCOMPARE(history->stepNames(), stepsBefore);
+    QCOMPARE(history->index(), indexBefore);
+    QTRY_COMPARE(PaintObject::liveCount(), before.size());
+    history->undo();
+    QCOMPARE(m_paintEntity->objectCount(), before.size() - 1);
+    history->redo();
+
+    // AND WHEN it is opened again and left to finish
+    document()->setLoadStepLimit(100);
+    QVERIFY(document()->openInSteps(path));
+    QTRY_VERIFY_WITH_TIMEOUT(!document()->isLoading(), m_patienceMs);
+
+    // THEN the scene holds all of the file, as one clean state without steps to undo
+    QCOMPARE(SceneFile::capture(*m_paintEntity), many);
+    QCOMPARE(m_window->title(), QStringLiteral("many.blockwerk \u2014 tst_document"));
+    QVERIFY(!document()->isModified());
+    QVERIFY(!history->canUndo());
+    QTRY_VERIFY(!isOpen("loadDialog"));
+    // A scene this large would be left to the end of the process instead of the window's close.
+    document()->newScene();
 }
 
 void tst_Document::restoresTheRecoveryCopyAfterAKill()

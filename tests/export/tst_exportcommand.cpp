@@ -397,12 +397,13 @@ void tst_ExportCommand::outOfMemorySaysSo()
 #ifdef BLOCKWERK_SANITIZED
     QSKIP("the sanitizer's shadow memory needs more address space than the limit leaves");
 #endif
-    // GIVEN a scene whose export needs more memory than the process may take
+    // GIVEN a scene of as many objects as a file may hold whose export needs more memory than
+    // the process may take: long curves, each a tube of many segments (about 1.9 GB in all)
     QByteArray objects;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < SceneFile::maxObjects; ++i) {
         objects += QByteArray(i ? "," : "")
-                + R"({"kind": "Sphere", "color": "red", "radius": 0.4, "transform":
-                     {"translation": [0, 0, 1], "rotation": [0, 0, 0], "scale": [1, 1, 1]}})";
+                + R"({"kind": "Curve", "color": "red", "selectedControlPoint": 0,
+                     "controlPoints": [[-10, -8, 0.21], [0, -8, 0.21], [10, -8, 0.21]]})";
     }
     const QString scene = m_dir.filePath(QStringLiteral("large.blockwerk"));
     writeFile(scene,

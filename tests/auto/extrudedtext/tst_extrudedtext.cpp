@@ -3,13 +3,13 @@
 #include <QtTest/QTest>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
-#include <Qt3DExtras/QDiffuseSpecularMaterial>
 #include <Qt3DExtras/QExtrudedTextMesh>
 #include <Qt3DRender/QAttribute>
 #include <Qt3DRender/QGeometry>
 
 #include "fonts/shippedfonts.h"
 #include "paintobjects/extrudedtext.h"
+#include "paintobjects/solidmaterial.h"
 #include "paintobjecttesting.h"
 
 using PaintObjectTesting::componentOf;

@@ -7,11 +7,26 @@
 #include "document/objectstate.h"
 #include "paintobjects/extrudedtext.h"
 #include "paintobjects/paintobject.h"
+#include "paintobjects/solidmaterial.h"
 #include "scene/paintentity.h"
 #include "scenetesting.h"
 
 using ToolType = PaintEntity::ToolType;
 using Type = PaintObject::Type;
+
+namespace {
+
+// The colour a body is drawn with: a solid's own material, or a curve tube's.
+QColor ambientShown(const Qt3DCore::QEntity *body)
+{
+    const auto solid = body->componentsOfType<SolidMaterial>();
+    if (!solid.isEmpty())
+        return solid.constFirst()->ambient();
+    const auto tube = body->componentsOfType<Qt3DExtras::QDiffuseSpecularMaterial>();
+    return tube.isEmpty() ? QColor() : tube.constFirst()->ambient();
+}
+
+} // namespace
 
 // The state of an object is everything that rebuilds it: taken from one scene and given to an
 // object built in another, it must give back the same values.
@@ -78,11 +93,7 @@ void tst_ObjectState::aHoleKeepsItsColourForWhenItIsSolidAgain()
     original->setHole(true);
     QCOMPARE(holeChanged.count(), 1);
     original->setColor(QStringLiteral("#daa520"));
-    const QColor shown = original->solidEntities()
-                                 .constFirst()
-                                 ->componentsOfType<Qt3DExtras::QDiffuseSpecularMaterial>()
-                                 .constFirst()
-                                 ->ambient();
+    const QColor shown = ambientShown(original->solidEntities().constFirst());
 
     // WHEN its state rebuilds it elsewhere
     const ObjectState state = ObjectState::capture(*original);
@@ -101,12 +112,7 @@ void tst_ObjectState::aHoleKeepsItsColourForWhenItIsSolidAgain()
     solid.applyTo(*copy);
     QVERIFY(!copy->isHole());
     QCOMPARE(copy->color(), QStringLiteral("#daa520"));
-    QCOMPARE(copy->solidEntities()
-                     .constFirst()
-                     ->componentsOfType<Qt3DExtras::QDiffuseSpecularMaterial>()
-                     .constFirst()
-                     ->ambient(),
-             QColor(QStringLiteral("#daa520")));
+    QCOMPARE(ambientShown(copy->solidEntities().constFirst()), QColor(QStringLiteral("#daa520")));
 }
 
 void tst_ObjectState::captureDuringAPulseOrShrinkTakesTheRestScale()

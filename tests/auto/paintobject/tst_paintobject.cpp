@@ -5,13 +5,13 @@
 #include <QtTest/QTest>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
-#include <Qt3DExtras/QDiffuseSpecularMaterial>
 #include <Qt3DRender/QObjectPicker>
 
 #include "paintobjects/cone.h"
 #include "paintobjects/cuboid.h"
 #include "paintobjects/cylinder.h"
 #include "paintobjects/extrudedtext.h"
+#include "paintobjects/solidmaterial.h"
 #include "paintobjects/sphere.h"
 #include "paintobjects/torus.h"
 #include "paintobjecttesting.h"

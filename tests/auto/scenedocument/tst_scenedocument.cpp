@@ -11,6 +11,7 @@
 #include "document/scenefile.h"
 #include "document/scenehistory.h"
 #include "failureplace.h"
+#include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
 #include "scenetesting.h"
 #include "unprivileged.h"
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void autosaveWritesWhileModifiedAndSavingRemovesIt();
     void copyOfALiveProgramIsNeverOffered();
     void orphanIsOfferedOnceAndRestores();
+    void whatComesDuringAnOpenInStepsDecides_data();
+    void whatComesDuringAnOpenInStepsDecides();
 
 private:
     static QString recoveryFolder();
@@ -360,6 +363,100 @@ void tst_SceneDocument::orphanIsOfferedOnceAndRestores()
     QVERIFY(!QFileInfo::exists(orphan));
     QCOMPARE(SceneFile::read(first.recoveryCopyPath()).objects, states);
     QVERIFY(!second.offerRecovery());
+}
+
+void tst_SceneDocument::whatComesDuringAnOpenInStepsDecides_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<int>("objects");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("modified");
+
+    QTest::newRow("cancel") << "cancel" << 2 << "old.blockwerk" << true;
+    QTest::newRow("nothing") << "" << 30 << "thirty.blockwerk" << false;
+    QTest::newRow("new") << "new" << 0 << "Untitled" << false;
+    QTest::newRow("open at once") << "open" << 3 << "three.blockwerk" << false;
+    QTest::newRow("open in steps") << "steps" << 3 << "three.blockwerk" << false;
+    QTest::newRow("a file that cannot be read")
+            << "unreadable" << 30 << "thirty.blockwerk" << false;
+    QTest::newRow("restore") << "restore" << 1 << "Untitled" << true;
+}
+
+void tst_SceneDocument::whatComesDuringAnOpenInStepsDecides()
+{
+    QFETCH(QString, then);
+    QFETCH(int, objects);
+    QFETCH(QString, name);
+    QFETCH(bool, modified);
+
+    // GIVEN a saved scene with a change since, files of thirty and of three objects, a recovery
+    // copy of one, and an open of the thirty that builds one object a step
+    PaintEntity scene;
+    SceneHistory history;
+    history.setScene(&scene);
+    SceneDocument document;
+    document.setScene(&scene);
+    document.setHistory(&history);
+    SceneTesting::paintEdited(scene, ToolType::Cuboid);
+    QVERIFY(document.saveAs(m_dir.filePath(QStringLiteral("old.blockwerk"))));
+    SceneTesting::paintEdited(scene, ToolType::Sphere);
+    const QVector<ObjectState> old = SceneFile::capture(scene);
+    const QVector<ObjectState> one = { old.constFirst() };
+    const auto fileOf = [&](const QString &fileName, int count) {
+        QVector<ObjectState> states;
+        for (int i = 0; i < count; ++i)
+            states += old.at(i % 2);
+        QString error;
+        const QString path = m_dir.filePath(fileName);
+        return SceneFile::write(path, states, &error) ? path : error;
+    };
+    const QString thirty = fileOf(QStringLiteral("thirty.blockwerk"), 30);
+    const QString three = fileOf(QStringLiteral("three.blockwerk"), 3);
+    QString error;
+    QVERIFY2(SceneFile::write(recoveryFolder() + QStringLiteral("/session-left.blockwerk"), one,
+                              &error),
+             qPrintable(error));
+    QSignalSpy failed(&document, &SceneDocument::failed);
+    document.setLoadStepLimit(1);
+    QVERIFY(document.openInSteps(thirty));
+    // Each pass of the event loop takes one step at most.
+    for (int pass = 0; pass < 1000 && document.loadedObjects() < 3; ++pass)
+        QCoreApplication::processEvents();
+    QCOMPARE(document.loadedObjects(), 3);
+    QVERIFY(document.isLoading());
+    // Until the open ends, the document is the one before.
+    QCOMPARE(SceneFile::capture(scene), old);
+    QVERIFY(document.isModified());
+
+    // WHEN this comes before the open ends
+    if (then == QLatin1String("cancel")) {
+        document.cancelLoading();
+    } else if (then == QLatin1String("new")) {
+        document.newScene();
+    } else if (then == QLatin1String("open")) {
+        QVERIFY(document.open(three));
+    } else if (then == QLatin1String("steps")) {
+        QVERIFY(document.openInSteps(three));
+    } else if (then == QLatin1String("unreadable")) {
+        QVERIFY(!document.openInSteps(m_dir.filePath(QStringLiteral("none.blockwerk"))));
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(document.isLoading());
+    } else if (then == QLatin1String("restore")) {
+        QVERIFY(document.offerRecovery());
+        QVERIFY(document.restoreRecovery());
+    }
+
+    // THEN the document is the one that came last, whole, and nothing else stays built
+    QTRY_VERIFY(!document.isLoading());
+    QCOMPARE(scene.objectCount(), objects);
+    if (then == QLatin1String("cancel"))
+        QCOMPARE(SceneFile::capture(scene), old);
+    QCOMPARE(document.displayName(), name);
+    QCOMPARE(document.isModified(), modified);
+    QCOMPARE(scene.stagedCount(), 0);
+    QTRY_COMPARE(PaintObject::liveCount(), objects);
+    QCOMPARE(history.canUndo(), then == QLatin1String("cancel"));
+    QVERIFY(!document.isLoadProgressShown());
 }
 
 QTEST_MAIN(tst_SceneDocument)

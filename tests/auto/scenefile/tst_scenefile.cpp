@@ -443,7 +443,7 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
                                      { "version", 2 },
                                      { "objects", QJsonArray { group(manySpheres), sphere() } } })
                        .toJson(QJsonDocument::Compact)
-            << "more than 100000 objects in the file";
+            << "more than 10000 objects in the file";
     QTest::newRow("mirror of 2")
             << Make::Contents << scene({ with("mirror", QJsonArray { 1, 2, 1 }) })
             << "objects[0].mirror: not a list of three numbers that are each 1 or -1";
@@ -514,7 +514,7 @@ void tst_SceneFile::badFileIsRefusedAndSceneStaysAsItWas_data()
     QTest::newRow("text too long")
             << Make::Contents << scene({ text }) << "objects[0].text: longer than 1000 characters";
     QTest::newRow("too many objects")
-            << Make::Contents << many << "objects: more than 100000 objects";
+            << Make::Contents << many << "objects: more than 10000 objects";
     QTest::newRow("over 64 MiB") << Make::Huge << QByteArray() << "larger than 64 MiB";
     QTest::newRow("a folder") << Make::Folder << QByteArray() << "is a folder";
     QTest::newRow("missing file") << Make::Missing << QByteArray() << "no such file";

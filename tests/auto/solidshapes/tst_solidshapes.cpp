@@ -6,7 +6,6 @@
 #include <Qt3DExtras/QConeMesh>
 #include <Qt3DExtras/QCuboidMesh>
 #include <Qt3DExtras/QCylinderMesh>
-#include <Qt3DExtras/QDiffuseSpecularMaterial>
 #include <Qt3DExtras/QSphereMesh>
 #include <Qt3DExtras/QTorusMesh>
 #include <Qt3DRender/QObjectPicker>
@@ -14,6 +13,7 @@
 #include "paintobjects/cone.h"
 #include "paintobjects/cuboid.h"
 #include "paintobjects/cylinder.h"
+#include "paintobjects/solidmaterial.h"
 #include "paintobjects/sphere.h"
 #include "paintobjects/torus.h"
 #include "paintobjecttesting.h"

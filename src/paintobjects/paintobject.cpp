@@ -410,6 +410,11 @@ QVector3D PaintObject::restScale() const
     return t ? t->scale3D() : QVector3D(1, 1, 1);
 }
 
+void PaintObject::setParentNode(Qt3DCore::QNode *parent)
+{
+    m_entity->setParent(parent);
+}
+
 PaintObject *PaintObject::owner() const
 {
     return m_owner;

@@ -92,6 +92,9 @@ public:
     virtual bool exportSurface(QVector<QVector3D> *vertices, QVector<quint32> *indices) const;
 
     virtual void setPickingEnabled(bool enabled);
+    // Hangs the object's entity under another node (a group's entity, the scene's), keeping its
+    // own transform: a live object moves into or out of a group without being made anew.
+    void setParentNode(Qt3DCore::QNode *parent);
     // Shows or hides the whole object, entity and children.
     void setShown(bool shown);
     bool isShown() const;

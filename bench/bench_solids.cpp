@@ -70,13 +70,27 @@ int trianglesIn(const QVector<ObjectState> &members)
     return triangles;
 }
 
-// The job's whole work from the members' states: their meshes, then the cut.
+// The job's whole work from the members' states: their meshes, then the cut. With 0, every
+// member is checked anew (the first cut of a group); with 1, one hole moved a little since the
+// last cut, as a drag or a typed value moves it, and only it is checked again.
 void BM_GroupCutJob(benchmark::State &state)
 {
-    const QVector<ObjectState> members = groupOfTwelve();
+    const bool afterAnEdit = state.range(0) == 1;
+    QVector<ObjectState> members = groupOfTwelve();
     const QStringList names = namesOf(members);
+    const QVector3D holeAt = members.constLast().translation;
+    SolidJobs::compute(members, names);
     SolidResult result;
+    int edits = 0;
     for (auto _ : state) {
+        if (afterAnEdit) {
+            state.PauseTiming();
+            // A new place every time, never one a cut has seen.
+            members.last().translation = holeAt + QVector3D(0.001f * float(++edits % 100), 0, 0);
+            state.ResumeTiming();
+        } else {
+            SolidBoolean::forgetCheckedMembers();
+        }
         result = SolidJobs::compute(members, names);
         benchmark::DoNotOptimize(result.mesh.vertices.data());
     }
@@ -85,7 +99,7 @@ void BM_GroupCutJob(benchmark::State &state)
     state.counters["triangles_in"] = trianglesIn(members);
     state.counters["triangles_out"] = result.mesh.triangleCount();
 }
-BENCHMARK(BM_GroupCutJob)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupCutJob)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // From the request on the GUI thread to the result there, through a worker thread: what an
 // edit waits for before the view can show the new cut.
@@ -97,6 +111,8 @@ void BM_GroupCutRequestToResult(benchmark::State &state)
     QEventLoop loop;
     QObject::connect(&jobs, &SolidJobs::finished, &loop, &QEventLoop::quit);
     for (auto _ : state) {
+        // As a first cut: every member checked.
+        SolidBoolean::forgetCheckedMembers();
         jobs.request(1, members, names);
         loop.exec();
     }
@@ -122,6 +138,7 @@ void BM_CutAgainstTriangles(benchmark::State &state)
         triangles += part.triangleCount();
     SolidResult result;
     for (auto _ : state) {
+        SolidBoolean::forgetCheckedMembers();
         result = SolidBoolean::combine(solids, holes);
         benchmark::DoNotOptimize(result.mesh.vertices.data());
     }

@@ -772,13 +772,14 @@ void sendMoveAt(qint64 dueNs, const std::function<void()> &send)
 
 // Move latency: from a mouse move while an object is dragged with the select tool to the swapped
 // frame that first shows it at its new place, in a scene of `objects` cuboids; the floor is the
-// empty scene's frame interval.
-int runMove(int objects, int samples)
+// empty scene's frame interval. With `wholeSelection`, every object is selected and the drag
+// moves them all; the floor is then the frame interval of the scene with its objects.
+int runMove(int objects, int samples, bool wholeSelection)
 {
     Scene scene(true);
     scene.waitForPlate();
     scene.frames(30, longWaitMs);
-    const double frameMs = percentile(intervalsMs(scene.frames(31, longWaitMs)), 0.5);
+    double frameMs = percentile(intervalsMs(scene.frames(31, longWaitMs)), 0.5);
     // The dragged cuboid where the paint drag's large one stands, the others in a row at the
     // plate's front edge, clear of its path.
     const Kind &cuboid = *findKind(QStringLiteral("cuboid"));
@@ -790,6 +791,12 @@ int runMove(int objects, int samples)
     entity->finishPaint();
     QMetaObject::invokeMethod(scene.root(), "chooseTool", Q_ARG(QVariant, int(Tool::Select)));
     scene.frames(20, longWaitMs);
+    const double emptyFrameMs = frameMs;
+    if (wholeSelection) {
+        entity->selectAll();
+        scene.frames(20, longWaitMs);
+        frameMs = percentile(intervalsMs(scene.frames(31, longWaitMs)), 0.5);
+    }
     const QVector3D grip(-1, -0.5f, 1.1f);
     // The cuboid spans 6 units in x: the probe is covered only when it is 4 units to the right.
     const QVector3D near = grip + QVector3D(0.5f, 0, 0);
@@ -821,15 +828,19 @@ int runMove(int objects, int samples)
     }
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(near));
     scene.frames(2, longWaitMs);
-    report(QStringLiteral("move objects=%1 samples=%2 median_ms=%3 p90_ms=%4 empty_frame_ms=%5 "
-                          "median_frames=%6 p90_frames=%7")
+    if (wholeSelection && entity->selectionCount() != objects)
+        fail(QStringLiteral("the drag did not keep the whole selection"));
+    report(QStringLiteral("move objects=%1 selected=%8 samples=%2 median_ms=%3 p90_ms=%4 "
+                          "frame_ms=%5 median_frames=%6 p90_frames=%7 empty_frame_ms=%9")
                    .arg(objects)
                    .arg(latencies.size())
                    .arg(ms(percentile(latencies, 0.5)))
                    .arg(ms(percentile(latencies, 0.9)))
                    .arg(ms(frameMs))
                    .arg(ms(percentile(latencies, 0.5) / frameMs))
-                   .arg(ms(percentile(latencies, 0.9) / frameMs)));
+                   .arg(ms(percentile(latencies, 0.9) / frameMs))
+                   .arg(entity->selectionCount())
+                   .arg(ms(emptyFrameMs)));
     return 0;
 }
 
@@ -1515,6 +1526,10 @@ int main(int argc, char *argv[])
                            "frames are counted."),
             QStringLiteral("ms"), QStringLiteral("3000"));
     parser.addOption(hoverWindow);
+    const QCommandLineOption selectAll(
+            QStringLiteral("select-all"),
+            QStringLiteral("With the move figures: every object selected, the drag moving all."));
+    parser.addOption(selectAll);
     parser.addOptions({ parts,       kinds,     dragKinds,    objectCounts, curveCounts,
                         frames,      samples,   repeat,       rounds,       mode,
                         scene,       kind,      counts,       hidePanels,   idleSeconds,
@@ -1538,7 +1553,8 @@ int main(int argc, char *argv[])
                        parser.value(dragPhase) == QLatin1String("after-swap") ? MovePhase::AfterSwap
                                                                               : MovePhase::Random);
     if (what == QLatin1String("move"))
-        return runMove(toInts(parser.value(counts)).value(0, 1), parser.value(samples).toInt());
+        return runMove(toInts(parser.value(counts)).value(0, 1), parser.value(samples).toInt(),
+                       parser.isSet(selectAll));
     if (what == QLatin1String("idle"))
         return runIdle(blockwerk, *measured, toInts(parser.value(counts)),
                        parser.value(idleSeconds).toInt());

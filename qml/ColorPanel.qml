@@ -5,8 +5,7 @@ import QtQuick.Dialogs 1.3
 import Qt.labs.settings 1.1
 
 // A labelled drop-down list of the paint colours, drawn as swatches: the palette, the last
-// custom colours chosen, and "Custom…", which opens a colour dialog. Beside it the switch between
-// solid and hole, for the selected object.
+// custom colours chosen, and "Custom…", which opens a colour dialog.
 Rectangle {
     id: rootRectangle
 
@@ -17,14 +16,9 @@ Rectangle {
     property alias customColors: settings.customColors
     readonly property int customColorLimit: 8
     readonly property string customEntry: qsTr("Custom…")
-    // An object is selected: it can be made a hole or a solid.
-    property bool holeAvailable: false
-    // The selected object is a hole.
-    property bool hole: false
     // The selected objects are not all of one colour: the box shows none.
     property bool mixed: false
 
-    signal holeToggled(bool hole)
     // The colour shown was chosen again while the selected objects differ: it goes to them all.
     signal colorChosenAgain(string color)
 
@@ -103,7 +97,7 @@ Rectangle {
 
         anchors.left: colorLabel.right
         anchors.leftMargin: 6
-        anchors.right: holeSwitch.left
+        anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         // No padding, so the swatch covers the whole closed box.
         padding: 0
@@ -170,30 +164,6 @@ Rectangle {
                     font.pointSize: 10
                 }
             }
-        }
-    }
-
-    Switch {
-        id: holeSwitch
-
-        objectName: "holeSwitch"
-        anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
-        enabled: rootRectangle.holeAvailable
-        text: qsTr("Hole")
-        font.pointSize: 10
-        checked: rootRectangle.hole
-        focusPolicy: Qt.TabFocus
-        Accessible.name: qsTr("Hole")
-        Accessible.description: qsTr("Makes the selected object a hole that cuts its group's solids, or a solid again")
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
-        ToolTip.text: qsTr("A hole cuts its shape out of the solids of its group (H)")
-
-        onToggled: {
-            rootRectangle.holeToggled(checked)
-            // The object decides: the switch shows what it is, also after an undo.
-            checked = Qt.binding(() => rootRectangle.hole)
         }
     }
 }

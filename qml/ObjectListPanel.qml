@@ -65,8 +65,9 @@ Rectangle {
 
         Keys.onUpPressed: choose(currentIndex < 0 ? 0 : currentIndex - 1)
         Keys.onDownPressed: choose(currentIndex + 1)
-        Keys.onRightPressed: model.setExpanded(currentIndex, true)
-        Keys.onLeftPressed: model.setExpanded(currentIndex, false)
+        // On a row that is no group the keys go on to the scene, which nudges the selection.
+        Keys.onRightPressed: (event) => { event.accepted = model.setExpanded(currentIndex, true); }
+        Keys.onLeftPressed: (event) => { event.accepted = model.setExpanded(currentIndex, false); }
         Keys.onPressed: (event) => {
             switch (event.key) {
             case Qt.Key_Home:

@@ -457,8 +457,6 @@ ApplicationWindow {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         visible: true
-                        holeAvailable: window.selectedObject !== null
-                        hole: window.selectedObject !== null && window.selectedObject.hole
 
                         onSelectedColorChanged: {
                             sceneHistory.setActiveColor(selectedColor);
@@ -468,7 +466,6 @@ ApplicationWindow {
                             sceneHistory.setActiveColor(chosen);
                             window.showSelectionDifferences();
                         }
-                        onHoleToggled: (hole) => sceneHistory.setHole(window.selectedObject, hole)
                     }
 
                     // The aligns of the Arrange menu as buttons, while several are selected.
@@ -524,6 +521,8 @@ ApplicationWindow {
                             anchors.left: parent.left
                             anchors.right: parent.right
                             visible: false
+                            holeAvailable: window.selectedObject !== null
+                            hole: window.selectedObject !== null && window.selectedObject.hole
 
                             onParametersChanged: window.reshapeSelection(parameters)
                             // A value for several objects goes to each of the kind, also into a
@@ -537,6 +536,7 @@ ApplicationWindow {
                                                    ? value : Units.toUnits(value));
                             }
                             onDraggingChanged: sceneHistory.gestureHeld = dragging
+                            onHoleToggled: (hole) => sceneHistory.setHole(window.selectedObject, hole)
                         }
 
                         ExtrudedTextPanel {
@@ -678,8 +678,8 @@ ApplicationWindow {
                         extrudedTextPanel.initialDepth = object.depth;
                         extrudedTextPanel.visible = true;
                     }
-                    if (object.type !== PaintObject.Type.Curve)
-                        commonObjectPanel.visible = true;
+                    // Every kind, a curve too: it has no shape values, but can be a hole.
+                    commonObjectPanel.visible = true;
                     window.showSelectionDifferences();
                 }
                 // An object that joins or leaves the selection may change what it shares.

@@ -6,7 +6,7 @@ import QtQuick.Shapes 1.15
 import ".."
 
 // One labelled slider per shape value of the selected object, each with a field that shows the
-// value and takes a typed one.
+// value and takes a typed one, and below them the switch between solid and hole.
 Rectangle {
     id: rootRectangle
 
@@ -21,6 +21,12 @@ Rectangle {
     // Per shape value: the selected objects of the kind differ in it, so its field shows none.
     property var blankValues: []
     readonly property bool dragging: heldSlider !== null
+    // An object is selected: it can be made a hole or a solid.
+    property bool holeAvailable: false
+    // The selected object is a hole.
+    property bool hole: false
+
+    signal holeToggled(bool hole)
 
     // A value typed into the field of shape value `index`, before it goes out with the others.
     signal valueTyped(int index, real value)
@@ -137,6 +143,29 @@ Rectangle {
                         }
                     }
                 }
+            }
+        }
+
+        Switch {
+            id: holeSwitch
+
+            objectName: "holeSwitch"
+            anchors.horizontalCenter: parent.horizontalCenter
+            enabled: rootRectangle.holeAvailable
+            text: qsTr("Hole")
+            font.pointSize: 10
+            checked: rootRectangle.hole
+            focusPolicy: Qt.TabFocus
+            Accessible.name: qsTr("Hole")
+            Accessible.description: qsTr("Makes the selected object a hole that cuts its group's solids, or a solid again")
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: qsTr("A hole cuts its shape out of the solids of its group (H)")
+
+            onToggled: {
+                rootRectangle.holeToggled(checked)
+                // The object decides: the switch shows what it is, also after an undo.
+                checked = Qt.binding(() => rootRectangle.hole)
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "document/arrangement.h"
 #include "document/deletecommand.h"
 #include "document/edittextcommand.h"
+#include "document/groupcommand.h"
 #include "document/movecommand.h"
 #include "document/movecurvepointcommand.h"
 #include "document/objectstate.h"
@@ -586,13 +587,14 @@ void SceneHistory::groupSelection()
     const QVector<int> indices = m_scene->selectedIndices();
     if (indices.size() < 2)
         return;
-    ObjectState group;
-    group.type = PaintObject::Type::Group;
-    group.members = selectionStates();
-    if (group.nesting() > Group::maxDepth)
+    const QVector<ObjectState> members = selectionStates();
+    int deepest = 0;
+    for (const ObjectState &member : members)
+        deepest = std::max(deepest, member.nesting());
+    if (deepest + 1 > Group::maxDepth)
         return;
-    pushRebuild(stepName(tr("Group"), group.members), indices, { { indices.first(), group } },
-                { indices.first() });
+    endBurst();
+    m_stack.push(GroupCommand::group(m_scene, stepName(tr("Group"), members), indices, indices));
 }
 
 void SceneHistory::ungroupSelection()
@@ -601,24 +603,26 @@ void SceneHistory::ungroupSelection()
         return;
     m_scene->finishDeletions();
     const QVector<PaintObject *> objects = m_scene->paintObjects();
-    QVector<int> groups;
-    QVector<QPair<int, ObjectState>> members;
-    QVector<int> selected;
+    QVector<GroupCommand::Grouped> groups;
     int place = 0;
     for (PaintObject *object : objects) {
-        if (object->type() != PaintObject::Type::Group || !m_scene->isSelected(object)) {
+        auto *group = qobject_cast<Group *>(object);
+        // An empty group has nothing to give back: it stays.
+        if (!group || !m_scene->isSelected(object) || group->members().isEmpty()) {
             ++place;
             continue;
         }
-        groups.append(int(object->id()));
-        const ObjectState group = ObjectState::capture(*object);
-        for (const ObjectState &member : group.members) {
-            members.append({ place, member.placedIn(group) });
-            selected.append(place++);
-        }
+        GroupCommand::Grouped grouped;
+        grouped.index = place;
+        grouped.state = ObjectState::capture(*group);
+        for (int i = 0; i < grouped.state.members.size(); ++i)
+            grouped.places.append(place++);
+        groups.append(grouped);
     }
-    if (!groups.isEmpty())
-        pushRebuild(tr("Ungroup"), groups, members, selected);
+    if (groups.isEmpty())
+        return;
+    endBurst();
+    m_stack.push(GroupCommand::ungroup(m_scene, tr("Ungroup"), groups, m_scene->selectedIndices()));
 }
 
 void SceneHistory::alignSelection(Align alignment)

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,81 +19,6 @@
 #include "export/parallelloop.h"
 
 namespace {
-
-// A stream that collects what an exporter writes and files it when it goes: Assimp's exporters
-// delete their streams themselves rather than close them through the file system.
-class MemoryStream final : public Assimp::IOStream
-{
-public:
-    MemoryStream(QString path, QMap<QString, QByteArray> *files)
-        : m_path(std::move(path))
-        , m_files(files)
-    {
-    }
-    ~MemoryStream() override { m_files->insert(m_path, m_data); }
-
-    size_t Read(void *, size_t, size_t) override { return 0; }
-    size_t Write(const void *buffer, size_t size, size_t count) override
-    {
-        const qint64 bytes = qint64(size * count);
-        if (m_position + bytes > std::numeric_limits<int>::max())
-            return 0;
-        if (m_position + bytes > m_data.size())
-            m_data.resize(int(m_position + bytes));
-        std::memcpy(m_data.data() + m_position, buffer, size_t(bytes));
-        m_position += bytes;
-        return count;
-    }
-    aiReturn Seek(size_t offset, aiOrigin origin) override
-    {
-        const qint64 base = origin == aiOrigin_SET ? 0
-                : origin == aiOrigin_CUR           ? m_position
-                                                   : m_data.size();
-        const qint64 target = base + qint64(offset);
-        if (target < 0 || target > std::numeric_limits<int>::max())
-            return aiReturn_FAILURE;
-        // Like a file: the GLB writer skips its header first and fills it in at the end.
-        if (target > m_data.size())
-            m_data.append(QByteArray(int(target - m_data.size()), '\0'));
-        m_position = target;
-        return aiReturn_SUCCESS;
-    }
-    size_t Tell() const override { return size_t(m_position); }
-    size_t FileSize() const override { return size_t(m_data.size()); }
-    void Flush() override { }
-
-private:
-    QString m_path;
-    QMap<QString, QByteArray> *m_files;
-    QByteArray m_data;
-    qint64 m_position = 0;
-};
-
-// Assimp's exporters open their files through this: nothing touches the disk.
-class MemoryFileSystem final : public Assimp::IOSystem
-{
-public:
-    explicit MemoryFileSystem(QMap<QString, QByteArray> *files)
-        : m_files(files)
-    {
-    }
-
-    bool Exists(const char *path) const override
-    {
-        return m_files->contains(QString::fromUtf8(path));
-    }
-    char getOsSeparator() const override { return '/'; }
-    Assimp::IOStream *Open(const char *path, const char *mode) override
-    {
-        if (!mode || (mode[0] != 'w' && mode[0] != 'a'))
-            return nullptr;
-        return new MemoryStream(QString::fromUtf8(path), m_files);
-    }
-    void Close(Assimp::IOStream *stream) override { delete stream; }
-
-private:
-    QMap<QString, QByteArray> *m_files;
-};
 
 // A stream into a file the file system below keeps open: Assimp deletes its streams when it is
 // done with them, but only a successful export may commit a file.
@@ -117,7 +40,7 @@ public:
         const qint64 base = origin == aiOrigin_SET ? 0
                 : origin == aiOrigin_CUR           ? m_file->pos()
                                                    : m_file->size();
-        // Like the memory stream: the GLB writer skips its header first and fills it in last.
+        // Like a file: the GLB writer skips its header first and fills it in at the end.
         return m_file->seek(base + qint64(offset)) ? aiReturn_SUCCESS : aiReturn_FAILURE;
     }
     size_t Tell() const override { return size_t(m_file->pos()); }
@@ -366,15 +289,6 @@ bool exportTo(Assimp::Exporter &exporter, Assimp::IOSystem *files,
 }
 
 } // namespace
-
-bool AssimpWriter::write(const QVector<ExportMesh> &meshes, const char *formatId,
-                         const QString &path, bool linearColors, QMap<QString, QByteArray> *files,
-                         QString *error)
-{
-    Assimp::Exporter exporter;
-    return exportTo(exporter, new MemoryFileSystem(files), meshes, formatId, path, linearColors,
-                    error);
-}
 
 bool AssimpWriter::save(const QVector<ExportMesh> &meshes, const char *formatId,
                         const QString &path, bool linearColors, QString *error, bool *fileFailed)

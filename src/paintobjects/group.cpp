@@ -80,6 +80,29 @@ void Group::setMembers(const QVector<ObjectState> &states)
         emit membersChanged();
 }
 
+void Group::adoptLive(const QVector<QSharedPointer<PaintObject>> &objects)
+{
+    for (int i = 0; i < objects.size(); ++i) {
+        objects.at(i)->setParentNode(entity());
+        objects.at(i)->setId(uint(i));
+        adoptMember(objects.at(i));
+    }
+    emit shapeChanged();
+}
+
+QVector<QSharedPointer<PaintObject>> Group::releaseMembers(Qt3DCore::QNode *parent)
+{
+    const QVector<QSharedPointer<PaintObject>> members = m_members;
+    m_members.clear();
+    for (const auto &member : members) {
+        member->disconnect(this);
+        member->setOwner(nullptr);
+        member->setParentNode(parent);
+    }
+    emit shapeChanged();
+    return members;
+}
+
 QVector3D Group::position() const
 {
     return boundingBox().centre;

@@ -23,6 +23,13 @@ public:
     // as the members there are applied in place.
     void setMembers(const QVector<ObjectState> &states);
 
+    // Takes these live objects as its members, in this order, their entities hung under the
+    // group's; at rest (a new group) each stays where it is in the scene.
+    void adoptLive(const QVector<QSharedPointer<PaintObject>> &objects);
+    // Gives up its members alive, their entities hung under `parent`, each keeping its own
+    // transform; the group is left empty.
+    QVector<QSharedPointer<PaintObject>> releaseMembers(Qt3DCore::QNode *parent);
+
     // The centre of the members' box in the scene.
     QVector3D position() const override;
     // Moves the whole group so that its centre comes to the position.

@@ -13,7 +13,10 @@
 #include <Qt3DRender/QObjectPicker>
 #include <Qt3DRender/QPickEvent>
 
+#include "export/meshcollector.h"
+#include "geometry/featureedges.h"
 #include "paintobjects/solidmaterial.h"
+#include "scene/linemesh.h"
 
 namespace {
 
@@ -41,6 +44,21 @@ bool isSameOrDescendant(const Qt3DCore::QNode *node, const Qt3DCore::QNode *ance
             return true;
     }
     return false;
+}
+
+// The product of every transform from the entity up to the scene's root.
+QMatrix4x4 worldMatrixOf(const Qt3DCore::QEntity *entity)
+{
+    QMatrix4x4 world;
+    for (; entity; entity = entity->parentEntity()) {
+        for (auto *component : entity->components()) {
+            if (auto *transform = qobject_cast<Qt3DCore::QTransform *>(component)) {
+                world = transform->matrix() * world;
+                break;
+            }
+        }
+    }
+    return world;
 }
 
 } // namespace
@@ -72,6 +90,10 @@ PaintObject::PaintObject(Qt3DCore::QNode *parent, uint id)
 
     connect(m_picker, &Qt3DRender::QObjectPicker::clicked, this, &PaintObject::onClicked);
     connect(m_picker, &Qt3DRender::QObjectPicker::pressed, this, &PaintObject::onPressed);
+    connect(this, &PaintObject::shapeChanged, this, [this] {
+        if (m_hole)
+            scheduleHoleOutline();
+    });
 }
 
 PaintObject::~PaintObject()
@@ -186,9 +208,19 @@ QString PaintObject::colorOfHole() const
     return m_colorOfHole;
 }
 
-// Grey and see-through, so that what the hole cuts away stays visible through it.
+QVector<QVector3D> PaintObject::holeOutline() const
+{
+    return m_holeOutline ? m_holeOutline->points() : QVector<QVector3D>();
+}
+
+// Grey and see-through, so that what the hole cuts away stays visible through it, with its
+// creases and rims drawn as lines, so that its shape shows where it overlaps the solids.
 void PaintObject::showAsHole(bool hole)
 {
+    if (hole)
+        scheduleHoleOutline();
+    else
+        delete m_holeOutline.data();
     static const QColor holeAmbient(QStringLiteral("#5a5a5a"));
     static const QColor holeDiffuse = QColor::fromRgbF(0.55, 0.55, 0.55, 0.35);
     // QDiffuseSpecularMaterial's own diffuse colour, which the solid objects keep.
@@ -206,6 +238,45 @@ void PaintObject::showAsHole(bool hole)
         else if (auto *m = firstComponent<Qt3DExtras::QDiffuseSpecularMaterial>(body->components()))
             show(m);
     }
+}
+
+// Once the event loop comes back: a reshape comes in several calls, and an object built only to
+// be exported (in a scratch scene that is gone by then) never draws one.
+void PaintObject::scheduleHoleOutline()
+{
+    if (m_holeOutlineScheduled)
+        return;
+    m_holeOutlineScheduled = true;
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_holeOutlineScheduled = false;
+                drawHoleOutline();
+            },
+            Qt::QueuedConnection);
+}
+
+void PaintObject::drawHoleOutline()
+{
+    if (!m_hole)
+        return;
+    // The welded surface the exports take, brought back into the object's own frame: the lines
+    // hang under its entity and follow its moves and turns with no work of their own.
+    ExportMesh mesh = MeshCollector::meshOf(*this);
+    const QMatrix4x4 toOwnFrame = worldMatrixOf(entity()).inverted();
+    for (QVector3D &vertex : mesh.vertices)
+        vertex = toOwnFrame.map(vertex);
+    if (!m_holeOutline) {
+        static const QColor outlineColor(QStringLiteral("#303030"));
+        // Without a parent: it becomes the lines' own and goes with them.
+        auto *material = new Qt3DExtras::QDiffuseSpecularMaterial;
+        material->setAmbient(outlineColor);
+        material->setDiffuse(outlineColor);
+        material->setSpecular(QColor(Qt::black));
+        m_holeOutline = new LineMesh(entity(), material);
+        m_holeOutline->setObjectName(QStringLiteral("holeOutline"));
+    }
+    m_holeOutline->setPoints(featureEdges(mesh.vertices, mesh.indices));
 }
 
 bool PaintObject::placeAtDefaultSize()
@@ -337,6 +408,11 @@ QVector3D PaintObject::restScale() const
         return m_pickGrowAnimation->startValue().value<QVector3D>();
     auto *t = transform();
     return t ? t->scale3D() : QVector3D(1, 1, 1);
+}
+
+void PaintObject::setParentNode(Qt3DCore::QNode *parent)
+{
+    m_entity->setParent(parent);
 }
 
 PaintObject *PaintObject::owner() const

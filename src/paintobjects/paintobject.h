@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QSharedPointer>
 #include <QtCore/QVector>
 #include <QtGui/QMatrix4x4>
@@ -20,6 +21,7 @@ namespace Qt3DRender {
 class QObjectPicker;
 class QPickEvent;
 }
+class LineMesh;
 class QPropertyAnimation;
 class QSequentialAnimationGroup;
 class SolidMaterial;
@@ -72,6 +74,9 @@ public:
     // own colour is kept for when it is a solid again.
     bool isHole() const;
     void setHole(bool hole);
+    // The outline a hole is drawn with, its creases and rims: two points a line, in the object's
+    // own frame. Empty for a solid, and until the event loop has come back once after a change.
+    QVector<QVector3D> holeOutline() const;
     virtual QVector<qreal> parameters() const = 0;
     virtual void extendTo(QVector3D coordinate) = 0;
     // Gives an object that was placed without being sized its kind's default size. False for a
@@ -87,6 +92,9 @@ public:
     virtual bool exportSurface(QVector<QVector3D> *vertices, QVector<quint32> *indices) const;
 
     virtual void setPickingEnabled(bool enabled);
+    // Hangs the object's entity under another node (a group's entity, the scene's), keeping its
+    // own transform: a live object moves into or out of a group without being made anew.
+    void setParentNode(Qt3DCore::QNode *parent);
     // Shows or hides the whole object, entity and children.
     void setShown(bool shown);
     bool isShown() const;
@@ -183,12 +191,16 @@ private:
     Type m_type = Type::None;
     QSharedPointer<Qt3DCore::QEntity> m_entity;
     void showAsHole(bool hole);
+    void scheduleHoleOutline();
+    void drawHoleOutline();
 
     QVector3D m_startPoint;
     uint m_id;
     PaintObject *m_owner = nullptr;
     bool m_hole = false;
     QString m_colorOfHole;
+    QPointer<LineMesh> m_holeOutline;
+    bool m_holeOutlineScheduled = false;
     Qt3DRender::QObjectPicker *m_picker = nullptr;
     QSequentialAnimationGroup *m_pickAnimation = nullptr;
     QPropertyAnimation *m_pickGrowAnimation = nullptr;

@@ -134,11 +134,13 @@ void ObjectListModel::select(int row, int modifiers)
         m_scene->setActivePaintObject(object);
 }
 
-void ObjectListModel::setExpanded(int row, bool expanded)
+bool ObjectListModel::setExpanded(int row, bool expanded)
 {
     PaintObject *object = objectAt(row);
-    if (!object || object->type() != PaintObject::Type::Group || isExpanded(object) == expanded)
-        return;
+    if (!object || object->type() != PaintObject::Type::Group)
+        return false;
+    if (isExpanded(object) == expanded)
+        return true;
     if (expanded) {
         m_expanded.insert(object);
         const QVector<Row> members = memberRows(row);
@@ -163,6 +165,7 @@ void ObjectListModel::setExpanded(int row, bool expanded)
         m_selectedRow = active;
         emit selectedRowChanged();
     }
+    return true;
 }
 
 PaintObject *ObjectListModel::objectAt(int row) const

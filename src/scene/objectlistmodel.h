@@ -47,7 +47,8 @@ public:
     // A member of a group is selected on its own, as one of the list is.
     Q_INVOKABLE void select(int row, int modifiers = 0);
     // Shows a group's members below it, or hides them; rows that are no group are left alone.
-    Q_INVOKABLE void setExpanded(int row, bool expanded);
+    // Whether the row is a group.
+    Q_INVOKABLE bool setExpanded(int row, bool expanded);
     // The object a row shows, or null.
     PaintObject *objectAt(int row) const;
     // The row that shows the object, or -1.

@@ -13,6 +13,7 @@
 #include "scene/freedheap.h"
 
 #include "paintobjects/curve.h"
+#include "paintobjects/group.h"
 #include "paintobjects/paintobjectfactory.h"
 
 namespace {
@@ -467,6 +468,11 @@ void PaintEntity::adopt(int index, const QSharedPointer<PaintObject> &object)
 // inside the object's own animation notification.
 void PaintEntity::takeOut(int index)
 {
+    release(takeLive(index));
+}
+
+QSharedPointer<PaintObject> PaintEntity::takeLive(int index)
+{
     // The selection lets go of the object and its members while it is still in the list.
     PaintObject *leaving = m_objects.at(index).data();
     QVector<PaintObject *> selection = m_selection;
@@ -480,8 +486,10 @@ void PaintEntity::takeOut(int index)
     if (m_paintedObject == object.data())
         m_paintedObject = nullptr;
     object->disconnect(this);
-    release(object);
+    object->setPickingEnabled(false);
+    object->stopAnimations();
     renumberFrom(index);
+    return object;
 }
 
 void PaintEntity::release(const QSharedPointer<PaintObject> &object)
@@ -493,6 +501,50 @@ void PaintEntity::release(const QSharedPointer<PaintObject> &object)
     if (m_removedObjects.isEmpty())
         QMetaObject::invokeMethod(this, &PaintEntity::releaseRemovedObjects, Qt::QueuedConnection);
     m_removedObjects.append(object);
+}
+
+Group *PaintEntity::groupObjectsAt(const QVector<int> &indices)
+{
+    if (indices.isEmpty() || indices.first() < 0 || indices.last() >= m_objects.size())
+        return nullptr;
+    beginChanges();
+    QVector<QSharedPointer<PaintObject>> objects(indices.size());
+    for (int i = indices.size() - 1; i >= 0; --i)
+        objects[i] = takeLive(indices.at(i));
+    const QSharedPointer<PaintObject> group = createPaintObject(PaintObject::Type::Group, {});
+    auto *made = static_cast<Group *>(group.data());
+    made->adoptLive(objects);
+    adopt(indices.first(), group);
+    setSelection({ made });
+    endChanges();
+    return made;
+}
+
+QVector<PaintObject *> PaintEntity::ungroupObjectAt(int index, const QVector<int> &places)
+{
+    auto *group = qobject_cast<Group *>(m_objects.value(index).data());
+    if (!group || group->members().size() != places.size())
+        return {};
+    // A group that was moved, turned or mirrored hands its frame on to each member.
+    const ObjectState groupState = ObjectState::capture(*group);
+    ObjectState rest;
+    rest.type = groupState.type;
+    rest.members = groupState.members;
+    rest.hole = groupState.hole;
+    const bool atRest = groupState == rest;
+    beginChanges();
+    const QVector<QSharedPointer<PaintObject>> members = group->releaseMembers(this);
+    takeOut(index);
+    QVector<PaintObject *> given;
+    for (int i = 0; i < members.size(); ++i) {
+        adopt(qBound(0, places.at(i), int(m_objects.size())), members.at(i));
+        if (!atRest)
+            groupState.members.at(i).placedIn(groupState).applyTo(*members.at(i));
+        given.append(members.at(i).data());
+    }
+    setSelection(given);
+    endChanges();
+    return given;
 }
 
 PaintObject *PaintEntity::stagePaintObject(const ObjectState &state)

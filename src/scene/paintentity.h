@@ -9,6 +9,7 @@
 
 #include "paintobjects/paintobject.h"
 
+class Group;
 class PaintObject;
 struct ObjectState;
 
@@ -97,6 +98,13 @@ public:
     // Builds an object of the state's kind at index (clamped to 0..count), gives it the state
     // and moves the objects after it up one id. Returns null for a state of no kind.
     PaintObject *insertPaintObject(int index, const ObjectState &state);
+    // Makes the objects at these indices (ascending, at least one) one group at the first of
+    // them, moving the live objects into it rather than making them anew, and selects it.
+    Group *groupObjectsAt(const QVector<int> &indices);
+    // The group at index gives its live members back: they take the places given (ascending,
+    // one per member, in the list after the step), each placed where it shows in the scene, and
+    // are selected. Returns them, or nothing when index holds no group or places do not fit.
+    QVector<PaintObject *> ungroupObjectAt(int index, const QVector<int> &places);
     // Takes the object at index out of the scene at once, without its shrink.
     void removePaintObjectAt(int index);
     // Removes every object at once.
@@ -155,6 +163,8 @@ private:
     // Takes out of the selection what is no longer in the scene (members made anew).
     void dropGoneFromSelection();
     void takeOut(int index);
+    // Out of the list alive, for a group to take.
+    QSharedPointer<PaintObject> takeLive(int index);
     void renumberFrom(int index);
     void announceListChange();
     void releaseRemovedObjects();

@@ -7,12 +7,9 @@
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QCuboidMesh>
 #include <Qt3DExtras/QDiffuseSpecularMaterial>
-#include <Qt3DRender/QAttribute>
-#include <Qt3DRender/QBuffer>
-#include <Qt3DRender/QGeometry>
-#include <Qt3DRender/QGeometryRenderer>
 
 #include "paintobjects/paintobject.h"
+#include "scene/linemesh.h"
 #include "scene/paintentity.h"
 #include "scene/wirebox.h"
 
@@ -42,34 +39,7 @@ SelectionMark::SelectionMark(Qt3DCore::QNode *parent)
 
     // The other selected objects' outlines: one line mesh for all of them, so that a thousand
     // selected objects cost one entity.
-    m_outlineEntity = new Qt3DCore::QEntity(this);
-    auto *geometry = new Qt3DRender::QGeometry(m_outlineEntity);
-    m_outlineBuffer = new Qt3DRender::QBuffer(geometry);
-    m_outlineAttribute = new Qt3DRender::QAttribute(geometry);
-    m_outlineAttribute->setName(Qt3DRender::QAttribute::defaultPositionAttributeName());
-    m_outlineAttribute->setVertexBaseType(Qt3DRender::QAttribute::Float);
-    m_outlineAttribute->setVertexSize(3);
-    m_outlineAttribute->setAttributeType(Qt3DRender::QAttribute::VertexAttribute);
-    m_outlineAttribute->setBuffer(m_outlineBuffer);
-    m_outlineAttribute->setByteStride(3 * sizeof(float));
-    geometry->addAttribute(m_outlineAttribute);
-    // Lines have no faces to light: every point gets the same normal, up, so that the shading
-    // has something to work with and the lines show the mark's colour as the bars do.
-    m_outlineNormals = new Qt3DRender::QBuffer(geometry);
-    m_outlineNormalAttribute = new Qt3DRender::QAttribute(geometry);
-    m_outlineNormalAttribute->setName(Qt3DRender::QAttribute::defaultNormalAttributeName());
-    m_outlineNormalAttribute->setVertexBaseType(Qt3DRender::QAttribute::Float);
-    m_outlineNormalAttribute->setVertexSize(3);
-    m_outlineNormalAttribute->setAttributeType(Qt3DRender::QAttribute::VertexAttribute);
-    m_outlineNormalAttribute->setBuffer(m_outlineNormals);
-    m_outlineNormalAttribute->setByteStride(3 * sizeof(float));
-    geometry->addAttribute(m_outlineNormalAttribute);
-    m_outlineRenderer = new Qt3DRender::QGeometryRenderer(m_outlineEntity);
-    m_outlineRenderer->setPrimitiveType(Qt3DRender::QGeometryRenderer::Lines);
-    m_outlineRenderer->setGeometry(geometry);
-    m_outlineEntity->addComponent(m_outlineRenderer);
-    m_outlineEntity->addComponent(material);
-    m_outlineEntity->setEnabled(false);
+    m_outlines = new LineMesh(this, material);
     setEnabled(false);
 }
 
@@ -166,26 +136,7 @@ void SelectionMark::drawOutlines()
             m_outlinePoints.append(corners[edge[1]]);
         }
     }
-    QByteArray bytes(int(m_outlinePoints.size() * 3 * sizeof(float)), Qt::Uninitialized);
-    auto *out = reinterpret_cast<float *>(bytes.data());
-    for (const QVector3D &point : qAsConst(m_outlinePoints)) {
-        *out++ = point.x();
-        *out++ = point.y();
-        *out++ = point.z();
-    }
-    m_outlineBuffer->setData(bytes);
-    m_outlineAttribute->setCount(uint(m_outlinePoints.size()));
-    QByteArray normals(bytes.size(), Qt::Uninitialized);
-    auto *normal = reinterpret_cast<float *>(normals.data());
-    for (int i = 0; i < m_outlinePoints.size(); ++i) {
-        *normal++ = 0;
-        *normal++ = 0;
-        *normal++ = 1;
-    }
-    m_outlineNormals->setData(normals);
-    m_outlineNormalAttribute->setCount(uint(m_outlinePoints.size()));
-    m_outlineRenderer->setVertexCount(m_outlinePoints.size());
-    m_outlineEntity->setEnabled(!m_outlinePoints.isEmpty());
+    m_outlines->setPoints(m_outlinePoints);
     // The mark shows while anything is selected, the active object framed or not.
     setEnabled(m_target || !m_outlinePoints.isEmpty());
 }

@@ -4,12 +4,7 @@
 #include <QtCore/QVector>
 #include <Qt3DCore/QEntity>
 
-namespace Qt3DRender {
-class QBuffer;
-class QAttribute;
-class QGeometryRenderer;
-}
-
+class LineMesh;
 class PaintEntity;
 class PaintObject;
 class WireBox;
@@ -62,12 +57,7 @@ private:
     QVector<QPointer<PaintObject>> m_others;
     QVector<QMetaObject::Connection> m_otherConnections;
     QMetaObject::Connection m_selectionConnection;
-    Qt3DCore::QEntity *m_outlineEntity = nullptr;
-    Qt3DRender::QBuffer *m_outlineBuffer = nullptr;
-    Qt3DRender::QAttribute *m_outlineAttribute = nullptr;
-    Qt3DRender::QBuffer *m_outlineNormals = nullptr;
-    Qt3DRender::QAttribute *m_outlineNormalAttribute = nullptr;
-    Qt3DRender::QGeometryRenderer *m_outlineRenderer = nullptr;
+    LineMesh *m_outlines = nullptr;
     QVector<QVector3D> m_outlinePoints;
     bool m_outlinesScheduled = false;
 };

@@ -5,6 +5,7 @@
 #include <QtCore/QCoreApplication>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
+#include <Qt3DExtras/QCuboidMesh>
 #include <Qt3DExtras/QDiffuseSpecularMaterial>
 #include <Qt3DRender/QAttribute>
 #include <Qt3DRender/QBuffer>
@@ -17,6 +18,7 @@
 #include "export/meshcollector.h"
 #include "paintobjects/group.h"
 #include "scene/paintentity.h"
+#include "scene/wirebox.h"
 
 namespace {
 
@@ -47,6 +49,12 @@ QByteArray flatVertices(const ExportMesh &mesh)
     }
     return bytes;
 }
+
+// The warning frame: red, unlike the selection's yellow, thicker and standing further off, so
+// that both show on a selected group.
+const char warningColorName[] = "#e8202a";
+constexpr float warningThickness = 0.1f;
+constexpr float warningMargin = 0.3f;
 
 } // namespace
 
@@ -117,6 +125,14 @@ int GroupCuts::shownTriangles(const Group *group) const
     return shown.cut && shown.cut->isEnabled() ? shown.triangles : 0;
 }
 
+ExportMesh GroupCuts::shownMesh(const Group *group) const
+{
+    const auto key = m_keys.constFind(group);
+    if (key == m_keys.cend() || shownTriangles(group) == 0)
+        return ExportMesh();
+    return m_shown.value(*key).mesh;
+}
+
 AxisBox GroupCuts::shownBounds(const Group *group) const
 {
     const auto key = m_keys.constFind(group);
@@ -169,8 +185,6 @@ void GroupCuts::track(uint key, Group *group)
     if (auto *t = group->transform())
         shown.connections << connect(t, &Qt3DCore::QTransform::matrixChanged, this,
                                      [this, key] { place(key); });
-    for (PaintObject *member : group->members())
-        shown.connections << connect(member, &PaintObject::holeChanged, this, changed);
     shown.connections << connect(group, &QObject::destroyed, this, [this, key] { untrack(key); });
     schedule(key);
 }
@@ -182,9 +196,12 @@ void GroupCuts::untrack(uint key)
         return;
     for (const auto &connection : qAsConst(it->connections))
         disconnect(connection);
+    for (const auto &connection : qAsConst(it->memberConnections))
+        disconnect(connection);
     // Ungrouped or gone: the members are as they were, never cut.
     conceal(*it, false);
     delete it->cut;
+    delete it->warning;
     if (it->group)
         m_keys.remove(it->group.data());
     m_shown.erase(it);
@@ -197,16 +214,37 @@ void GroupCuts::schedule(uint key)
     auto it = m_shown.find(key);
     if (it == m_shown.end() || !it->group)
         return;
+    followMembers(*it, key);
     // A member rebuilt by the edit is shown again: the last cut stays in its place meanwhile.
-    for (PaintObject *member : it->group->members()) {
-        connect(
-                member, &PaintObject::holeChanged, this, [this, key] { schedule(key); },
-                Qt::UniqueConnection);
-    }
     if (it->cut && it->cut->isEnabled())
         conceal(*it, true);
     m_dirty.insert(key);
     m_requestTimer.start();
+}
+
+// A member edited on its own (moved, reshaped, made a hole) changes the cut as a change of the
+// whole group does; the members a rebuild replaced are followed no more.
+void GroupCuts::followMembers(Shown &shown, uint key)
+{
+    const QVector<PaintObject *> members = shown.group->members();
+    bool same = members.size() == shown.followed.size();
+    for (int i = 0; same && i < members.size(); ++i)
+        same = shown.followed.at(i) == members.at(i);
+    if (same)
+        return;
+    for (const auto &connection : qAsConst(shown.memberConnections))
+        disconnect(connection);
+    shown.memberConnections.clear();
+    shown.followed.clear();
+    const auto changed = [this, key] { schedule(key); };
+    for (PaintObject *member : members) {
+        shown.followed.append(member);
+        shown.memberConnections << connect(member, &PaintObject::holeChanged, this, changed);
+        shown.memberConnections << connect(member, &PaintObject::shapeChanged, this, changed);
+        if (auto *t = member->transform())
+            shown.memberConnections
+                    << connect(t, &Qt3DCore::QTransform::matrixChanged, this, changed);
+    }
 }
 
 void GroupCuts::requestDirty()
@@ -225,6 +263,7 @@ void GroupCuts::requestDirty()
             if (it->cut)
                 it->cut->setEnabled(false);
             it->failure.clear();
+            warn(key, false);
             continue;
         }
         QVector<ObjectState> members;
@@ -250,10 +289,12 @@ void GroupCuts::showResult(uint key, const SolidResult &result)
         if (it->cut)
             it->cut->setEnabled(false);
         it->failure = result.message();
+        warn(key, true);
         updateProblem();
         return;
     }
     it->failure.clear();
+    warn(key, false);
     if (!it->cut) {
         it->cut = new Qt3DCore::QEntity(m_scene);
         it->cut->setObjectName(QStringLiteral("groupCut"));
@@ -295,6 +336,7 @@ void GroupCuts::showResult(uint key, const SolidResult &result)
     it->renderer->setVertexCount(result.mesh.indices.size());
     it->material->setAmbient(result.mesh.color);
     it->triangles = result.mesh.triangleCount();
+    it->mesh = result.mesh;
     it->bounds = AxisBox();
     for (const QVector3D &vertex : result.mesh.vertices)
         it->bounds = it->bounds.united(vertex);
@@ -307,10 +349,57 @@ void GroupCuts::showResult(uint key, const SolidResult &result)
 void GroupCuts::place(uint key)
 {
     const auto it = m_shown.find(key);
-    if (it == m_shown.end() || !it->placement || !it->group)
+    if (it == m_shown.end() || !it->group)
+        return;
+    if (it->warning && it->warning->isEnabled())
+        it->warningFrame->setBox(it->group->boundingBox());
+    if (!it->placement)
         return;
     if (const auto *t = it->group->transform())
         it->placement->setMatrix(t->matrix());
+}
+
+void GroupCuts::warn(uint key, bool failed)
+{
+    const auto it = m_shown.find(key);
+    if (it == m_shown.end() || !it->group || !m_scene)
+        return;
+    if (!failed) {
+        if (it->warning)
+            it->warning->setEnabled(false);
+        return;
+    }
+    if (!it->warning) {
+        it->warning = new Qt3DCore::QEntity(m_scene);
+        it->warning->setObjectName(QStringLiteral("cutWarning"));
+        // The bars' mesh and material belong to the mark, so that they outlive every bar.
+        auto *cube = new Qt3DExtras::QCuboidMesh(it->warning);
+        auto *material = new Qt3DExtras::QDiffuseSpecularMaterial(it->warning);
+        material->setAmbient(QColor(warningColorName));
+        material->setDiffuse(QColor(warningColorName));
+        material->setSpecular(QColor(Qt::black));
+        it->warningFrame =
+                new WireBox(it->warning, cube, material, warningThickness, warningMargin);
+    }
+    it->warningFrame->setBox(it->group->boundingBox());
+    it->warning->setEnabled(true);
+}
+
+bool GroupCuts::isWarned(const Group *group) const
+{
+    const auto key = m_keys.constFind(group);
+    if (key == m_keys.cend())
+        return false;
+    const Shown &shown = m_shown.value(*key);
+    return shown.warning && shown.warning->isEnabled();
+}
+
+OrientedBox GroupCuts::warningFrame(const Group *group) const
+{
+    const auto key = m_keys.constFind(group);
+    if (key == m_keys.cend() || !isWarned(group))
+        return OrientedBox();
+    return m_shown.value(*key).warningFrame->frame();
 }
 
 void GroupCuts::conceal(Shown &shown, bool concealed)

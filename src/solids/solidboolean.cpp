@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <list>
+#include <mutex>
 #include <vector>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 
 #include "export/meshwelder.h"
 
@@ -50,9 +53,17 @@ struct Member
     QString problem;
 };
 
-Member memberOf(const ExportMesh &part)
+// A member's surface as checked, outward, or the reason it is none.
+struct CheckedMember
 {
-    Member member;
+    CheckMesh mesh;
+    CGAL::Bbox_3 box;
+    QString problem;
+};
+
+CheckedMember check(const ExportMesh &part)
+{
+    CheckedMember member;
     std::vector<CheckKernel::Point_3> points;
     points.reserve(size_t(part.vertices.size()));
     for (const QVector3D &v : part.vertices)
@@ -87,7 +98,92 @@ Member memberOf(const ExportMesh &part)
     } else {
         PMP::orient_to_bound_a_volume(checked);
         member.box = PMP::bbox(checked);
-        CGAL::copy_face_graph(checked, member.mesh);
+        member.mesh = std::move(checked);
+    }
+    return member;
+}
+
+// The members that recent cuts checked: an edit changes a member or two, and the others need
+// not be checked again (the checks are about a third of a cut). Keyed by the welded surface
+// itself, compared in full on a hit. Only the plain double meshes are kept: the exact kernel's
+// points are evaluated lazily and must not be shared between the jobs' threads.
+class CheckedMembers
+{
+public:
+    CheckedMember find(const ExportMesh &part, bool *found)
+    {
+        const uint key = keyOf(part);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->key == key && it->vertices == part.vertices && it->indices == part.indices) {
+                // The most recently used first.
+                m_entries.splice(m_entries.begin(), m_entries, it);
+                *found = true;
+                return m_entries.front().checked;
+            }
+        }
+        *found = false;
+        return {};
+    }
+
+    void store(const ExportMesh &part, const CheckedMember &checked)
+    {
+        Entry entry { keyOf(part), part.vertices, part.indices, checked };
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.push_front(std::move(entry));
+        if (m_entries.size() > capacity)
+            m_entries.pop_back();
+    }
+
+    // Two groups of a few dozen members each, say.
+    static constexpr size_t capacity = 64;
+
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.clear();
+    }
+
+private:
+    struct Entry
+    {
+        uint key;
+        QVector<QVector3D> vertices;
+        QVector<quint32> indices;
+        CheckedMember checked;
+    };
+
+    static uint keyOf(const ExportMesh &part)
+    {
+        const uint seed = qHashBits(part.vertices.constData(),
+                                    size_t(part.vertices.size()) * sizeof(QVector3D));
+        return qHashBits(part.indices.constData(), size_t(part.indices.size()) * sizeof(quint32),
+                         seed);
+    }
+
+    std::mutex m_mutex;
+    std::list<Entry> m_entries;
+};
+
+CheckedMembers &checkedMembers()
+{
+    static CheckedMembers members;
+    return members;
+}
+
+Member memberOf(const ExportMesh &part)
+{
+    bool found = false;
+    CheckedMember checked = checkedMembers().find(part, &found);
+    if (!found) {
+        checked = check(part);
+        checkedMembers().store(part, checked);
+    }
+    Member member;
+    member.problem = checked.problem;
+    if (member.problem.isEmpty()) {
+        member.box = checked.box;
+        CGAL::copy_face_graph(checked.mesh, member.mesh);
     }
     return member;
 }
@@ -248,6 +344,11 @@ QString SolidResult::message() const
     if (!failed())
         return {};
     return failedMember.isEmpty() ? reason : QStringLiteral("%1 %2").arg(failedMember, reason);
+}
+
+void SolidBoolean::forgetCheckedMembers()
+{
+    checkedMembers().clear();
 }
 
 SolidResult SolidBoolean::combine(const QVector<ExportMesh> &solids,

@@ -32,6 +32,9 @@ public:
     // Thread-safe: it touches nothing but its arguments, so jobs run it on worker threads.
     // The result takes its colour from the first solid.
     static SolidResult combine(const QVector<ExportMesh> &solids, const QVector<ExportMesh> &holes);
+    // The members of recent cuts are kept checked, so that a cut after an edit checks only the
+    // members it changed; this forgets them (for measuring a cut from nothing).
+    static void forgetCheckedMembers();
 };
 
 Q_DECLARE_METATYPE(SolidResult)

@@ -355,7 +355,7 @@ void tst_Editing::curveRightClickThenMoveSliderBendsTube()
         QVERIFY(button);
         QCOMPARE(button->isVisible(), mode < 3);
     }
-    QVERIFY(!commonObjectPanel->isVisible());
+    QTRY_VERIFY(itemsOfClass(commonObjectPanel, "QQuickSlider").isEmpty());
     QVERIFY(!panel("extrudedTextPanel")->isVisible());
 
     // WHEN the X move slider is dragged to the right

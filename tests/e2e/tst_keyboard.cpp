@@ -200,7 +200,7 @@ void tst_Keyboard::hMakesTheSelectionAHoleAndBack()
     focusScene();
     const int steps = stepCount();
 
-    // WHEN H is pressed, THEN it is a hole, as one step, and the switch beside the colour shows it
+    // WHEN H is pressed, THEN it is a hole, as one step, and the switch in its panel shows it
     key(Qt::Key_H);
     QTRY_VERIFY(cuboid->isHole());
     QCOMPARE(stepCount(), steps + 1);

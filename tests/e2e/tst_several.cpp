@@ -11,6 +11,7 @@
 #include <Qt3DCore/QEntity>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void echoOfAGroupsPositionMovesNothing();
     void memberIsEditedThroughTheObjectList();
     void blankFieldAndAlignButtonEditTheWholeSelection();
+    void aCutGroupsMemberMovedThroughTheListRecomputesTheCut();
 
 private:
     PaintObject *paintCuboid(const QVector3D &from, const QVector3D &to);
@@ -462,6 +464,94 @@ void tst_Several::blankFieldAndAlignButtonEditTheWholeSelection()
     QTRY_COMPARE(history->index(), steps + 2);
     QCOMPARE(history->undoText(), QStringLiteral("Align Front"));
     QCOMPARE(ObjectBounds::of(*left).min.y(), ObjectBounds::of(*right).min.y());
+}
+
+void tst_Several::aCutGroupsMemberMovedThroughTheListRecomputesTheCut()
+{
+    // GIVEN the keyring tag shown as its cut, and its members in the object list
+    const SceneFileResult read =
+            SceneFile::read(QFINDTESTDATA("../../examples/keyring-tag.blockwerk"));
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    SceneFile::load(*m_paintEntity, read.objects);
+    auto *group = qobject_cast<Group *>(m_paintEntity->paintObjects().constFirst());
+    QVERIFY(group);
+    PaintObject *hole = group->members().at(2);
+    QVERIFY(hole->isHole());
+    auto *cuts = m_window->findChild<GroupCuts *>(QStringLiteral("groupCuts"));
+    QTRY_VERIFY(cuts->shownTriangles(group) > 0);
+    QTRY_VERIFY(!cuts->isBusy());
+    const int trianglesBefore = cuts->shownTriangles(group);
+    const AxisBox boundsBefore = cuts->shownBounds(group);
+    // The hole's wall stands round its axis, upright through (x, 0) in the tag's frame, 0.4 from
+    // it: the cut drawn has the hole there and not where it was
+    const auto onRim = [](const QVector3D &v, float axisX) {
+        return std::abs(std::hypot(v.x() - axisX, v.y()) - 0.4f) < 1e-3f;
+    };
+    const auto holeCutAt = [&](float axisX, float notX) {
+        if (cuts->isBusy())
+            return false;
+        const QVector<QVector3D> cut = cuts->shownMesh(group).vertices;
+        return std::any_of(cut.cbegin(), cut.cend(),
+                           [&](const QVector3D &v) { return onRim(v, axisX); })
+                && std::none_of(cut.cbegin(), cut.cend(), [&](const QVector3D &v) {
+                       return onRim(v, notX) && !onRim(v, axisX);
+                   });
+    };
+    QVERIFY(holeCutAt(-2.6f, -2.0f));
+    auto *history = m_window->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
+    history->endBurst();
+    chooseTool(ToolType::Select);
+    QTest::keyClick(m_window, Qt::Key_L, Qt::ControlModifier);
+    auto *list = m_window->findChild<QQuickItem *>(QStringLiteral("objectList"));
+    QTRY_VERIFY(list->isVisible());
+    const auto row = [list](int index) -> QQuickItem * {
+        for (QQuickItem *item : itemsOfClass(list, "QQuickItemDelegate")) {
+            if (item->objectName() == QStringLiteral("objectRow%1").arg(index))
+                return item;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(row(0));
+    const QList<QQuickItem *> labels = itemsOfClass(row(0), "QQuickLabel");
+    const auto expander = std::find_if(labels.cbegin(), labels.cend(), [](QQuickItem *label) {
+        return label->objectName() == QLatin1String("expander");
+    });
+    QVERIFY(expander != labels.cend());
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(*expander));
+
+    // WHEN the hole's row is chosen and an X position typed for it, 6 mm towards the text
+    QTRY_VERIFY(row(3));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(row(3)));
+    QTRY_COMPARE(m_paintEntity->activePaintObject(), hole);
+    const QVector3D holeAt = hole->position();
+    const int steps = history->index();
+    auto *field = m_window->findChild<QQuickItem *>(QStringLiteral("transformValueField"));
+    QVERIFY(field && field->isVisible());
+    scrollIntoView(field);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(field));
+    QTRY_VERIFY(field->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : QByteArray("-20"))
+        QTest::keyClick(m_window, c);
+    QTest::keyClick(m_window, Qt::Key_Return);
+
+    // THEN it moved as one step, and the cut drawn is made anew with the hole where it is now,
+    // within the tag's outline as before
+    QTRY_COMPARE(history->index(), steps + 1);
+    QVERIFY(std::abs(hole->position().x() - (holeAt.x() + 0.6f)) < 1e-3f);
+    QTRY_VERIFY(holeCutAt(-2.0f, -2.6f));
+    const auto near = [](const QVector3D &a, const QVector3D &b) {
+        return (a - b).length() < 1e-3f;
+    };
+    QVERIFY(near(cuts->shownBounds(group).min, boundsBefore.min)
+            && near(cuts->shownBounds(group).max, boundsBefore.max));
+
+    // AND undo puts the hole back and the cut as it was
+    QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(history->index(), steps);
+    QCOMPARE(hole->position(), holeAt);
+    QTRY_VERIFY(holeCutAt(-2.6f, -2.0f));
+    QCOMPARE(cuts->shownTriangles(group), trianglesBefore);
 }
 
 int main(int argc, char **argv)

@@ -199,37 +199,4 @@ TestCase {
         compare(f.panel.selectedColor, "#b22222")
         compare(f.spy.count, 0)
     }
-
-    Component {
-        id: holeSpyComponent
-
-        SignalSpy {
-            signalName: "holeToggled"
-        }
-    }
-
-    // The switch asks for the change and then shows what the object is: an undo that makes the
-    // object solid again turns it off, and a refused change leaves it as it was.
-    function test_holeSwitchFollowsTheObject() {
-        const f = createPanel()
-        const holeSpy = createTemporaryObject(holeSpyComponent, testCase, { target: f.panel })
-        const holeSwitch = Helpers.findItem(f.panel, (item) => item.objectName === "holeSwitch")
-        verify(holeSwitch)
-        verify(!holeSwitch.enabled)
-
-        f.panel.holeAvailable = true
-        mouseClick(holeSwitch)
-        compare(holeSpy.count, 1)
-        compare(holeSpy.signalArguments[0][0], true)
-        verify(!holeSwitch.checked)
-
-        f.panel.hole = true
-        verify(holeSwitch.checked)
-        mouseClick(holeSwitch)
-        compare(holeSpy.count, 2)
-        compare(holeSpy.signalArguments[1][0], false)
-        f.panel.hole = false
-        verify(!holeSwitch.checked)
-        compare(f.spy.count, 0)
-    }
 }

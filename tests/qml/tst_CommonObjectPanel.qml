@@ -121,7 +121,9 @@ TestCase {
                                                                !== undefined
                                                             && item.selectByMouse === undefined
                                                             && item.parent.selectByMouse
-                                                               === undefined)
+                                                               === undefined
+                                                            // not the hole switch's own text
+                                                            && item.parent.checkable === undefined)
         compare(labels.map((label) => label.text), ["X extent", "Y extent", "Z extent"])
         for (let i = 0; i < 3; ++i) {
             compare(all[i].from, cuboidModel[i].sliderMin)
@@ -250,5 +252,41 @@ TestCase {
         compare(slider.value, 40)
         compare(slider.to, 40)
         compare(f.spy.count, 1)
+    }
+
+    Component {
+        id: holeSpyComponent
+
+        SignalSpy {
+            signalName: "holeToggled"
+        }
+    }
+
+    // The switch asks for the change and then shows what the object is: an undo that makes the
+    // object solid again turns it off, and a refused change leaves it as it was.
+    function test_holeSwitchFollowsTheObject() {
+        const f = createPanel()
+        select(f, testCase.cuboidModel)
+        f.spy.clear()
+        const holeSpy = createTemporaryObject(holeSpyComponent, testCase, { target: f.panel })
+        const holeSwitch = Helpers.findItem(f.panel, (item) => item.objectName === "holeSwitch")
+        verify(holeSwitch)
+        verify(!holeSwitch.enabled)
+
+        f.panel.holeAvailable = true
+        mouseClick(holeSwitch)
+        compare(holeSpy.count, 1)
+        compare(holeSpy.signalArguments[0][0], true)
+        verify(!holeSwitch.checked)
+
+        f.panel.hole = true
+        verify(holeSwitch.checked)
+        mouseClick(holeSwitch)
+        compare(holeSpy.count, 2)
+        compare(holeSpy.signalArguments[1][0], false)
+        f.panel.hole = false
+        verify(!holeSwitch.checked)
+        // No shape value went out with it
+        compare(f.spy.count, 0)
     }
 }

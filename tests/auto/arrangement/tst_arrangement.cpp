@@ -118,6 +118,7 @@ private Q_SLOTS:
     void duplicateRepeatsTheMoveOfTheCopies();
     void groupMovesAndUngroupGivesTheMembersBack();
     void groupTurnsAboutItsCentreAndUngroupsInPlace();
+    void groupAndUngroupMoveTheObjectsThemselves();
     void groupsNest();
     void groupRecoloursAllItsMembers();
     void alignLinesBoxesUp_data();
@@ -568,6 +569,65 @@ void tst_Arrangement::groupTurnsAboutItsCentreAndUngroupsInPlace()
     COMPARE_NEAR(members.at(0)->position(), QVector3D(2, -2, 0.55f));
     COMPARE_NEAR(members.at(1)->position(), QVector3D(2, 2, 0.55f));
     COMPARE_NEAR(ObjectState::capture(*members.at(0)).rotation.z(), 90.0f);
+}
+
+void tst_Arrangement::groupAndUngroupMoveTheObjectsThemselves()
+{
+    // GIVEN five objects, the first, third and fifth selected
+    PaintEntity scene;
+    SceneHistory history;
+    history.setScene(&scene);
+    const States mixed = mixedStates();
+    load(scene, mixed.mid(0, 5));
+    const States before = statesOf(scene);
+    const QVector<PaintObject *> objects = scene.paintObjects();
+    QVector<QPointer<PaintObject>> picked;
+    for (int index : { 0, 2, 4 })
+        picked.append(objects.at(index));
+    scene.selectIndices({ 0, 2, 4 });
+
+    // WHEN they are grouped, THEN the group holds those very objects, and the others keep
+    // their order after it
+    history.groupSelection();
+    auto *group = qobject_cast<Group *>(scene.paintObjects().value(0));
+    QVERIFY(group);
+    QCOMPARE(scene.paintObjects(), QVector<PaintObject *>({ group, objects.at(1), objects.at(3) }));
+    for (int i = 0; i < picked.size(); ++i) {
+        QCOMPARE(group->members().at(i), picked.at(i).data());
+        QCOMPARE(picked.at(i)->owner(), group);
+        QCOMPARE(picked.at(i)->id(), uint(i));
+    }
+    QCOMPARE(ObjectState::capture(*group).members,
+             States({ before.at(0), before.at(2), before.at(4) }));
+
+    // WHEN it is undone, THEN the same objects are back at their places, exactly
+    history.undo();
+    QCOMPARE(scene.paintObjects(), objects);
+    QCOMPARE(statesOf(scene), before);
+    QCOMPARE(picked.at(1)->owner(), nullptr);
+    QCOMPARE(scene.selectedIndices(), QVector<int>({ 0, 2, 4 }));
+
+    // WHEN grouped again, the group turned and ungrouped, THEN its members are the same
+    // objects again, turned with it; undo and redo give each state back
+    history.redo();
+    group = qobject_cast<Group *>(scene.paintObjects().value(0));
+    history.turnObject(group, QVector3D(0, 0, 30));
+    const ObjectState turned = ObjectState::capture(*group);
+    history.ungroupSelection();
+    QCOMPARE(scene.paintObjects().mid(0, 3),
+             QVector<PaintObject *>({ picked.at(0), picked.at(1), picked.at(2) }));
+    QCOMPARE(scene.selectedIndices(), QVector<int>({ 0, 1, 2 }));
+    const States ungrouped = statesOf(scene);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(ungrouped.at(i), turned.members.at(i).placedIn(turned));
+    history.undo();
+    QCOMPARE(ObjectState::capture(*scene.paintObjects().at(0)), turned);
+    history.redo();
+    QCOMPARE(statesOf(scene), ungrouped);
+    history.setIndex(0);
+    QCOMPARE(statesOf(scene), before);
+    for (const auto &object : picked)
+        QVERIFY(object);
 }
 
 void tst_Arrangement::groupsNest()

@@ -3,6 +3,7 @@
 #include <QtTest/QTest>
 #include <Qt3DCore/QTransform>
 
+#include "geometry/featureedges.h"
 #include "geometry/framing.h"
 #include "geometry/gridlines.h"
 #include "geometry/objectbounds.h"
@@ -23,6 +24,8 @@ class tst_Geometry : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void featureEdgesAreCreasesAndOpenEdges_data();
+    void featureEdgesAreCreasesAndOpenEdges();
     void turnedShapesHaveTheirExactBoxes_data();
     void turnedShapesHaveTheirExactBoxes();
     void curveTubeBoxFollowsItsBend();
@@ -245,6 +248,36 @@ void tst_Geometry::raysMeetTurnedBoxesAndSpheres()
     const Ray slant { QVector3D(0, -10, 10), QVector3D(0, 1, -1) };
     hit = slant.atHeight(2);
     QVERIFY(hit.hit && near(hit.point, QVector3D(0, -2, 2)));
+}
+
+void tst_Geometry::featureEdgesAreCreasesAndOpenEdges_data()
+{
+    QTest::addColumn<QVector<QVector3D>>("vertices");
+    QTest::addColumn<QVector<quint32>>("indices");
+    QTest::addColumn<int>("lines");
+    const QVector<QVector3D> square { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 0 } };
+    QTest::newRow("a flat square: its four sides, not its diagonal")
+            << square << QVector<quint32> { 0, 1, 2, 0, 2, 3 } << 4;
+    // The same square folded along its diagonal, by a little and by a right angle.
+    QVector<QVector3D> slightly = square;
+    slightly[3].setZ(0.1f);
+    QTest::newRow("folded by 8 degrees: no crease")
+            << slightly << QVector<quint32> { 0, 1, 2, 0, 2, 3 } << 4;
+    QVector<QVector3D> sharply = square;
+    sharply[3] = QVector3D(0.5f, 0.5f, 0.7071f);
+    QTest::newRow("folded by 90 degrees: a crease")
+            << sharply << QVector<quint32> { 0, 1, 2, 0, 2, 3 } << 5;
+    QTest::newRow("an index out of range is passed over")
+            << square << QVector<quint32> { 0, 1, 2, 0, 2, 9 } << 3;
+}
+
+void tst_Geometry::featureEdgesAreCreasesAndOpenEdges()
+{
+    QFETCH(QVector<QVector3D>, vertices);
+    QFETCH(QVector<quint32>, indices);
+    QFETCH(int, lines);
+    const QVector<QVector3D> points = featureEdges(vertices, indices);
+    QCOMPARE(points.size(), 2 * lines);
 }
 
 void tst_Geometry::fitAllShowsTheWholeBoxAndFillsTheView_data()

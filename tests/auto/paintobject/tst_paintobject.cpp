@@ -35,6 +35,8 @@ private Q_SLOTS:
     void onlyTheLeftButtonPicks_data();
     void onlyTheLeftButtonPicks();
     void writingTheTypeChangesOnlyTheReportedKind();
+    void aHoleIsOutlinedByItsCreasesAndRims_data();
+    void aHoleIsOutlinedByItsCreasesAndRims();
 
 private:
     struct Fixture
@@ -280,6 +282,71 @@ void tst_PaintObject::writingTheTypeChangesOnlyTheReportedKind()
     QSignalSpy pickedSpy(object, &PaintObject::picked);
     click(object, Button::RightButton);
     QCOMPARE(pickedSpy.count(), 0);
+}
+
+void tst_PaintObject::aHoleIsOutlinedByItsCreasesAndRims_data()
+{
+    addKindColumn();
+    QTest::addColumn<QVector<qreal>>("shape");
+    // The outline's points lie where this says, in the object's own frame.
+    QTest::addColumn<int>("minimumLines");
+    QTest::newRow("a cuboid: its twelve edges") << "cuboid" << QVector<qreal> { 4, 2, 1 } << 12;
+    // A cylinder's length runs along its own Y axis.
+    QTest::newRow("a cylinder: its two rims, no seam of its side")
+            << "cylinder" << QVector<qreal> { 2, 1, 0 } << 16;
+}
+
+void tst_PaintObject::aHoleIsOutlinedByItsCreasesAndRims()
+{
+    QFETCH(QString, kind);
+    QFETCH(QVector<qreal>, shape);
+    QFETCH(int, minimumLines);
+    const auto fixture = create(kind);
+    PaintObject *object = fixture->object.get();
+    object->update(shape);
+    // Moved and turned: the outline hangs under the object and keeps its own frame.
+    object->move(QVector3D(5, -3, 1));
+    object->rotate(QVector3D(0, 0, 30));
+    QVERIFY(object->holeOutline().isEmpty());
+
+    // WHEN it becomes a hole, THEN once the event loop has come back its outline is drawn
+    object->setHole(true);
+    QTRY_VERIFY(!object->holeOutline().isEmpty());
+    const auto onTheOutline = [&](const QVector<QVector3D> &points, const QVector<qreal> &values) {
+        for (const QVector3D &point : points) {
+            const bool onEdge = kind == QLatin1String("cuboid")
+                    ? int(std::abs(std::abs(point.x()) - values[0] / 2) < 1e-4)
+                                    + int(std::abs(std::abs(point.y()) - values[1] / 2) < 1e-4)
+                                    + int(std::abs(std::abs(point.z()) - values[2] / 2) < 1e-4)
+                            == 3
+                    : std::abs(std::abs(point.y()) - values[0] / 2) < 1e-4
+                            && std::abs(std::hypot(point.x(), point.z()) - values[1]) < 1e-3;
+            if (!onEdge) {
+                qWarning() << "off the outline:" << point;
+                return false;
+            }
+        }
+        return true;
+    };
+    QVector<QVector3D> outline = object->holeOutline();
+    QCOMPARE(outline.size() % 2, 0);
+    QVERIFY(outline.size() / 2 >= minimumLines);
+    if (kind == QLatin1String("cuboid"))
+        QCOMPARE(outline.size() / 2, minimumLines);
+    QVERIFY(onTheOutline(outline, shape));
+
+    // WHEN it is reshaped, THEN the outline follows
+    QVector<qreal> grown = shape;
+    grown[0] *= 2;
+    object->update(grown);
+    QTRY_VERIFY(object->holeOutline() != outline);
+    QVERIFY(onTheOutline(object->holeOutline(), grown));
+
+    // WHEN it is a solid again, THEN no outline is left
+    object->setHole(false);
+    QVERIFY(object->holeOutline().isEmpty());
+    QCOMPARE(fixture->scene.findChildren<Qt3DCore::QEntity *>(QStringLiteral("holeOutline")).size(),
+             0);
 }
 
 QTEST_MAIN(tst_PaintObject)

@@ -542,8 +542,8 @@ void tst_Selection::listOpensGroupsToShowTheirMembers()
 
     // Opening the group shows its members one level in, numbered within it; the nested group
     // opens the same way
-    fixture.model.setExpanded(1, true);
-    fixture.model.setExpanded(3, true);
+    QVERIFY(fixture.model.setExpanded(1, true));
+    QVERIFY(fixture.model.setExpanded(3, true));
     const QStringList open = { "Cuboid 1",   "Group 2",     "  Sphere 1", "  Group 2",
                                "    Cone 1", "    Torus 2", "Text 3" };
     QCOMPARE(fixture.rows(), open);
@@ -552,8 +552,9 @@ void tst_Selection::listOpensGroupsToShowTheirMembers()
 
     // A row that is no group opens nothing; closing the outer group hides all it holds, and it
     // opens again as it was
-    fixture.model.setExpanded(0, true);
-    fixture.model.setExpanded(1, false);
+    QVERIFY(!fixture.model.setExpanded(0, true));
+    QVERIFY(!fixture.model.setExpanded(42, true));
+    QVERIFY(fixture.model.setExpanded(1, false));
     QCOMPARE(fixture.rows(), closed);
     fixture.model.setExpanded(1, true);
     QCOMPARE(fixture.rows(), open);

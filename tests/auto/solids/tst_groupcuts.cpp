@@ -50,6 +50,8 @@ class tst_GroupCuts : public QObject
 private Q_SLOTS:
     void aGroupWithHolesIsDrawnAsItsCut();
     void anEditRecomputesAndUngroupGivesTheMembersBack();
+    void aMemberEditedOnItsOwnRecomputesTheCut_data();
+    void aMemberEditedOnItsOwnRecomputesTheCut();
     void theWholeGroupsMoveCarriesItsCutAlong_data();
     void theWholeGroupsMoveCarriesItsCutAlong();
     void aFailedCutLeavesTheGroupUncutAndSaysWhy();
@@ -108,6 +110,42 @@ void tst_GroupCuts::anEditRecomputesAndUngroupGivesTheMembersBack()
     scene.removePaintObjectAt(0);
     QTRY_VERIFY(!cuts.isBusy());
     QVERIFY(scene.findChildren<Qt3DCore::QEntity *>(QStringLiteral("groupCut")).isEmpty());
+}
+
+void tst_GroupCuts::aMemberEditedOnItsOwnRecomputesTheCut_data()
+{
+    QTest::addColumn<int>("member");
+    QTest::addColumn<bool>("reshape");
+    QTest::addColumn<float>("expectedRight");
+    // The plate reaches to x = 2; its hole is a 1 x 1 square in its middle.
+    QTest::newRow("the plate made longer") << 0 << true << 3.0f;
+    QTest::newRow("the hole moved to notch the plate's end") << 1 << false << 2.0f;
+}
+
+void tst_GroupCuts::aMemberEditedOnItsOwnRecomputesTheCut()
+{
+    QFETCH(int, member);
+    QFETCH(bool, reshape);
+    QFETCH(float, expectedRight);
+    CutScene fixture;
+    GroupCuts &cuts = fixture.cuts;
+    Group *holed = fixture.insertGroup(0, SolidScenes::plateWithHole(1));
+    QVERIFY(holed);
+    QTRY_VERIFY(!cuts.isBusy());
+    const int triangles = cuts.shownTriangles(holed);
+
+    // WHEN one member is edited by itself, as the object list edits it
+    PaintObject *edited = holed->members().at(member);
+    if (reshape)
+        edited->update({ 6, 2, 1 });
+    else
+        edited->move(QVector3D(2, 0, 1));
+
+    // THEN a new cut comes, drawn to the plate's new end, with other faces than before
+    QVERIFY(cuts.isBusy());
+    QTRY_VERIFY(!cuts.isBusy());
+    QCOMPARE(cuts.shownBounds(holed).max.x(), expectedRight);
+    QVERIFY(cuts.shownTriangles(holed) != triangles);
 }
 
 void tst_GroupCuts::theWholeGroupsMoveCarriesItsCutAlong_data()
@@ -177,6 +215,28 @@ void tst_GroupCuts::aFailedCutLeavesTheGroupUncutAndSaysWhy()
     QCOMPARE(cuts.problem(),
              QStringLiteral("Group 1 is shown uncut: Group 1/Cuboid 2 touches the others only "
                             "along an edge or at a point"));
+
+    // AND a warning mark frames the group where it is, and follows it when it moves
+    QVERIFY(cuts.isWarned(bad));
+    const auto framesTheGroup = [&cuts, bad] {
+        const OrientedBox frame = cuts.warningFrame(bad);
+        const OrientedBox box = bad->boundingBox();
+        return (frame.centre - box.centre).length() < 1e-4f && frame.size.x() > box.size.x()
+                && frame.size.y() > box.size.y() && frame.size.z() > box.size.z();
+    };
+    QVERIFY(framesTheGroup());
+    bad->transform()->setTranslation(QVector3D(3, 0, 0));
+    QVERIFY(framesTheGroup());
+
+    // WHEN the second solid is pushed into the first, so that the cut can be made
+    bad->setMembers({ cuboid({ 0, 0, 1 }, { 2, 2, 1 }), cuboid({ 1.5f, 1.5f, 1 }, { 2, 2, 1 }),
+                      cuboid({ 0, 0, 1 }, { 0.5f, 0.5f, 2 }, true) });
+    QTRY_VERIFY(!cuts.isBusy());
+
+    // THEN the cut is drawn and neither the mark nor the message is left
+    QVERIFY(cuts.shownTriangles(bad) > 0);
+    QVERIFY(!cuts.isWarned(bad));
+    QCOMPARE(cuts.problem(), QString());
 }
 
 QTEST_MAIN(tst_GroupCuts)

@@ -126,6 +126,7 @@ private Q_SLOTS:
     void aFaultyMemberIsNamed_data();
     void aFaultyMemberIsNamed();
     void theResultTakesTheFirstSolidsColour();
+    void cutsAfterAnEditTakeTheMembersAsTheyAreNow();
 };
 
 // A plate 40 x 10 x 3 mm (4 x 1 x 0.3 units) with a hole of radius 1.5 mm through it: the hole
@@ -313,6 +314,9 @@ void tst_SolidBoolean::aFaultyMemberIsNamed()
     QVERIFY(result.failed());
     QCOMPARE(result.message(), message);
     QVERIFY(result.mesh.isEmpty());
+
+    // AND the same members again, checked by the first cut already, fail the same way
+    QCOMPARE(SolidBoolean::combine(solids, holes).message(), message);
 }
 
 void tst_SolidBoolean::theResultTakesTheFirstSolidsColour()
@@ -328,6 +332,32 @@ void tst_SolidBoolean::theResultTakesTheFirstSolidsColour()
     QCOMPARE(result.mesh.color, first.color);
     QCOMPARE(closednessFault(result.mesh), QString());
     QVERIFY(std::abs(volumeOf(result.mesh) - 7) < 1e-5);
+}
+
+// The members checked by one cut are kept for the next: a member that changed, or came back as
+// it was, must be taken as it is now.
+void tst_SolidBoolean::cutsAfterAnEditTakeTheMembersAsTheyAreNow()
+{
+    const ExportMesh plate = box({ 0, 0, 0 }, { 4, 2, 1 }, "Cuboid 1");
+    const ExportMesh narrow = box({ 1, 0.5f, -1 }, { 2, 1.5f, 2 }, "Cuboid 2");
+    const ExportMesh wide = box({ 1, 0.5f, -1 }, { 3, 1.5f, 2 }, "Cuboid 2");
+    ExportMesh open = wide;
+    open.indices.resize(open.indices.size() - 6);
+    const auto volumeAfter = [&plate](const ExportMesh &hole) {
+        const SolidResult result = SolidBoolean::combine({ plate }, { hole });
+        return result.failed() ? -1.0 : volumeOf(result.mesh);
+    };
+
+    QVERIFY(std::abs(volumeAfter(narrow) - 7) < 1e-5);
+    QVERIFY(std::abs(volumeAfter(narrow) - 7) < 1e-5);
+    QVERIFY(std::abs(volumeAfter(wide) - 6) < 1e-5);
+    QCOMPARE(volumeAfter(open), -1.0);
+    QVERIFY(std::abs(volumeAfter(narrow) - 7) < 1e-5);
+    QVERIFY(std::abs(volumeAfter(wide) - 6) < 1e-5);
+
+    // AND forgetting them changes nothing but the time
+    SolidBoolean::forgetCheckedMembers();
+    QVERIFY(std::abs(volumeAfter(wide) - 6) < 1e-5);
 }
 
 QTEST_MAIN(tst_SolidBoolean)

@@ -16,8 +16,7 @@ cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build}")
 
 if [ -z "${BLOCKWERK_SMOKE_INSIDE:-}" ]; then
-  exec env BLOCKWERK_SMOKE_INSIDE=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    bash "$0" "$build"
+  exec env BLOCKWERK_SMOKE_INSIDE=1 bash tests/support/own-display.sh bash "$0" "$build"
 fi
 
 app=$build/src/blockwerk

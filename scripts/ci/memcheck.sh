@@ -20,10 +20,12 @@ trap 'rm -rf "$logs"' EXIT
 # Each scenario runs in a process of its own under a wall-clock limit: Qt Test's waits count
 # iterations, not time, so a wait that is never met would stall a slow valgrind run for hours.
 # A scenario that hits the limit is run once more; the errors of both runs count.
+# Valgrind runs all of a program's threads on one core, so the scenarios run side by side, as
+# many at once as there are cores, each on an X server of its own.
 run_scenario() {
   local dir=$logs/$1.$2
   mkdir -p "$dir"
-  xvfb-run -a -s "-screen 0 640x512x24 -nolisten tcp" \
+  BLOCKWERK_SCREEN=640x512x24 bash "$root/tests/support/own-display.sh" \
     env QT_QUICK_CONTROLS_STYLE=Default LP_NUM_THREADS=0 QTEST_FUNCTION_TIMEOUT=1200000 \
     timeout --kill-after=30 600 \
     valgrind --tool=memcheck --error-limit=no --num-callers=30 --leak-check=no \
@@ -31,17 +33,37 @@ run_scenario() {
       "$test" "$1"
 }
 
+# Runs the scenario, once more if it ran out of time; leaves its output and its status in
+# $logs/<scenario>.out and .status.
+check_scenario() {
+  local scenario=$1 result=0
+  {
+    run_scenario "$scenario" 1 || result=$?
+    if [ $result -eq 124 ] || [ $result -eq 137 ]; then
+      echo "memcheck: $scenario ran out of time; once more" >&2
+      result=0
+      run_scenario "$scenario" 2 || result=$?
+    fi
+  } >"$logs/$scenario.out" 2>&1
+  echo "$result" >"$logs/$scenario.status"
+}
+
+scenarios=(deleteByClick deleteSelected closeDuringDeletion
+  closeWhileRemovedObjectAwaitsDestruction closeDuringPulse)
+at_once=$(nproc)
+for scenario in "${scenarios[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do
+    wait -n || true
+  done
+  check_scenario "$scenario" &
+done
+wait
+
 status=0
-for scenario in deleteByClick deleteSelected closeDuringDeletion \
-    closeWhileRemovedObjectAwaitsDestruction closeDuringPulse; do
-  result=0
-  run_scenario "$scenario" 1 || result=$?
-  if [ $result -eq 124 ] || [ $result -eq 137 ]; then
-    echo "memcheck: $scenario ran out of time; once more" >&2
-    result=0
-    run_scenario "$scenario" 2 || result=$?
-  fi
-  [ $result -eq 0 ] || { echo "memcheck: $scenario failed (status $result)" >&2; status=1; }
+for scenario in "${scenarios[@]}"; do
+  cat "$logs/$scenario.out"
+  result=$(cat "$logs/$scenario.status" 2>/dev/null || echo "none")
+  [ "$result" = 0 ] || { echo "memcheck: $scenario failed (status $result)" >&2; status=1; }
 done
 
 # Forked helpers write logs of their own; every one must be clean. A run cut short by the time

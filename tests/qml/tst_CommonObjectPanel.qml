@@ -129,16 +129,21 @@ TestCase {
             compare(all[i].from, cuboidModel[i].sliderMin)
             compare(all[i].to, cuboidModel[i].sliderMax)
             compare(all[i].value, cuboidModel[i].sliderCurrent)
-            // Over the slider and its value field.
-            compare(labels[i].width, all[i].parent.width)
+            // Over the slider and its value field. The column and its rows lay themselves
+            // out when they are next polished, which on a busy machine comes after this line.
+            const label = labels[i], row = all[i].parent
+            tryVerify(() => label.width === row.width, 5000,
+                      "label " + i + " " + label.width + " wide over a row " + row.width + " wide")
             compare(labels[i].horizontalAlignment, Text.AlignHCenter)
             compare(labels[i].font.pointSize, 10)
             verify(Qt.colorEqual(labels[i].color, "white"))
         }
         const column = all[0].parent.parent.parent
-        compare(f.panel.height, column.height + 30)
+        tryVerify(() => f.panel.height === column.height + 30, 5000,
+                  "panel " + f.panel.height + " high around a column " + column.height + " high")
         compare(column.y, 15)
-        compare(column.x, (f.panel.width - column.width) / 2)
+        tryVerify(() => column.x === (f.panel.width - column.width) / 2, 5000,
+                  "column at x " + column.x + " in a panel " + f.panel.width + " wide")
     }
 
     function test_aDragSendsAllThreeParametersOnEveryMove() {

@@ -431,6 +431,12 @@ void tst_ViewEditing::sizeHandleGivesTheKindsValue()
     QVERIFY2(std::abs(after.min.z() - before.min.z()) < 1e-3f, describe(after.min));
     QCOMPARE(m_paintEntity->activePaintObject(), object);
     QCOMPARE(history()->index(), steps + 1);
+    // and the kind's panel shows the new value in mm, not the one from before the drag
+    const QList<QQuickItem *> sliders = itemsOfClass(panel("commonObjectPanel"), "QQuickSlider");
+    QVERIFY(value < sliders.size());
+    QTRY_VERIFY2(std::abs(sliders.at(value)->property("value").toDouble() - Units::toMm(expected))
+                         < 1e-3,
+                 QByteArray::number(sliders.at(value)->property("value").toDouble()));
     QVERIFY2(history()->undoText().startsWith(QStringLiteral("Reshape ")),
              qPrintable(history()->undoText()));
 

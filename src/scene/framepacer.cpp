@@ -260,6 +260,14 @@ bool FramePacer::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (watched == m_window) {
+        // A drag that a window-wide input takes before the view sees it (a handle's) is a drag
+        // in the view all the same.
+        if (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<const QMouseEvent *>(event);
+            if (m_view && m_view->contains(m_view->mapFromScene(mouse->windowPos())))
+                followButtons(event);
+        }
         if (event->type() == QEvent::UpdateRequest && !m_sendingRequest && !frameNeeded()) {
             holdBack();
             return true;

@@ -657,6 +657,21 @@ ApplicationWindow {
                 }
             }
 
+            // A handle changes the object's shape values and angles behind the panels' backs:
+            // once its drag ends, they show what the object holds now.
+            Connections {
+                target: sceneView.handleDrag
+
+                function onDraggingChanged() {
+                    const object = paintEntity.activePaintObject;
+                    if (sceneView.handleDrag.dragging || object === null)
+                        return;
+                    commonObjectPanel.controlsModel = window.shapeControls(object);
+                    transformPanel.initialAngle = object.rotation;
+                    window.showSelectionDifferences();
+                }
+            }
+
             // A selection shows the panels of its object's kind, filled with its values.
             Connections {
                 target: paintEntity

@@ -1,5 +1,7 @@
 #include "geometry/objectbounds.h"
 
+#include <cmath>
+
 #include <Qt3DCore/QTransform>
 
 #include "geometry/shapebounds.h"
@@ -15,6 +17,9 @@ struct Frame
     QVector3D translation;
     QQuaternion rotation;
     float scale = 1.0f;
+    // How much more a kind round about its own Y is scaled along it than across it: 1 but
+    // while a size handle's drag shows the new length by the transform.
+    float alongY = 1.0f;
 };
 
 Frame restFrame(const PaintObject &object)
@@ -24,8 +29,11 @@ Frame restFrame(const PaintObject &object)
         frame.translation = t->translation();
         frame.rotation = t->rotation();
     }
-    // The round kinds are never scaled but by the uniform pulse or shrink.
-    frame.scale = object.restScale().x();
+    // The round kinds are scaled evenly (the pulse, the shrink), but for a size drag's preview.
+    const QVector3D rest = object.restScale();
+    frame.scale = rest.x();
+    if (rest.x() != 0)
+        frame.alongY = std::abs(rest.y() / rest.x());
     return frame;
 }
 
@@ -50,7 +58,8 @@ OrientedBox restOrientedBox(const PaintObject &object)
 AxisBox frustumAlongY(const Frame &frame, float length, float bottomRadius, float topRadius)
 {
     const QVector3D half =
-            frame.rotation.rotatedVector(QVector3D(0, length * 0.5f, 0)) * frame.scale;
+            frame.rotation.rotatedVector(QVector3D(0, length * 0.5f * frame.alongY, 0))
+            * frame.scale;
     return ShapeBounds::ofFrustum(frame.translation - half, bottomRadius * frame.scale,
                                   frame.translation + half, topRadius * frame.scale);
 }

@@ -362,6 +362,8 @@ bool HandleDrag::press(const QPointF &at)
         return false;
     m_handle = m_handles.at(index);
     m_object = object;
+    // A pulse that still plays would drive the scale that a size drag shows its size by.
+    object->stopAnimations();
     m_start = ObjectState::capture(*object);
     m_startBox = ObjectBounds::of(*object);
     m_pressRay = rayAt(at);
@@ -402,17 +404,8 @@ void HandleDrag::applyDrag(PaintObject *object, const QPointF &at, Qt::KeyboardM
         const QVector3D size =
                 HandleGeometry::draggedSize(startBox.size(), m_handle.side, m_handle.point,
                                             m_pressRay, ray, step, modifiers & Qt::ShiftModifier);
-        const QVector3D side = m_handle.side;
-        m_history->editByHandle(SceneHistory::HandleEdit::Reshape, [=] {
-            start.applyTo(*object);
-            const QQuaternion rotation =
-                    object->transform() ? object->transform()->rotation() : QQuaternion();
-            object->update(HandleGeometry::reshaped(object->type(), object->parameters(), rotation,
-                                                    startBox.size(), size));
-            const AxisBox box = ObjectBounds::of(*object);
-            const QVector3D centre = HandleGeometry::reshapedCentre(startBox, side, box.size());
-            object->move(object->position() + centre - box.centre());
-        });
+        if (!previewSize(object, size))
+            reshape(object, size);
         const QVector3D shown = ObjectBounds::of(*object).size() * float(Units::mmPerUnit);
         m_readout = tr("%1 × %2 × %3 mm").arg(mm(shown.x()), mm(shown.y()), mm(shown.z()));
         break;
@@ -443,10 +436,65 @@ void HandleDrag::applyDrag(PaintObject *object, const QPointF &at, Qt::KeyboardM
     }
 }
 
+bool HandleDrag::previewSize(PaintObject *object, const QVector3D &size)
+{
+    Qt3DCore::QTransform *t = object->transform();
+    const QQuaternion rotation = t ? t->rotation() : QQuaternion();
+    const QVector<qreal> values = HandleGeometry::reshaped(object->type(), object->parameters(),
+                                                           rotation, m_startBox.size(), size);
+    QVector3D scale;
+    if (!t || !HandleGeometry::scaleOfReshape(object->type(), object->parameters(), values, &scale))
+        return false;
+    // The meshes of these kinds are centred on their origin: scaled about it, the box keeps its
+    // middle, and the move below puts the opposite side back.
+    t->setTranslation(m_start.translation);
+    t->setScale3D(m_start.scale * m_start.mirror * scale);
+    const AxisBox box = ObjectBounds::of(*object);
+    const QVector3D centre = HandleGeometry::reshapedCentre(m_startBox, m_handle.side, box.size());
+    t->setTranslation(m_start.translation + centre - box.centre());
+    m_previewing = true;
+    m_previewedSize = size;
+    return true;
+}
+
+void HandleDrag::reshape(PaintObject *object, const QVector3D &size)
+{
+    const ObjectState start = m_start;
+    const AxisBox startBox = m_startBox;
+    const QVector3D side = m_handle.side;
+    m_history->editByHandle(SceneHistory::HandleEdit::Reshape, [=] {
+        start.applyTo(*object);
+        const QQuaternion rotation =
+                object->transform() ? object->transform()->rotation() : QQuaternion();
+        object->update(HandleGeometry::reshaped(object->type(), object->parameters(), rotation,
+                                                startBox.size(), size));
+        const AxisBox box = ObjectBounds::of(*object);
+        const QVector3D centre = HandleGeometry::reshapedCentre(startBox, side, box.size());
+        object->move(object->position() + centre - box.centre());
+    });
+}
+
+void HandleDrag::endPreview()
+{
+    if (!m_previewing)
+        return;
+    m_previewing = false;
+    if (Qt3DCore::QTransform *t = m_object ? m_object->transform() : nullptr) {
+        t->setScale3D(m_start.scale * m_start.mirror);
+        t->setTranslation(m_start.translation);
+    }
+}
+
 void HandleDrag::finish()
 {
     if (!m_dragging)
         return;
+    if (m_previewing && m_object && m_history) {
+        // The one step of the drag: the transform goes back and the shape values change.
+        endPreview();
+        reshape(m_object, m_previewedSize);
+    }
+    m_previewing = false;
     if (m_history) {
         m_history->setGestureHeld(false);
         m_history->endBurst();
@@ -461,7 +509,10 @@ void HandleDrag::finish()
 
 void HandleDrag::cancel()
 {
-    if (m_dragging && m_object && m_history) {
+    if (m_dragging && m_previewing) {
+        // Nothing reached the history: the transform alone goes back.
+        endPreview();
+    } else if (m_dragging && m_object && m_history) {
         const ObjectState start = m_start;
         PaintObject *object = m_object;
         if (m_handle.kind == Handle::Kind::Lift)

@@ -103,6 +103,12 @@ private:
     void finish();
     void setHovered(int index);
     void applyDrag(PaintObject *object, const QPointF &at, Qt::KeyboardModifiers modifiers);
+    // Shows a size drag by the object's transform when the new shape values only scale its mesh,
+    // so that no mesh is made anew at each pointer move; false when they do more.
+    bool previewSize(PaintObject *object, const QVector3D &size);
+    void reshape(PaintObject *object, const QVector3D &size);
+    // Takes the preview back: the transform as the drag found it.
+    void endPreview();
 
     QPointer<SceneHistory> m_history;
     QPointer<PaintEntity> m_watchedScene;
@@ -125,4 +131,7 @@ private:
     QPointF m_pressPixel;
     QPointF m_pointer;
     QString m_readout;
+    // A size drag shown by the transform: the size asked for last, set for real at the release.
+    bool m_previewing = false;
+    QVector3D m_previewedSize;
 };

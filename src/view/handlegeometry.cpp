@@ -283,6 +283,35 @@ QVector<qreal> reshaped(PaintObject::Type type, const QVector<qreal> &parameters
     return values;
 }
 
+bool scaleOfReshape(PaintObject::Type type, const QVector<qreal> &start,
+                    const QVector<qreal> &values, QVector3D *scale)
+{
+    const auto factor = [&](int i) {
+        return i < start.size() && i < values.size() && start[i] > 0 ? float(values[i] / start[i])
+                                                                     : 1.0f;
+    };
+    switch (type) {
+    case PaintObject::Type::Cuboid:
+        *scale = QVector3D(factor(0), factor(1), factor(2));
+        return true;
+    case PaintObject::Type::Sphere:
+        *scale = QVector3D(factor(0), factor(0), factor(0));
+        return true;
+    case PaintObject::Type::Cylinder:
+    case PaintObject::Type::Cone: {
+        // Along their own Y the length, across it the radius (a cone's pointed end has none).
+        const float across = start.value(1) > 0 ? factor(1) : factor(2);
+        if (type == PaintObject::Type::Cone && start.value(1) > 0 && start.value(2) > 0
+            && std::abs(factor(2) - across) > 1e-6f * across)
+            return false;
+        *scale = QVector3D(across, factor(0), across);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 QVector3D reshapedCentre(const AxisBox &start, const QVector3D &side, const QVector3D &size)
 {
     QVector3D centre = start.centre();

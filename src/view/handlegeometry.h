@@ -68,6 +68,12 @@ QVector3D draggedSize(const QVector3D &startSize, const QVector3D &side, const Q
 QVector<qreal> reshaped(PaintObject::Type type, const QVector<qreal> &parameters,
                         const QQuaternion &rotation, const QVector3D &startSize,
                         const QVector3D &size);
+// How much each of the object's own axes grows when its shape values go from `start` to
+// `values`, for a kind whose mesh such a change scales about its middle: a cuboid, a sphere, a
+// cylinder and a cone (their radii in proportion). False for the others (a torus's radii, a
+// text's depth that keeps its mm): they are shaped anew.
+bool scaleOfReshape(PaintObject::Type type, const QVector<qreal> &start,
+                    const QVector<qreal> &values, QVector3D *scale);
 // Where the box of `size` goes after a size drag from `start`: the sides opposite the dragged
 // ones stay, and so does the bottom; an axis not dragged keeps its middle.
 QVector3D reshapedCentre(const AxisBox &start, const QVector3D &side, const QVector3D &size);

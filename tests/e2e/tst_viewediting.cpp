@@ -1,3 +1,4 @@
+#include <QtCore/QLocale>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void cameraFitsResetsAndStartsAfresh();
     void sizeHandleGivesTheKindsValue_data();
     void sizeHandleGivesTheKindsValue();
+    void sizeDragShowsTheSizeAndEscapePutsItBack_data();
+    void sizeDragShowsTheSizeAndEscapePutsItBack();
     void turnHandleSnapsTo15Degrees();
     void liftHandleRaisesBySnappedSteps();
 
@@ -428,6 +431,12 @@ void tst_ViewEditing::sizeHandleGivesTheKindsValue()
     QVERIFY2(std::abs(after.min.z() - before.min.z()) < 1e-3f, describe(after.min));
     QCOMPARE(m_paintEntity->activePaintObject(), object);
     QCOMPARE(history()->index(), steps + 1);
+    // and the kind's panel shows the new value in mm, not the one from before the drag
+    const QList<QQuickItem *> sliders = itemsOfClass(panel("commonObjectPanel"), "QQuickSlider");
+    QVERIFY(value < sliders.size());
+    QTRY_VERIFY2(std::abs(sliders.at(value)->property("value").toDouble() - Units::toMm(expected))
+                         < 1e-3,
+                 QByteArray::number(sliders.at(value)->property("value").toDouble()));
     QVERIFY2(history()->undoText().startsWith(QStringLiteral("Reshape ")),
              qPrintable(history()->undoText()));
 
@@ -435,6 +444,62 @@ void tst_ViewEditing::sizeHandleGivesTheKindsValue()
     history()->undo();
     QVERIFY(fuzzyNear(ObjectBounds::of(*object).size(), before.size(), 1e-4f));
     QCOMPARE(history()->undoText(), name);
+}
+
+void tst_ViewEditing::sizeDragShowsTheSizeAndEscapePutsItBack_data()
+{
+    sizeHandleGivesTheKindsValue_data();
+}
+
+void tst_ViewEditing::sizeDragShowsTheSizeAndEscapePutsItBack()
+{
+    QFETCH(ToolType, tool);
+    QFETCH(QVector3D, from);
+    QFETCH(QVector3D, to);
+    QFETCH(QVector3D, side);
+
+    // GIVEN an object of the kind, selected, with a 5 mm snap step
+    chooseTool(tool);
+    paint(from, to);
+    PaintObject *object = m_paintEntity->paintObjects().value(0);
+    QVERIFY(object);
+    selectForHandles(object, 5);
+    const AxisBox before = ObjectBounds::of(*object);
+    const QVector<qreal> values = object->parameters();
+    const int steps = history()->index();
+
+    // WHEN the handle on that side is held where the box is 40 mm along it
+    const HandleGeometry::Handle handle = handleOf(HandleGeometry::Handle::Kind::Size, side);
+    QCOMPARE(handle.side, side);
+    const int axis = side.x() != 0 ? 0 : side.y() != 0 ? 1 : 2;
+    QVector3D target = handle.point;
+    target[axis] += side[axis] * (4 - before.size()[axis]);
+    drag(handle.point, target, false);
+
+    // THEN the object is drawn 40 mm along it before the release, the opposite side staying,
+    // and the readout says so
+    QTRY_VERIFY2(std::abs(ObjectBounds::of(*object).size()[axis] - 4) < 1e-3f,
+                 describe(ObjectBounds::of(*object).size()));
+    const AxisBox held = ObjectBounds::of(*object);
+    if (side[axis] > 0)
+        QVERIFY2(std::abs(held.min[axis] - before.min[axis]) < 1e-3f, describe(held.min));
+    else
+        QVERIFY2(std::abs(held.max[axis] - before.max[axis]) < 1e-3f, describe(held.max));
+    QVERIFY2(std::abs(held.min.z() - before.min.z()) < 1e-3f, describe(held.min));
+    QVERIFY2(handleDrag()->readout().contains(QLocale().toString(40)),
+             qPrintable(handleDrag()->readout()));
+
+    // WHEN Escape is pressed and the button let go, THEN the object is as it was and no step
+    // was made
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(target));
+    waitFrames(2);
+    QVERIFY(!handleDrag()->isDragging());
+    const AxisBox back = ObjectBounds::of(*object);
+    QVERIFY2(fuzzyNear(back.min, before.min, 1e-4f) && fuzzyNear(back.max, before.max, 1e-4f),
+             describe(back.size()));
+    QCOMPARE(object->parameters(), values);
+    QCOMPARE(history()->index(), steps);
 }
 
 void tst_ViewEditing::turnHandleSnapsTo15Degrees()

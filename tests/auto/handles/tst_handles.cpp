@@ -20,6 +20,8 @@ class tst_Handles : public QObject
 private Q_SLOTS:
     void sizeHandleGivesTheKindsValue_data();
     void sizeHandleGivesTheKindsValue();
+    void reshapeShownByScaleOnlyWhereItIsOne_data();
+    void reshapeShownByScaleOnlyWhereItIsOne();
     void sizeDragSnapsAndKeepsTheOppositeSide();
     void handlesKeepTheirSizeOnScreen();
     void eachKindHasItsHandles_data();
@@ -101,6 +103,56 @@ void tst_Handles::sizeHandleGivesTheKindsValue()
     for (int i = 0; i < values.size(); ++i)
         QVERIFY2(std::abs(values.at(i) - expected.at(i)) < 1e-5,
                  qPrintable(QStringLiteral("value %1: %2").arg(i).arg(values.at(i))));
+}
+
+void tst_Handles::reshapeShownByScaleOnlyWhereItIsOne_data()
+{
+    QTest::addColumn<Type>("type");
+    QTest::addColumn<QVector<qreal>>("start");
+    QTest::addColumn<QVector<qreal>>("values");
+    QTest::addColumn<bool>("byScale");
+    // Along each of the object's own axes; nothing where it is not a scale.
+    QTest::addColumn<QVector3D>("scale");
+
+    QTest::newRow("cuboid, each extent")
+            << Type::Cuboid << QVector<qreal> { 2, 3, 1 } << QVector<qreal> { 2, 6, 0.5 } << true
+            << QVector3D(1, 2, 0.5f);
+    QTest::newRow("sphere, evenly")
+            << Type::Sphere << QVector<qreal> { 1 } << QVector<qreal> { 1.5 } << true
+            << QVector3D(1.5f, 1.5f, 1.5f);
+    QTest::newRow("cylinder: length along its Y, radius across")
+            << Type::Cylinder << QVector<qreal> { 1, 0.5, 0 } << QVector<qreal> { 3, 1, 0 } << true
+            << QVector3D(2, 3, 2);
+    QTest::newRow("cone, both radii in proportion")
+            << Type::Cone << QVector<qreal> { 3, 1, 0.5 } << QVector<qreal> { 3, 2, 1 } << true
+            << QVector3D(2, 1, 2);
+    QTest::newRow("pointed cone") << Type::Cone << QVector<qreal> { 3, 0, 0.5 }
+                                  << QVector<qreal> { 3, 0, 1.5 } << true << QVector3D(3, 1, 3);
+    QTest::newRow("cone, radii not in proportion")
+            << Type::Cone << QVector<qreal> { 3, 1, 0.5 } << QVector<qreal> { 3, 2, 0.5 } << false
+            << QVector3D();
+    QTest::newRow("torus: shaped anew") << Type::Torus << QVector<qreal> { 0.25, 0.75, 0 }
+                                        << QVector<qreal> { 0.5, 1.5, 0 } << false << QVector3D();
+    QTest::newRow("text: its depth stays") << Type::ExtrudedText << QVector<qreal> { 0.5 }
+                                           << QVector<qreal> { 1 } << false << QVector3D();
+    QTest::newRow("curve: no size handles")
+            << Type::Curve << QVector<qreal> {} << QVector<qreal> {} << false << QVector3D();
+}
+
+void tst_Handles::reshapeShownByScaleOnlyWhereItIsOne()
+{
+    QFETCH(Type, type);
+    QFETCH(QVector<qreal>, start);
+    QFETCH(QVector<qreal>, values);
+    QFETCH(bool, byScale);
+    QFETCH(QVector3D, scale);
+
+    QVector3D shown;
+    QCOMPARE(HandleGeometry::scaleOfReshape(type, start, values, &shown), byScale);
+    if (byScale)
+        QVERIFY2((shown - scale).length() < 1e-5f,
+                 qPrintable(
+                         QStringLiteral("%1 %2 %3").arg(shown.x()).arg(shown.y()).arg(shown.z())));
 }
 
 void tst_Handles::sizeDragSnapsAndKeepsTheOppositeSide()

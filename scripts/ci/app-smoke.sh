@@ -105,7 +105,19 @@ run() {
   # Let Qt 3D render its first frames before anything is clicked.
   sleep 3
   answer=""
-  "$scenario" "$window"
+  # A scenario that cannot reach the window any more says so with the program's own output.
+  if ! "$scenario" "$window"; then
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "app-smoke: $scenario: the scenario failed while the program still ran" >&2
+      kill -9 "$pid"
+    else
+      wait "$pid" || status=$?
+      echo "app-smoke: $scenario: the program ended during the scenario, exit status $status" >&2
+    fi
+    cat "$log" >&2
+    rm -f "$log"
+    return 1
+  fi
   "$closer" close "$pid" 10 0 >/dev/null
   if [ -n "$answer" ]; then
     "$answer" "$window" "$pid" || status=$?
@@ -133,8 +145,9 @@ shot() {
 plain() { :; }
 
 session() {
-  local window=$1 w h
-  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+  local window=$1 w h geometry
+  geometry=$(xdotool getwindowgeometry --shell "$window") || return 1
+  eval "$(grep -E '^(WIDTH|HEIGHT)=' <<<"$geometry")"
   w=$WIDTH
   h=$HEIGHT
   click_tool() {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
 #include <QtGui/QPainterPath>
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QExtrudedTextMesh>
@@ -13,6 +15,32 @@ constexpr float tilt = 45.0f;
 // Drag distance along x that makes the text one unit of scale.
 constexpr float dragPerScale = 2.5f;
 constexpr float defaultScale = 1.0f;
+// Enough for every text of a big scene; past it the cache starts afresh.
+constexpr int outlineCacheSize = 4096;
+
+// The outline's box of `text` in `font`. Laying out the glyphs' outlines is the dear part of a
+// text's bounding box (the font engine loads every glyph anew), and a scene's copies and undo
+// steps ask for the same few texts over and over.
+QRectF outlineBounds(const QFont &font, const QString &text)
+{
+    static QMutex mutex;
+    static QHash<QString, QRectF> cache;
+    const QString key = font.key() + QLatin1Char('\n') + text;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = cache.constFind(key);
+        if (found != cache.constEnd())
+            return found.value();
+    }
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    const QRectF bounds = path.boundingRect();
+    QMutexLocker lock(&mutex);
+    if (cache.size() >= outlineCacheSize)
+        cache.clear();
+    cache.insert(key, bounds);
+    return bounds;
+}
 } // namespace
 
 ExtrudedText::ExtrudedText(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
@@ -117,9 +145,7 @@ void ExtrudedText::meshExtent(QVector3D *min, QVector3D *max) const
         *min = *max = QVector3D();
         return;
     }
-    QPainterPath path;
-    path.addText(0, 0, mesh->font(), mesh->text());
-    const QRectF outline = path.boundingRect();
+    const QRectF outline = outlineBounds(mesh->font(), mesh->text());
     const qreal unit = mesh->font().pointSizeF();
     *min = QVector3D(outline.left() / unit, -outline.bottom() / unit, 0);
     *max = QVector3D(outline.right() / unit, -outline.top() / unit, mesh->depth());

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void theDepthIsItsOwnWhateverTheSize_data();
     void theDepthIsItsOwnWhateverTheSize();
     void aFaceThatIsNotShippedGivesTheDefault();
+    void theBoxFollowsTheTextAndTheFace_data();
+    void theBoxFollowsTheTextAndTheFace();
 
 private:
     Qt3DCore::QEntity m_scene;
@@ -273,6 +275,64 @@ void tst_ExtrudedText::aFaceThatIsNotShippedGivesTheDefault()
     QCOMPARE(
             QFontInfo(componentOf<Qt3DExtras::QExtrudedTextMesh>(entityOf(&text))->font()).family(),
             QStringLiteral("DejaVu Sans"));
+}
+
+void tst_ExtrudedText::theBoxFollowsTheTextAndTheFace_data()
+{
+    QTest::addColumn<QString>("firstText");
+    QTest::addColumn<QString>("firstFace");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("face");
+    QTest::newRow("longer text") << "ab"
+                                 << "DejaVu Sans"
+                                 << "abcdef"
+                                 << "DejaVu Sans";
+    QTest::newRow("other face") << "Wm"
+                                << "DejaVu Sans"
+                                << "Wm"
+                                << "DejaVu Sans Mono";
+    QTest::newRow("both") << "i"
+                          << "DejaVu Serif"
+                          << "WWW"
+                          << "DejaVu Sans Bold";
+}
+
+void tst_ExtrudedText::theBoxFollowsTheTextAndTheFace()
+{
+    QFETCH(QString, firstText);
+    QFETCH(QString, firstFace);
+    QFETCH(QString, text);
+    QFETCH(QString, face);
+    QVERIFY(ShippedFonts::load());
+    const auto boxOf = [this](const QString &shown, const QString &fontName) {
+        ExtrudedText made(&m_scene, 0, m_press);
+        made.setFontName(fontName);
+        made.updateText(shown);
+        made.update({ 1 });
+        return made.boundingBox().size;
+    };
+    const QVector3D wanted = boxOf(text, face);
+
+    // GIVEN a text that showed another text in another face first
+    ExtrudedText edited(&m_scene, 0, m_press);
+    edited.setFontName(firstFace);
+    edited.updateText(firstText);
+    edited.update({ 1 });
+    const QVector3D first = edited.boundingBox().size;
+
+    // WHEN its text and face change
+    edited.setFontName(face);
+    edited.updateText(text);
+
+    // THEN its box is the one of a text made so, and no longer the first one
+    const QVector3D size = edited.boundingBox().size;
+    QVERIFY2((size - wanted).length() < 1e-5f,
+             qPrintable(QStringLiteral("%1 %2 against %3 %4")
+                                .arg(size.x())
+                                .arg(size.y())
+                                .arg(wanted.x())
+                                .arg(wanted.y())));
+    QVERIFY(qAbs(size.x() - first.x()) > 1e-3f);
 }
 
 QTEST_MAIN(tst_ExtrudedText)

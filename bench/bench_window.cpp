@@ -588,22 +588,33 @@ int runBigScene(int n)
     }
     const long peakKb = statusKb("VmHWM");
 
-    // The same file opened again and cancelled halfway: how long until the objects built are
-    // gone, and the longest the event loop went unanswered until then.
-    if (!document->openInSteps(path))
-        fail(QStringLiteral("cannot open ") + path);
-    while (document->loadedObjects() < n / 2)
-        QCoreApplication::processEvents();
-    longestStallMs = 0;
-    sinceTick.restart();
-    ticks.start();
-    timer.restart();
-    document->cancelLoading();
-    while (PaintObject::liveCount() > n)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double cancelMs = timer.nsecsElapsed() / 1e6;
-    ticks.stop();
-    const double cancelStallMs = longestStallMs;
+    // The same file opened again and cancelled when the progress shows `loaded` objects: how
+    // long until the objects built are gone, and the longest the event loop went unanswered
+    // until then. A step does a tenth of the file at most, so that the load is still under way
+    // there however fast it is.
+    const auto cancelAt = [&](int loaded) {
+        document->setLoadStepLimit(std::max(1, n / 10));
+        if (!document->openInSteps(path))
+            fail(QStringLiteral("cannot open ") + path);
+        while (document->isLoading() && document->loadedObjects() < loaded)
+            QCoreApplication::processEvents();
+        if (!document->isLoading())
+            fail(QStringLiteral("the open ended before it was cancelled"));
+        document->setLoadStepLimit(0);
+        longestStallMs = 0;
+        sinceTick.restart();
+        ticks.start();
+        timer.restart();
+        document->cancelLoading();
+        while (PaintObject::liveCount() > n)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ticks.stop();
+        return QStringLiteral("%1_ms=%2 %1_longest_stall_ms=%3")
+                .arg(loaded == n / 2 ? QStringLiteral("cancel_half")
+                                     : QStringLiteral("cancel_late"),
+                     ms(timer.nsecsElapsed() / 1e6), ms(longestStallMs));
+    };
+    const QString cancels = cancelAt(n / 2) + QLatin1Char(' ') + cancelAt(n * 9 / 10);
 
     // The quit as the program does it: the window closes, then the program ends; a large scene
     // is left to the end of the process instead of being taken apart.
@@ -618,12 +629,10 @@ int runBigScene(int n)
     }
     const double quitMs = timer.nsecsElapsed() / 1e6;
     report(QStringLiteral("bigscene n=%1 open_ms=%2 read_ms=%3 longest_stall_ms=%4 answer_ms=%5 "
-                          "first_frame_ms=%6 undo_delete_ms=%7 %8 cancel_half_ms=%9 "
-                          "cancel_longest_stall_ms=%10 quit_ms=%11 peak_rss_kb=%12")
+                          "first_frame_ms=%6 undo_delete_ms=%7 %8 %9 quit_ms=%10 peak_rss_kb=%11")
                    .arg(n)
                    .arg(ms(openMs), ms(readMs), ms(openStallMs), ms(answerMs), ms(frameMs),
-                        ms(undoMs), exports.join(' '), ms(cancelMs), ms(cancelStallMs))
-                   .arg(ms(quitMs))
+                        ms(undoMs), exports.join(' '), cancels, ms(quitMs))
                    .arg(peakKb));
     if (early) {
         std::fflush(stdout);

@@ -337,8 +337,9 @@ bool SceneDocument::autosave()
 
 bool SceneDocument::endsWithoutTeardown() const
 {
-    // An open in steps builds its objects into the scene before they are in its list.
-    return m_scene && m_scene->paintObjects().size() + m_scene->stagedCount() >= largeSceneObjects;
+    // An open in steps builds its objects before they are in the scene's list, and removed
+    // objects are destroyed a slice at a time after they left it.
+    return m_scene && m_scene->heldObjectCount() >= largeSceneObjects;
 }
 
 void SceneDocument::endSession()

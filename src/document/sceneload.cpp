@@ -28,7 +28,7 @@ int SceneLoad::total() const
 
 int SceneLoad::built() const
 {
-    return m_built;
+    return (m_built + m_inScene) / 2;
 }
 
 bool SceneLoad::isDone() const
@@ -59,17 +59,21 @@ void SceneLoad::cancel()
 
 void SceneLoad::step()
 {
+    const qint64 budget = m_sinceStep.isValid()
+            ? qBound(qint64(stepBudgetMs), m_sinceStep.elapsed(), qint64(longestStepBudgetMs))
+            : stepBudgetMs;
     QElapsedTimer clock;
     clock.start();
-    int builtNow = 0;
-    while ((m_stepLimit == 0 || builtNow < m_stepLimit) && buildOne()) {
-        ++builtNow;
-        if (clock.elapsed() >= stepBudgetMs)
+    int doneNow = 0;
+    while ((m_stepLimit == 0 || doneNow < m_stepLimit) && takeOne()) {
+        ++doneNow;
+        if (clock.elapsed() >= budget)
             break;
     }
-    if (builtNow > 0)
+    m_sinceStep.start();
+    if (doneNow > 0)
         emit progressed();
-    if (m_built == m_total) {
+    if (m_inScene == m_total) {
         m_steps.stop();
         emit allBuilt();
     }
@@ -84,6 +88,16 @@ bool SceneLoad::buildOne()
     return true;
 }
 
+bool SceneLoad::takeOne()
+{
+    if (buildOne())
+        return true;
+    if (m_done || !m_scene || m_built < m_total || !m_scene->bringNextStagedIn())
+        return false;
+    ++m_inScene;
+    return true;
+}
+
 void SceneLoad::commit()
 {
     m_steps.stop();
@@ -94,6 +108,7 @@ void SceneLoad::commit()
     m_done = true;
     if (m_scene)
         m_scene->commitStaged();
+    m_inScene = m_built;
     // The states are in the scene now; the copy would only hold memory.
     m_states = {};
 }

@@ -13,6 +13,8 @@
 #include <Qt3DExtras/QSphereMesh>
 #include <Qt3DRender/QPickEvent>
 
+#include "paintobjects/stagingroot.h"
+
 namespace {
 
 // Every point of a new curve lies at this height, and dragged points are raised to it.
@@ -98,7 +100,7 @@ Curve::Curve(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
     // that it does not die with the first segment that uses it.
     auto *tubeMaterial = createCurveMaterial(entity());
     // A curve made without a scene keeps its spheres' parts to itself.
-    Qt3DCore::QNode *scene = parent ? parent : entity();
+    Qt3DCore::QNode *scene = parent ? StagingRoot::sharingNode(parent) : entity();
     auto *sphereMesh = controlSphereMesh(scene);
     auto *sphereMaterial = controlSphereMaterial(scene);
 

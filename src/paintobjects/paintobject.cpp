@@ -415,6 +415,11 @@ void PaintObject::setParentNode(Qt3DCore::QNode *parent)
     m_entity->setParent(parent);
 }
 
+Qt3DCore::QNode *PaintObject::parentNode() const
+{
+    return m_entity->parentNode();
+}
+
 PaintObject *PaintObject::owner() const
 {
     return m_owner;

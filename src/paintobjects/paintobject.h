@@ -95,6 +95,7 @@ public:
     // Hangs the object's entity under another node (a group's entity, the scene's), keeping its
     // own transform: a live object moves into or out of a group without being made anew.
     void setParentNode(Qt3DCore::QNode *parent);
+    Qt3DCore::QNode *parentNode() const;
     // Shows or hides the whole object, entity and children.
     void setShown(bool shown);
     bool isShown() const;

@@ -4,16 +4,7 @@
 #include <Qt3DRender/QEffect>
 #include <Qt3DRender/QParameter>
 
-namespace {
-
-Qt3DCore::QNode *topmost(Qt3DCore::QNode *node)
-{
-    while (node && node->parentNode())
-        node = node->parentNode();
-    return node;
-}
-
-} // namespace
+#include "paintobjects/stagingroot.h"
 
 SolidMaterial::SolidMaterial(Qt3DCore::QNode *scene)
     : m_ambient(new Qt3DRender::QParameter(QStringLiteral("ka"), QColor(Qt::black)))
@@ -89,7 +80,7 @@ void SolidMaterial::setAlphaBlendingEnabled(bool enabled)
 // that kind each. A see-through one keeps the effect with blending.
 Qt3DRender::QEffect *SolidMaterial::sharedEffect(Qt3DCore::QNode *scene, bool alphaBlending)
 {
-    Qt3DCore::QNode *owner = topmost(scene);
+    Qt3DCore::QNode *owner = StagingRoot::topmostOf(scene);
     const QString name = alphaBlending ? QStringLiteral("solidMaterialSeeThroughEffect")
                                        : QStringLiteral("solidMaterialEffect");
     auto *keeper = owner->findChild<Qt3DExtras::QDiffuseSpecularMaterial *>(

@@ -15,6 +15,7 @@
 #include "paintobjects/curve.h"
 #include "paintobjects/group.h"
 #include "paintobjects/paintobjectfactory.h"
+#include "paintobjects/stagingroot.h"
 
 namespace {
 
@@ -60,16 +61,22 @@ bool sizesObject(const QVector3D &press, const QVector3D &move)
 // after; a second covers that with room on a slow machine, and a burst of removals (a scene
 // cleared, an undo of many paints) gives its heap back once, after the last of them.
 constexpr int freedHeapReturnDelayMs = 1000;
-// Removed objects are destroyed for this long a turn of the event loop at most. Qt 3D records
-// each destroyed node by looking through every node change since its last frame, so thousands
-// of objects destroyed in one turn take seconds, and the window would not answer meanwhile.
+// Removed objects are destroyed a slice of time a turn of the event loop, with a frame of the
+// window between slices. Qt 3D records each destroyed node by looking through every node change
+// since its last frame, so thousands of objects destroyed in one turn would take seconds, and
+// the window would not answer meanwhile. A frame of a big scene costs much more than the
+// shortest slice, though (a second for 10 000 objects on a software renderer), and the frames
+// would make up nearly all of the time: a slice lasts as long as the turn before it took besides
+// the slice, within these bounds, so that destroying takes half of the time whatever the scene.
 constexpr int releaseBudgetMs = 20;
+constexpr int longestReleaseBudgetMs = 200;
 constexpr int releasePauseMs = 30;
 
 } // namespace
 
 PaintEntity::PaintEntity(Qt3DCore::QNode *parent)
     : Qt3DCore::QEntity(parent)
+    , m_stagingRoot(std::make_unique<StagingRoot>(this))
 {
     m_freedHeapReturn.setSingleShot(true);
     m_freedHeapReturn.setInterval(freedHeapReturnDelayMs);
@@ -550,11 +557,11 @@ QVector<PaintObject *> PaintEntity::ungroupObjectAt(int index, const QVector<int
 
 PaintObject *PaintEntity::stagePaintObject(const ObjectState &state)
 {
-    auto object = PaintObjectFactory::create(state.type, this, uint(m_staged.size()), QVector3D());
+    auto object = PaintObjectFactory::create(state.type, m_stagingRoot.get(), uint(m_staged.size()),
+                                             QVector3D());
     if (!object)
         return nullptr;
     state.applyTo(*object);
-    object->setShown(false);
     m_staged.append(object);
     return object.data();
 }
@@ -564,14 +571,35 @@ int PaintEntity::stagedCount() const
     return m_staged.size();
 }
 
+bool PaintEntity::bringNextStagedIn()
+{
+    if (m_stagedInScene == m_staged.size())
+        return false;
+    PaintObject *object = m_staged.at(m_stagedInScene++).data();
+    // Qt 3D makes the object's nodes in its next frame, hidden from the start.
+    object->setShown(false);
+    object->setParentNode(this);
+    return true;
+}
+
+int PaintEntity::stagedInSceneCount() const
+{
+    return m_stagedInScene;
+}
+
 void PaintEntity::commitStaged()
 {
     beginChanges();
     clear();
     const QVector<QSharedPointer<PaintObject>> staged = std::exchange(m_staged, {});
+    const int inScene = std::exchange(m_stagedInScene, 0);
     m_objects.reserve(staged.size());
-    for (const auto &object : staged) {
-        object->setShown(true);
+    for (int i = 0; i < staged.size(); ++i) {
+        const QSharedPointer<PaintObject> &object = staged.at(i);
+        if (i < inScene)
+            object->setShown(true);
+        else
+            object->setParentNode(this);
         adopt(m_objects.size(), object);
     }
     endChanges();
@@ -579,9 +607,11 @@ void PaintEntity::commitStaged()
 
 void PaintEntity::discardStaged()
 {
+    // Those still outside the scene come last, and go first: they cost Qt 3D nothing.
     for (const auto &object : qAsConst(m_staged))
         release(object);
     m_staged.clear();
+    m_stagedInScene = 0;
 }
 
 void PaintEntity::renumberFrom(int index)
@@ -631,12 +661,36 @@ void PaintEntity::releaseRemovedObjects()
 {
     QElapsedTimer clock;
     clock.start();
-    while (!m_removedObjects.isEmpty() && clock.elapsed() < releaseBudgetMs)
+    // The first slice after a pause for nothing has no turn before it to go by.
+    const qint64 budget = m_releaseTurn.isValid()
+            ? qBound(qint64(releaseBudgetMs), m_releaseTurn.elapsed(),
+                     qint64(longestReleaseBudgetMs))
+            : releaseBudgetMs;
+    bool qt3dHadAny = false;
+    while (!m_removedObjects.isEmpty() && clock.elapsed() < budget) {
+        qt3dHadAny = qt3dHadAny || !isStaged(*m_removedObjects.constLast());
         m_removedObjects.removeLast();
-    if (!m_removedObjects.isEmpty()) {
-        // The rest after the window's next frame, in which Qt 3D takes in what went.
-        QTimer::singleShot(releasePauseMs, this, &PaintEntity::releaseRemovedObjects);
-        return;
     }
-    m_freedHeapReturn.start();
+    if (m_removedObjects.isEmpty()) {
+        m_releaseTurn.invalidate();
+        m_freedHeapReturn.start();
+    } else if (qt3dHadAny) {
+        // The rest after the window's next frame, in which Qt 3D takes in what went.
+        m_releaseTurn.start();
+        QTimer::singleShot(releasePauseMs, this, &PaintEntity::releaseRemovedObjects);
+    } else {
+        // Objects Qt 3D never knew leave it nothing to take in: the next turn goes on.
+        m_releaseTurn.invalidate();
+        QTimer::singleShot(0, this, &PaintEntity::releaseRemovedObjects);
+    }
+}
+
+bool PaintEntity::isStaged(const PaintObject &object) const
+{
+    return object.parentNode() == m_stagingRoot.get();
+}
+
+int PaintEntity::heldObjectCount() const
+{
+    return m_objects.size() + m_staged.size() + m_removedObjects.size();
 }

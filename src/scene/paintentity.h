@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QSharedPointer>
 #include <QtCore/QTimer>
@@ -11,6 +14,7 @@
 
 class Group;
 class PaintObject;
+class StagingRoot;
 struct ObjectState;
 
 // The scene controller: owns every paint object, turns presses and drags on the base plate into
@@ -121,16 +125,24 @@ public:
     // of an object that changed under them.
     void reannounceSelection();
 
-    // A scene that replaces this one a step at a time: a staged object is built into the scene,
-    // hidden, so that Qt 3D takes the new objects on a few at a time as they come, while the
-    // list, the selection, the history and the view still hold the objects of before. Returns
-    // null for a state of no kind.
+    // A scene that replaces this one a step at a time. A staged object is built outside the
+    // scene, where Qt 3D does not know it, so that building and dropping it costs Qt 3D nothing,
+    // while the list, the selection, the history and the view still hold the objects of before.
+    // Returns null for a state of no kind.
     PaintObject *stagePaintObject(const ObjectState &state);
     int stagedCount() const;
-    // The staged objects, shown, take the place of the list's, in one change.
+    // Moves the next staged object into the scene, hidden, so that Qt 3D takes the new objects
+    // on a few a frame before they are put in place; false when all of them are in.
+    bool bringNextStagedIn();
+    int stagedInSceneCount() const;
+    // The staged objects, shown, take the place of the list's, in one change; those not yet
+    // in the scene come in at once.
     void commitStaged();
-    // The staged objects go; the scene is as it was.
+    // The staged objects go; the scene is as it was. Those never brought in cost Qt 3D nothing.
     void discardStaged();
+    // What taking the scene apart would destroy: the objects of its list, those staged and those
+    // removed but not yet destroyed.
+    int heldObjectCount() const;
 
 signals:
     void activePaintObjectChanged();
@@ -168,6 +180,8 @@ private:
     void renumberFrom(int index);
     void announceListChange();
     void releaseRemovedObjects();
+    // Whether the object is staged and not yet in the scene (see stagePaintObject()).
+    bool isStaged(const PaintObject &object) const;
     // Hidden at once and destroyed from the event loop, a slice of time a turn (see
     // releaseRemovedObjects()).
     void release(const QSharedPointer<PaintObject> &object);
@@ -181,9 +195,15 @@ private:
     // Started whenever removed objects are released: once Qt 3D has let go of their nodes and
     // geometry, the heap they held goes back to the system (the allocator would keep it).
     QTimer m_freedHeapReturn;
+    // Since the last slice of removed objects ended, while more wait.
+    QElapsedTimer m_releaseTurn;
     QVector<QSharedPointer<PaintObject>> m_objects;
-    // Built for a scene that is to replace this one, hidden until then.
+    // Holds the staged objects outside the scene; declared before them, so it outlives them.
+    std::unique_ptr<StagingRoot> m_stagingRoot;
+    // Built for a scene that is to replace this one; the first m_stagedInScene of them are in
+    // the scene, hidden.
     QVector<QSharedPointer<PaintObject>> m_staged;
+    int m_stagedInScene = 0;
     ToolType m_activeTool = ToolType::Cuboid;
     PaintObject *m_activePaintObject = nullptr;
     QVector<PaintObject *> m_selection;

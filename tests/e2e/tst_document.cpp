@@ -404,8 +404,10 @@ void tst_Document::aLongOpenShowsItsProgressAndCancelLeavesTheSceneAsItWas()
     QVERIFY(!document()->isModified());
     QVERIFY(!history->canUndo());
     QTRY_VERIFY(!isOpen("loadDialog"));
-    // A scene this large would be left to the end of the process instead of the window's close.
+    // A scene this large would be left to the end of the process instead of the window's close,
+    // and so would its objects while they are still being destroyed.
     document()->newScene();
+    QTRY_COMPARE_WITH_TIMEOUT(PaintObject::liveCount(), 0, m_patienceMs);
 }
 
 void tst_Document::restoresTheRecoveryCopyAfterAKill()

@@ -4,6 +4,10 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <Qt3DCore/QTransform>
+#include <Qt3DExtras/QDiffuseSpecularMaterial>
+#include <Qt3DExtras/QSphereMesh>
+#include <Qt3DRender/QEffect>
+#include <Qt3DRender/QMaterial>
 
 #include "document/scenefile.h"
 #include "paintobjects/paintobject.h"
@@ -15,6 +19,8 @@
 #include "scene/paintentity.h"
 
 using PaintObjectTesting::click;
+using PaintObjectTesting::componentOf;
+using PaintObjectTesting::entityOf;
 using PaintObjectTesting::pickerOf;
 using ToolType = PaintEntity::ToolType;
 
@@ -54,6 +60,8 @@ private Q_SLOTS:
     void removedObjectNoLongerReachesTheScene();
     void destructionReleasesEveryObject();
     void openingAScenePublishesTheListOnce();
+    void stagedObjectsJoinTheSceneWithItsSharedParts_data();
+    void stagedObjectsJoinTheSceneWithItsSharedParts();
 
 private:
     static void press(PaintEntity &scene, ToolType tool, int count = 1);
@@ -768,6 +776,90 @@ void tst_PaintEntity::openingAScenePublishesTheListOnce()
     QCOMPARE(list.rowCount(), many.size());
     for (int i = 0; i < many.size(); ++i)
         QCOMPARE(scene.paintObjects().at(i)->id(), uint(i));
+}
+
+namespace {
+
+bool hangsUnder(const Qt3DCore::QNode *node, const Qt3DCore::QNode *ancestor)
+{
+    for (; node; node = node->parentNode()) {
+        if (node == ancestor)
+            return true;
+    }
+    return false;
+}
+
+Qt3DRender::QEffect *solidEffectOf(const PaintObject *object)
+{
+    return componentOf<Qt3DRender::QMaterial>(entityOf(object))->effect();
+}
+
+QVector<Qt3DExtras::QSphereMesh *> controlSphereMeshesOf(const PaintObject *curve)
+{
+    QVector<Qt3DExtras::QSphereMesh *> meshes;
+    const auto children = entityOf(curve)->findChildren<Qt3DCore::QEntity *>(
+            QString(), Qt::FindDirectChildrenOnly);
+    for (const Qt3DCore::QEntity *child : children) {
+        if (auto *mesh = componentOf<Qt3DExtras::QSphereMesh>(child))
+            meshes.append(mesh);
+    }
+    return meshes;
+}
+
+} // namespace
+
+void tst_PaintEntity::stagedObjectsJoinTheSceneWithItsSharedParts_data()
+{
+    QTest::addColumn<bool>("broughtIn");
+
+    QTest::newRow("put in place from outside the scene") << false;
+    QTest::newRow("brought into the scene hidden first") << true;
+}
+
+void tst_PaintEntity::stagedObjectsJoinTheSceneWithItsSharedParts()
+{
+    QFETCH(bool, broughtIn);
+
+    // GIVEN a scene with a cuboid and a curve, and a solid and a curve staged for a scene that
+    // is to replace it
+    PaintEntity scene;
+    press(scene, ToolType::Cuboid);
+    press(scene, ToolType::Curve);
+    Qt3DRender::QEffect *sceneEffect = solidEffectOf(scene.paintObjects().at(0));
+    const QVector<Qt3DExtras::QSphereMesh *> sceneSpheres =
+            controlSphereMeshesOf(scene.paintObjects().at(1));
+    QVERIFY(sceneEffect);
+    QVERIFY(!sceneSpheres.isEmpty());
+    const QVector<ObjectState> states = SceneFile::capture(scene);
+    PaintObject *solid = scene.stagePaintObject(states.at(0));
+    PaintObject *curve = scene.stagePaintObject(states.at(1));
+    QVERIFY(solid && curve);
+    // Qt 3D does not know them yet: building and dropping them costs it nothing.
+    QVERIFY(!hangsUnder(entityOf(solid), &scene));
+    QVERIFY(!hangsUnder(entityOf(curve), &scene));
+    if (broughtIn) {
+        while (scene.bringNextStagedIn()) { }
+        QCOMPARE(scene.stagedInSceneCount(), 2);
+        QVERIFY(hangsUnder(entityOf(solid), &scene));
+        QVERIFY(!solid->isShown());
+        QVERIFY(!curve->isShown());
+        QCOMPARE(scene.paintObjects().size(), 2);
+    }
+
+    // WHEN they take the place of the scene's objects
+    scene.commitStaged();
+
+    // THEN they are the scene's own, shown, and drawn with the parts its solids and curves
+    // share, not with parts of their own
+    QCOMPARE(scene.paintObjects(), (QVector<PaintObject *> { solid, curve }));
+    QCOMPARE(scene.stagedCount(), 0);
+    for (PaintObject *object : { solid, curve }) {
+        QVERIFY(object->isShown());
+        QCOMPARE(object->parentNode(), &scene);
+    }
+    QCOMPARE(solidEffectOf(solid), sceneEffect);
+    QCOMPARE(controlSphereMeshesOf(curve), sceneSpheres);
+    QTRY_COMPARE(PaintObject::liveCount(), 2);
 }
 
 QTEST_MAIN(tst_PaintEntity)

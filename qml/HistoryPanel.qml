@@ -50,8 +50,7 @@ Rectangle {
         anchors.margins: 4
         clip: true
         model: [qsTr("Empty scene")].concat(historyPanel.stepNames)
-        ScrollBar.vertical: ScrollBar {
-        }
+        ScrollBar.vertical: PanelScrollBar {}
 
         delegate: ItemDelegate {
             required property string modelData

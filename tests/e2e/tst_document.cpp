@@ -8,6 +8,7 @@
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include "document/scenedocument.h"
@@ -422,11 +423,20 @@ void tst_Document::restoresTheRecoveryCopyAfterAKill()
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     openWindow();
 
-    // THEN it offers the copy, and Restore brings the scene back as it was, with changes
+    // THEN it offers the copy, and Restore brings the scene back as it was, with changes, in
+    // steps as an open comes, its progress under its own title (shown at once here)
     QTRY_VERIFY(isOpen("recoveryDialog"));
+    document()->setLoadProgressDelay(0);
+    document()->setLoadStepLimit(1);
+    QSignalSpy progressShown(document(), &SceneDocument::loadProgressShownChanged);
     answer("recoveryDialog", QStringLiteral("Restore"));
     QTRY_COMPARE(SceneFile::capture(*m_paintEntity), expected.objects);
     QTRY_VERIFY(!isOpen("recoveryDialog"));
+    QVERIFY(!document()->isLoading());
+    QCOMPARE(progressShown.count(), 2);
+    QCOMPARE(dialog("loadDialog")->property("title").toString(),
+             QStringLiteral("Restoring Unsaved Work"));
+    QTRY_VERIFY(!isOpen("loadDialog"));
     QVERIFY(document()->isModified());
     QVERIFY(m_window->title().startsWith(QStringLiteral("Untitled*")));
     // Only this program's own copy is left.

@@ -59,8 +59,7 @@ Rectangle {
         // A list that comes to show (or gets its steps) shows the current step.
         onModelChanged: showCurrent()
         Component.onCompleted: showCurrent()
-        ScrollBar.vertical: ScrollBar {
-        }
+        ScrollBar.vertical: PanelScrollBar {}
 
         delegate: ItemDelegate {
             required property int index

@@ -418,9 +418,16 @@ ApplicationWindow {
                                    extrudedTextPanel.visible
                                    ? objectsPanels.y + extrudedTextPanel.y + extrudedTextPanel.height : 0)
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-                // Shown whenever the panels are taller than the window, not only while scrolling.
-                ScrollBar.vertical.policy: contentHeight > height ? ScrollBar.AlwaysOn
-                                                                  : ScrollBar.AsNeeded
+                ScrollBar.vertical: PanelScrollBar {
+                    parent: objectScroll
+                    x: objectScroll.mirrored ? 0 : objectScroll.width - width
+                    y: objectScroll.topPadding
+                    height: objectScroll.availableHeight
+                    // Shown whenever the panels are taller than the window, not only while
+                    // scrolling.
+                    policy: objectScroll.contentHeight > objectScroll.height ? ScrollBar.AlwaysOn
+                                                                             : ScrollBar.AsNeeded
+                }
 
                 // Anchored rather than laid out: a panel shown by a selection is in its place at
                 // once, before the next frame, for the very next click.

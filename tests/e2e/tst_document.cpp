@@ -3,7 +3,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
-#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtQml/QQmlApplicationEngine>
@@ -17,21 +16,11 @@
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
+#include "warningrecorder.h"
 
 using ToolType = PaintEntity::ToolType;
 
 namespace {
-QStringList *capturedWarnings = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-// Keeps every warning the process prints while a test watches, and passes it on.
-void captureWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (capturedWarnings && type != QtDebugMsg && type != QtInfoMsg)
-        capturedWarnings->append(message);
-    previousHandler(type, context, message);
-}
-
 // Set in the process that restoresTheRecoveryCopyAfterAKill() starts and kills.
 const char expectedStatesVariable[] = "BLOCKWERK_RECOVERY_EXPECTED";
 } // namespace
@@ -246,13 +235,7 @@ void tst_Document::fileShortcutsSaveAndAsk()
 void tst_Document::saveAsHasItsKeysAndTheFileDialogsWarnOfNothing()
 {
     // GIVEN the window, with every warning the process prints kept
-    QStringList warnings;
-    capturedWarnings = &warnings;
-    previousHandler = qInstallMessageHandler(captureWarning);
-    const auto restore = qScopeGuard([] {
-        qInstallMessageHandler(previousHandler);
-        capturedWarnings = nullptr;
-    });
+    const WarningRecorder recorder;
     openWindow();
     m_window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
@@ -290,7 +273,7 @@ void tst_Document::saveAsHasItsKeysAndTheFileDialogsWarnOfNothing()
 
     // AND nothing was printed on the way
     closeWindowCleanly();
-    QCOMPARE(warnings, QStringList());
+    QCOMPARE(recorder.warnings(), QStringList());
 }
 
 void tst_Document::choosingARecentFileClosesTheMenus()

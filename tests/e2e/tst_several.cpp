@@ -104,6 +104,9 @@ private:
     PaintObject *paintCuboid(const QVector3D &from, const QVector3D &to);
     QPoint topOf(const PaintObject *object) const;
     QString gestureHint() const;
+    // Opens the keyring tag, a group of turned members with a hole, and waits until its cut is
+    // drawn and none is under way.
+    void openKeyringTag(Group **group, GroupCuts **cuts);
     QTemporaryDir m_dir;
 };
 
@@ -137,6 +140,20 @@ QString tst_Several::gestureHint() const
     return m_window->findChild<QQuickItem *>(QStringLiteral("gestureHint"))
             ->property("text")
             .toString();
+}
+
+void tst_Several::openKeyringTag(Group **group, GroupCuts **cuts)
+{
+    const SceneFileResult read =
+            SceneFile::read(QFINDTESTDATA("../../examples/keyring-tag.blockwerk"));
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    SceneFile::load(*m_paintEntity, read.objects);
+    *group = qobject_cast<Group *>(m_paintEntity->paintObjects().constFirst());
+    QVERIFY(*group);
+    *cuts = m_window->findChild<GroupCuts *>(QStringLiteral("groupCuts"));
+    QVERIFY(*cuts);
+    QTRY_VERIFY((*cuts)->shownTriangles(*group) > 0);
+    QTRY_VERIFY(!(*cuts)->isBusy());
 }
 
 void tst_Several::shiftClickAndRectangleSelect()
@@ -258,12 +275,11 @@ void tst_Several::garbagePasteSaysWhyUnderTheView()
 void tst_Several::echoOfAGroupsPositionMovesNothing()
 {
     // GIVEN the keyring tag, a group of turned members with a hole, shown as its cut
-    const SceneFileResult read =
-            SceneFile::read(QFINDTESTDATA("../../examples/keyring-tag.blockwerk"));
-    QVERIFY2(read.ok(), qPrintable(read.error));
-    SceneFile::load(*m_paintEntity, read.objects);
-    PaintObject *group = m_paintEntity->paintObjects().constFirst();
-    QCOMPARE(group->type(), PaintObject::Type::Group);
+    Group *group = nullptr;
+    GroupCuts *cuts = nullptr;
+    openKeyringTag(&group, &cuts);
+    if (QTest::currentTestFailed())
+        return;
     const auto cutShown = [this] {
         auto *cut = m_paintEntity->findChild<Qt3DCore::QEntity *>(QStringLiteral("groupCut"));
         return cut && cut->isEnabled();
@@ -273,10 +289,7 @@ void tst_Several::echoOfAGroupsPositionMovesNothing()
     auto *history = m_window->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
     const int steps = history->index();
     const QVector3D start = group->position();
-    auto *cuts = m_window->findChild<GroupCuts *>(QStringLiteral("groupCuts"));
-    QVERIFY(cuts);
-    QTRY_VERIFY(!cuts->isBusy());
-    const AxisBox startCut = cuts->shownBounds(qobject_cast<Group *>(group));
+    const AxisBox startCut = cuts->shownBounds(group);
     QVERIFY(!startCut.empty);
 
     // WHEN it is dragged by its top twice, 20 mm to the right each time, the cut shown anew
@@ -320,7 +333,7 @@ void tst_Several::echoOfAGroupsPositionMovesNothing()
                                     .arg((group->position() - start - shift).y())
                                     .arg((group->position() - start - shift).z())));
     QVERIFY(!cuts->isBusy());
-    const AxisBox cut = cuts->shownBounds(qobject_cast<Group *>(group));
+    const AxisBox cut = cuts->shownBounds(group);
     QVERIFY(near(cut.min, startCut.min + shift) && near(cut.max, startCut.max + shift));
 }
 
@@ -469,17 +482,13 @@ void tst_Several::blankFieldAndAlignButtonEditTheWholeSelection()
 void tst_Several::aCutGroupsMemberMovedThroughTheListRecomputesTheCut()
 {
     // GIVEN the keyring tag shown as its cut, and its members in the object list
-    const SceneFileResult read =
-            SceneFile::read(QFINDTESTDATA("../../examples/keyring-tag.blockwerk"));
-    QVERIFY2(read.ok(), qPrintable(read.error));
-    SceneFile::load(*m_paintEntity, read.objects);
-    auto *group = qobject_cast<Group *>(m_paintEntity->paintObjects().constFirst());
-    QVERIFY(group);
+    Group *group = nullptr;
+    GroupCuts *cuts = nullptr;
+    openKeyringTag(&group, &cuts);
+    if (QTest::currentTestFailed())
+        return;
     PaintObject *hole = group->members().at(2);
     QVERIFY(hole->isHole());
-    auto *cuts = m_window->findChild<GroupCuts *>(QStringLiteral("groupCuts"));
-    QTRY_VERIFY(cuts->shownTriangles(group) > 0);
-    QTRY_VERIFY(!cuts->isBusy());
     const int trianglesBefore = cuts->shownTriangles(group);
     const AxisBox boundsBefore = cuts->shownBounds(group);
     // The hole's wall stands round its axis, upright through (x, 0) in the tag's frame, 0.4 from

@@ -13,6 +13,7 @@
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
+#include "warningrecorder.h"
 
 using ToolType = PaintEntity::ToolType;
 
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void sliderDragUndoesInOneStep();
     void undoDuringARunningDeleteAnimation();
     void historyPanelGoesToAClickedStep();
+    void deletesUndoneAndRedoneWarnOfNothing();
 
 private:
     SceneHistory *history() const;
@@ -310,6 +312,41 @@ void tst_Undo::historyPanelGoesToAClickedStep()
     // THEN it shows the step made meanwhile as the current one
     QTRY_COMPARE(shown(historyRows()),
                  (QStringList { "Empty scene", "Paint Cuboid", "Paint Sphere", "Paint Sphere*" }));
+}
+
+void tst_Undo::deletesUndoneAndRedoneWarnOfNothing()
+{
+    // GIVEN two cuboids, and every warning the process prints kept
+    const WarningRecorder recorder;
+    chooseTool(ToolType::Cuboid);
+    paint(onPlate(-6, -2), onPlate(-3, 1));
+    paint(onPlate(2, -2), onPlate(4, 0));
+    chooseTool(ToolType::Select);
+    activate();
+    m_scene3D->forceActiveFocus();
+    QTRY_VERIFY(m_scene3D->hasActiveFocus());
+
+    // WHEN the selected one is deleted with its key, so that its panels go as its shrink ends,
+    // and the delete is undone and redone, a few times over
+    for (int round = 0; round < 3; ++round) {
+        QPointer<PaintObject> deleted = m_paintEntity->paintObjects().constLast();
+        QMetaObject::invokeMethod(m_paintEntity, "setActivePaintObject",
+                                  Q_ARG(PaintObject *, deleted.data()));
+        pressKeys(Qt::Key_Delete, Qt::NoModifier);
+        QTRY_VERIFY(deleted.isNull());
+        pressKeys(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(m_paintEntity->paintObjects().size(), 2);
+        pressKeys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(m_paintEntity->paintObjects().size(), 1);
+        pressKeys(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(m_paintEntity->paintObjects().size(), 2);
+    }
+    // Long enough for every scroll bar's fade, the last animations that could stop the timer.
+    QTest::qWait(1000);
+
+    // THEN Qt warned of nothing, the animation timer's "driver is not running" among others
+    QVERIFY2(recorder.warnings().isEmpty(),
+             qPrintable(recorder.warnings().join(QLatin1String("; "))));
 }
 
 QTEST_MAIN(tst_Undo)

@@ -746,9 +746,8 @@ ApplicationWindow {
                 anchors.margins: 8
                 height: Math.min(implicitHeight, parent.height - 2 * anchors.margins)
                 visible: editMenu.historyShown
-                // The list is only kept up to date while it shows.
-                stepNames: visible ? sceneHistory.stepNames : []
-                currentIndex: sceneHistory.index
+                // The list only follows the steps while it shows.
+                steps: visible ? sceneHistory.steps : null
 
                 onStepChosen: (index) => sceneHistory.setIndex(index)
             }

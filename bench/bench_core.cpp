@@ -13,6 +13,11 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QVector3D>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickRenderControl>
+#include <QtQuick/QQuickWindow>
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QNode>
 
@@ -406,6 +411,89 @@ void historyMemory(benchmark::State &state)
     }
 }
 
+// The items drawn below the item (delegates are the views' children, not their objects').
+int itemsBelow(const QQuickItem *item)
+{
+    int count = 0;
+    for (const QQuickItem *child : item->childItems())
+        count += 1 + itemsBelow(child);
+    return count;
+}
+
+// The History panel as the window shows it, bound to the history the way main.qml binds it.
+const char historyPanelDocument[] = R"(
+import QtQuick 2.15
+
+HistoryPanel {
+    property QtObject history
+
+    width: implicitWidth
+    height: implicitHeight
+    steps: history.steps
+}
+)";
+
+// One undo (`undo` true) or one redo with the History panel showing a history of `range(0)`
+// steps: the history's work and the panel's, until the panel is laid out again (its delegates
+// made and placed), without drawing it. The steps are moves of one object of a small scene, so
+// that the history's own share stays the same whatever the length.
+void undoRedoWithHistoryPanel(benchmark::State &state, bool undo)
+{
+    Scene scene;
+    scene.populate(6);
+    SceneHistory history;
+    history.setScene(scene.paintEntity);
+    PaintObject *object = scene.paintEntity->paintObjects().constFirst();
+    for (int i = 0; i < state.range(0); ++i) {
+        history.moveObject(object, object->position() + QVector3D(i % 2 ? -0.5f : 0.5f, 0, 0));
+        history.endBurst();
+    }
+    if (history.index() != state.range(0))
+        state.SkipWithError("the moves made too few steps");
+
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    // Beside the panels in the resources, so that HistoryPanel is found as main.qml finds it.
+    component.setData(historyPanelDocument, QUrl(QStringLiteral("qrc:/qml/bench_history.qml")));
+    std::unique_ptr<QObject> created(component.beginCreate(engine.rootContext()));
+    auto *panel = qobject_cast<QQuickItem *>(created.get());
+    if (!panel) {
+        state.SkipWithError(qPrintable(component.errorString()));
+        return;
+    }
+    panel->setProperty("history", QVariant::fromValue<QObject *>(&history));
+    component.completeCreate();
+    // A window that is never shown: its render control lays the items out on request.
+    QQuickRenderControl control;
+    QQuickWindow window(&control);
+    panel->setParentItem(window.contentItem());
+    const auto layOut = [&control] {
+        control.polishItems();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    layOut();
+    if (!undo)
+        history.undo();
+    layOut();
+    for (auto _ : state) {
+        if (undo)
+            history.undo();
+        else
+            history.redo();
+        layOut();
+        state.PauseTiming();
+        if (undo)
+            history.redo();
+        else
+            history.undo();
+        layOut();
+        state.ResumeTiming();
+    }
+    state.counters["steps"] = double(state.range(0));
+    // The panel's items after the last step: its rows were made, and only the ones that show.
+    state.counters["items"] = double(itemsBelow(panel));
+}
+
 // The edits of a whole selection in a full scene, as the window makes them: the selection mark
 // and the object list follow the scene as they do there.
 enum class SelectionEdit { SelectAll, Nudge, Duplicate, Group };
@@ -541,6 +629,14 @@ void registerBenchmarks()
                 ->Arg(sceneObjects)
                 ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("HistoryPanel/Undo", undoRedoWithHistoryPanel, true)
+            ->Arg(10)
+            ->Arg(1000)
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("HistoryPanel/Redo", undoRedoWithHistoryPanel, false)
+            ->Arg(10)
+            ->Arg(1000)
+            ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("HistoryMemory", historyMemory)
             ->Arg(sceneObjects)
             ->Iterations(1)

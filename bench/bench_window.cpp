@@ -780,6 +780,68 @@ void sendMoveAt(qint64 dueNs, const std::function<void()> &send)
     send();
 }
 
+// The pointer moves of a drag under way, its button held: between near and far, the probe showing
+// the dragged object only at far.
+struct DragMoves
+{
+    QVector3D near;
+    QVector3D far;
+    QVector3D probe;
+    // Fixes the moments of the frame the moves are due at: the same in every run, so that runs
+    // compare.
+    std::mt19937::result_type seed;
+    // What the failure says when a move never shows.
+    QString neverShown;
+};
+
+// The latencies of `samples` moves each way, every move due at a moment of the frame and timed
+// to the first swapped frame that shows it; the first move only reaches near, where the samples
+// start from. The button comes up at near afterwards.
+QVector<double> sampleDragMoves(Scene &scene, const DragMoves &moves, int samples, double frameMs)
+{
+    QQuickWindow *window = scene.window();
+    scene.recorder()->setProbe(moves.probe, 2);
+    scene.takeSwaps();
+    std::mt19937 random(moves.seed);
+    std::uniform_int_distribution<int> momentMs(0, std::max(0, int(frameMs) - 1));
+    QVector<double> latencies;
+    for (int i = 0; i <= 2 * samples; ++i) {
+        const bool toFar = i % 2 == 1;
+        const qint64 dueNs = monotonicNs() + qint64(momentMs(random)) * 1000000;
+        sendMoveAt(dueNs, [&] {
+            QTest::mouseMove(window, scene.toWindow(toFar ? moves.far : moves.near));
+        });
+        const Frame shown = scene.waitForFrame(
+                [&](const Frame &f) {
+                    return f.swappedNs > dueNs && anyPixel(f.probe, isObject) == toFar;
+                },
+                longWaitMs);
+        if (shown.swappedNs == 0)
+            fail(moves.neverShown);
+        if (i > 0)
+            latencies.append((shown.swappedNs - dueNs) / 1e6);
+        scene.frames(2, longWaitMs);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(moves.near));
+    scene.frames(2, longWaitMs);
+    return latencies;
+}
+
+// A scene of `objects` cuboids under the select tool: the one to drag where the paint drag's
+// large one stands, painted last, the others in a row at the plate's front edge, clear of its
+// path.
+PaintEntity *paintCuboidsToDrag(Scene &scene, int objects)
+{
+    scene.populate(*findKind(QStringLiteral("cuboid")), 0, std::max(0, objects - 1));
+    PaintEntity *entity = scene.paintEntity();
+    entity->setActiveTool(Tool::Cuboid);
+    entity->onBasePlaneMousePressed({ -4, -3, plateTop });
+    entity->onBasePlaneMouseMoved({ 2, 2, plateTop });
+    entity->finishPaint();
+    QMetaObject::invokeMethod(scene.root(), "chooseTool", Q_ARG(QVariant, int(Tool::Select)));
+    return entity;
+}
+
 // Move latency: from a mouse move while an object is dragged with the select tool to the swapped
 // frame that first shows it at its new place, in a scene of `objects` cuboids; the floor is the
 // empty scene's frame interval. With `wholeSelection`, every object is selected and the drag
@@ -790,16 +852,7 @@ int runMove(int objects, int samples, bool wholeSelection)
     scene.waitForPlate();
     scene.frames(30, longWaitMs);
     double frameMs = percentile(intervalsMs(scene.frames(31, longWaitMs)), 0.5);
-    // The dragged cuboid where the paint drag's large one stands, the others in a row at the
-    // plate's front edge, clear of its path.
-    const Kind &cuboid = *findKind(QStringLiteral("cuboid"));
-    scene.populate(cuboid, 0, std::max(0, objects - 1));
-    PaintEntity *entity = scene.paintEntity();
-    entity->setActiveTool(Tool::Cuboid);
-    entity->onBasePlaneMousePressed({ -4, -3, plateTop });
-    entity->onBasePlaneMouseMoved({ 2, 2, plateTop });
-    entity->finishPaint();
-    QMetaObject::invokeMethod(scene.root(), "chooseTool", Q_ARG(QVariant, int(Tool::Select)));
+    PaintEntity *entity = paintCuboidsToDrag(scene, objects);
     scene.frames(20, longWaitMs);
     const double emptyFrameMs = frameMs;
     if (wholeSelection) {
@@ -817,28 +870,11 @@ int runMove(int objects, int samples, bool wholeSelection)
     scene.frames(3, longWaitMs);
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(grip));
     scene.frames(3, longWaitMs);
-    scene.recorder()->setProbe(QVector3D(3.5f, -1, 1.05f), 2);
-    scene.takeSwaps();
-    std::mt19937 random(20261226);
-    std::uniform_int_distribution<int> momentMs(0, std::max(0, int(frameMs) - 1));
-    QVector<double> latencies;
-    for (int i = 0; i <= 2 * samples; ++i) {
-        const bool toFar = i % 2 == 1;
-        const qint64 dueNs = monotonicNs() + qint64(momentMs(random)) * 1000000;
-        sendMoveAt(dueNs, [&] { QTest::mouseMove(window, scene.toWindow(toFar ? far : near)); });
-        const Frame shown = scene.waitForFrame(
-                [&](const Frame &f) {
-                    return f.swappedNs > dueNs && anyPixel(f.probe, isObject) == toFar;
-                },
-                longWaitMs);
-        if (shown.swappedNs == 0)
-            fail(QStringLiteral("the dragged cuboid never showed at its new place"));
-        if (i > 0)
-            latencies.append((shown.swappedNs - dueNs) / 1e6);
-        scene.frames(2, longWaitMs);
-    }
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(near));
-    scene.frames(2, longWaitMs);
+    const QVector<double> latencies =
+            sampleDragMoves(scene,
+                            { near, far, QVector3D(3.5f, -1, 1.05f), 20261226,
+                              QStringLiteral("the dragged cuboid never showed at its new place") },
+                            samples, frameMs);
     if (wholeSelection && entity->selectionCount() != objects)
         fail(QStringLiteral("the drag did not keep the whole selection"));
     report(QStringLiteral("move objects=%1 selected=%8 samples=%2 median_ms=%3 p90_ms=%4 "
@@ -864,14 +900,7 @@ int runHandle(int objects, int samples)
     scene.waitForPlate();
     scene.frames(30, longWaitMs);
     const double frameMs = percentile(intervalsMs(scene.frames(31, longWaitMs)), 0.5);
-    const Kind &cuboid = *findKind(QStringLiteral("cuboid"));
-    scene.populate(cuboid, 0, std::max(0, objects - 1));
-    PaintEntity *entity = scene.paintEntity();
-    entity->setActiveTool(Tool::Cuboid);
-    entity->onBasePlaneMousePressed({ -4, -3, plateTop });
-    entity->onBasePlaneMouseMoved({ 2, 2, plateTop });
-    entity->finishPaint();
-    QMetaObject::invokeMethod(scene.root(), "chooseTool", Q_ARG(QVariant, int(Tool::Select)));
+    PaintEntity *entity = paintCuboidsToDrag(scene, objects);
     entity->setActivePaintObject(entity->paintObjects().constLast());
     scene.frames(20, longWaitMs);
     auto *handles = scene.window()->findChild<HandleDrag *>(QStringLiteral("handleDrag"));
@@ -894,28 +923,11 @@ int runHandle(int objects, int samples)
     scene.frames(3, longWaitMs);
     if (!handles->isDragging())
         fail(QStringLiteral("the press did not take the size handle"));
-    scene.recorder()->setProbe(grip + QVector3D(2.5f, 0, 0), 2);
-    scene.takeSwaps();
-    std::mt19937 random(20261227);
-    std::uniform_int_distribution<int> momentMs(0, std::max(0, int(frameMs) - 1));
-    QVector<double> latencies;
-    for (int i = 0; i <= 2 * samples; ++i) {
-        const bool toFar = i % 2 == 1;
-        const qint64 dueNs = monotonicNs() + qint64(momentMs(random)) * 1000000;
-        sendMoveAt(dueNs, [&] { QTest::mouseMove(window, scene.toWindow(toFar ? far : near)); });
-        const Frame shown = scene.waitForFrame(
-                [&](const Frame &f) {
-                    return f.swappedNs > dueNs && anyPixel(f.probe, isObject) == toFar;
-                },
-                longWaitMs);
-        if (shown.swappedNs == 0)
-            fail(QStringLiteral("the sized cuboid never showed its new side"));
-        if (i > 0)
-            latencies.append((shown.swappedNs - dueNs) / 1e6);
-        scene.frames(2, longWaitMs);
-    }
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, scene.toWindow(near));
-    scene.frames(2, longWaitMs);
+    const QVector<double> latencies =
+            sampleDragMoves(scene,
+                            { near, far, grip + QVector3D(2.5f, 0, 0), 20261227,
+                              QStringLiteral("the sized cuboid never showed its new side") },
+                            samples, frameMs);
     report(QStringLiteral("handle objects=%1 samples=%2 median_ms=%3 p90_ms=%4 empty_frame_ms=%5 "
                           "median_frames=%6 p90_frames=%7")
                    .arg(objects)

@@ -101,23 +101,29 @@ Item {
         }
 
         function onLoadProgressShownChanged() {
-            if (root.document.loadProgressShown)
+            if (root.document.loadProgressShown) {
+                // Kept while the dialog fades out, after the load has ended.
+                loadDialog.restoring = root.document.restoring;
                 loadDialog.open();
-            else
+            } else {
                 loadDialog.close();
+            }
         }
     }
 
-    // An open that takes a while shows how far it is, and Cancel leaves the scene as it was.
+    // An open or a restore that takes a while shows how far it is, and Cancel leaves the scene as
+    // it was.
     Dialog {
         id: loadDialog
+
+        property bool restoring: false
 
         objectName: "loadDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
         closePolicy: Popup.CloseOnEscape
-        title: qsTr("Opening Scene")
+        title: restoring ? qsTr("Restoring Unsaved Work") : qsTr("Opening Scene")
         standardButtons: Dialog.Cancel
         width: Math.max(loadLabel.implicitWidth + leftPadding + rightPadding, 360)
 
@@ -182,7 +188,7 @@ Item {
         width: Math.max(recoveryLabel.implicitWidth + leftPadding + rightPadding, 360)
 
         Component.onCompleted: standardButton(Dialog.Ok).text = qsTr("Restore")
-        onAccepted: root.document.restoreRecovery()
+        onAccepted: root.document.restoreRecoveryInSteps()
         onDiscarded: {
             close();
             root.document.discardRecovery();

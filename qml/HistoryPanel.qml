@@ -6,10 +6,12 @@ import QtQuick.Controls 2.15
 Rectangle {
     id: historyPanel
 
-    // The names of the steps, oldest first.
-    property var stepNames: []
-    // How many steps are done: row 0 is the scene before the first step.
-    property int currentIndex: 0
+    // The steps as a list model (the history's HistoryModel): row 0 the scene before the first
+    // step, then one row per step, with the roles name, current and undone, and the current row
+    // as currentIndex. The rows change one at a time, so the list keeps its rows and its place.
+    property QtObject steps: null
+    // How many steps are done: the current row.
+    readonly property int currentIndex: steps ? steps.currentIndex : 0
 
     signal stepChosen(int index)
 
@@ -19,7 +21,7 @@ Rectangle {
     implicitWidth: 220
     implicitHeight: 300
 
-    onCurrentIndexChanged: stepList.positionViewAtIndex(currentIndex, ListView.Contain)
+    onCurrentIndexChanged: stepList.showCurrent()
 
     // Presses and the wheel on the panel must not reach the 3D view under it.
     MouseArea {
@@ -42,6 +44,10 @@ Rectangle {
     ListView {
         id: stepList
 
+        function showCurrent() {
+            positionViewAtIndex(historyPanel.currentIndex, ListView.Contain);
+        }
+
         objectName: "historyList"
         anchors.top: title.bottom
         anchors.bottom: parent.bottom
@@ -49,20 +55,24 @@ Rectangle {
         anchors.right: parent.right
         anchors.margins: 4
         clip: true
-        model: [qsTr("Empty scene")].concat(historyPanel.stepNames)
-        ScrollBar.vertical: ScrollBar {
-        }
+        model: historyPanel.steps
+        // A list that comes to show (or gets its steps) shows the current step.
+        onModelChanged: showCurrent()
+        Component.onCompleted: showCurrent()
+        ScrollBar.vertical: PanelScrollBar {}
 
         delegate: ItemDelegate {
-            required property string modelData
             required property int index
+            required property string name
+            required property bool current
+            required property bool undone
 
             width: stepList.width
             height: 28
-            text: modelData
-            highlighted: index === historyPanel.currentIndex
+            text: name
+            highlighted: current
             // Steps that redo would bring back are shown faded.
-            opacity: index > historyPanel.currentIndex ? 0.55 : 1
+            opacity: undone ? 0.55 : 1
             focusPolicy: Qt.NoFocus
             palette.text: "white"
             palette.highlightedText: "black"

@@ -58,7 +58,7 @@ Rectangle {
         activeFocusOnTab: true
         keyNavigationEnabled: false
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: PanelScrollBar {}
         Accessible.role: Accessible.List
         Accessible.name: qsTr("Objects")
         Accessible.description: qsTr("The objects of the scene in the order they were painted; choosing one selects it")

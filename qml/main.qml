@@ -418,9 +418,16 @@ ApplicationWindow {
                                    extrudedTextPanel.visible
                                    ? objectsPanels.y + extrudedTextPanel.y + extrudedTextPanel.height : 0)
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-                // Shown whenever the panels are taller than the window, not only while scrolling.
-                ScrollBar.vertical.policy: contentHeight > height ? ScrollBar.AlwaysOn
-                                                                  : ScrollBar.AsNeeded
+                ScrollBar.vertical: PanelScrollBar {
+                    parent: objectScroll
+                    x: objectScroll.mirrored ? 0 : objectScroll.width - width
+                    y: objectScroll.topPadding
+                    height: objectScroll.availableHeight
+                    // Shown whenever the panels are taller than the window, not only while
+                    // scrolling.
+                    policy: objectScroll.contentHeight > objectScroll.height ? ScrollBar.AlwaysOn
+                                                                             : ScrollBar.AsNeeded
+                }
 
                 // Anchored rather than laid out: a panel shown by a selection is in its place at
                 // once, before the next frame, for the very next click.
@@ -739,9 +746,8 @@ ApplicationWindow {
                 anchors.margins: 8
                 height: Math.min(implicitHeight, parent.height - 2 * anchors.margins)
                 visible: editMenu.historyShown
-                // The list is only kept up to date while it shows.
-                stepNames: visible ? sceneHistory.stepNames : []
-                currentIndex: sceneHistory.index
+                // The list only follows the steps while it shows.
+                steps: visible ? sceneHistory.steps : null
 
                 onStepChosen: (index) => sceneHistory.setIndex(index)
             }

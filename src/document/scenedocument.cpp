@@ -185,6 +185,11 @@ bool SceneDocument::isLoadProgressShown() const
     return m_loadProgressShown;
 }
 
+bool SceneDocument::isRestoring() const
+{
+    return m_restoring;
+}
+
 void SceneDocument::setLoadProgressDelay(int milliseconds)
 {
     m_loadProgressDelay.setInterval(milliseconds);
@@ -209,13 +214,10 @@ void SceneDocument::newScene()
 bool SceneDocument::open(const QString &location)
 {
     const QString path = localPath(location);
-    const SceneFileResult result = SceneFile::read(path);
-    if (!result.ok()) {
-        emit failed(result.error);
+    const std::optional<QVector<ObjectState>> states = readForOpen(path);
+    if (!states)
         return false;
-    }
-    cancelLoading();
-    loadStates(result.objects);
+    loadStates(*states);
     finishOpen(QFileInfo(path).absoluteFilePath());
     return true;
 }
@@ -223,17 +225,11 @@ bool SceneDocument::open(const QString &location)
 bool SceneDocument::openInSteps(const QString &location)
 {
     const QString path = localPath(location);
-    const SceneFileResult result = SceneFile::read(path);
-    if (!result.ok()) {
-        emit failed(result.error);
+    const std::optional<QVector<ObjectState>> states = readForOpen(path);
+    if (!states)
         return false;
-    }
-    cancelLoading();
-    if (!m_scene) {
-        finishOpen(QFileInfo(path).absoluteFilePath());
-        return true;
-    }
-    beginLoad(result.objects, QFileInfo(path).absoluteFilePath());
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    beginLoad(*states, LoadKind::Open, [this, absolutePath] { finishOpen(absolutePath); });
     return true;
 }
 
@@ -295,24 +291,19 @@ bool SceneDocument::offerRecovery()
 
 bool SceneDocument::restoreRecovery()
 {
-    const SceneFileResult result = SceneFile::read(m_autosave->orphanPath());
-    if (!result.ok()) {
-        emit failed(result.error);
+    const std::optional<QVector<ObjectState>> states = readForOpen(m_autosave->orphanPath());
+    if (!states)
         return false;
-    }
-    cancelLoading();
-    loadStates(result.objects);
-    if (m_history) {
-        m_history->clear();
-        // Nothing the history can go back to was ever saved.
-        m_history->forgetCleanState();
-    }
-    setFilePath(QString());
-    setModified(true);
-    // Our own copy first: the one we restored goes next, and a crash in between loses nothing.
-    if (!autosave())
+    loadStates(*states);
+    return finishRestore();
+}
+
+bool SceneDocument::restoreRecoveryInSteps()
+{
+    const std::optional<QVector<ObjectState>> states = readForOpen(m_autosave->orphanPath());
+    if (!states)
         return false;
-    discardRecovery();
+    beginLoad(*states, LoadKind::Restore, [this] { finishRestore(); });
     return true;
 }
 
@@ -408,16 +399,33 @@ void SceneDocument::loadStates(const QVector<ObjectState> &states)
     m_loading = false;
 }
 
-void SceneDocument::beginLoad(const QVector<ObjectState> &states, const QString &path)
+std::optional<QVector<ObjectState>> SceneDocument::readForOpen(const QString &path)
 {
+    SceneFileResult result = SceneFile::read(path);
+    if (!result.ok()) {
+        emit failed(result.error);
+        return std::nullopt;
+    }
+    cancelLoading();
+    return std::move(result.objects);
+}
+
+void SceneDocument::beginLoad(const QVector<ObjectState> &states, LoadKind kind,
+                              std::function<void()> finish)
+{
+    if (!m_scene) {
+        finish();
+        return;
+    }
+    m_restoring = kind == LoadKind::Restore;
     m_load = std::make_unique<SceneLoad>(m_scene, states);
     m_load->setStepLimit(m_loadStepLimit);
     connect(m_load.get(), &SceneLoad::progressed, this, &SceneDocument::loadProgressChanged);
-    connect(m_load.get(), &SceneLoad::allBuilt, this, [this, path] {
+    connect(m_load.get(), &SceneLoad::allBuilt, this, [this, finish = std::move(finish)] {
         m_loading = true;
         m_load->commit();
         m_loading = false;
-        finishOpen(path);
+        finish();
         endLoad();
     });
     m_loadProgressDelay.start();
@@ -436,9 +444,26 @@ void SceneDocument::finishOpen(const QString &path)
     emit replaced();
 }
 
+bool SceneDocument::finishRestore()
+{
+    if (m_history) {
+        m_history->clear();
+        // Nothing the history can go back to was ever saved.
+        m_history->forgetCleanState();
+    }
+    setFilePath(QString());
+    setModified(true);
+    // Our own copy first: the one we restored goes next, and a crash in between loses nothing.
+    if (!autosave())
+        return false;
+    discardRecovery();
+    return true;
+}
+
 void SceneDocument::endLoad()
 {
     m_loadProgressDelay.stop();
+    m_restoring = false;
     // It may be in the middle of telling of its last step.
     m_load.release()->deleteLater();
     setLoadProgressShown(false);

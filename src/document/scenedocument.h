@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
@@ -38,6 +40,7 @@ class SceneDocument : public QObject
     Q_PROPERTY(int loadedObjects READ loadedObjects NOTIFY loadProgressChanged)
     Q_PROPERTY(int loadTotal READ loadTotal NOTIFY loadProgressChanged)
     Q_PROPERTY(bool loadProgressShown READ isLoadProgressShown NOTIFY loadProgressShownChanged)
+    Q_PROPERTY(bool restoring READ isRestoring NOTIFY loadingChanged)
 
 public:
     static constexpr int maxRecentFiles = 8;
@@ -82,6 +85,8 @@ public:
     int loadTotal() const;
     // Whether the open in steps has taken long enough for its progress to be shown.
     bool isLoadProgressShown() const;
+    // Whether the open in steps under way restores the recovery copy.
+    bool isRestoring() const;
     // For the tests: a shorter wait before the progress shows, and at most this many objects a
     // step (0: as many as a step's time allows), so that a small file takes several steps.
     void setLoadProgressDelay(int milliseconds);
@@ -96,7 +101,8 @@ public:
     // once `loading` is false again. False, with failed(), when the file cannot be read; the
     // document is then as it was.
     Q_INVOKABLE bool openInSteps(const QString &location);
-    // Stops an open in steps: the document is exactly as it was before it began.
+    // Stops an open in steps: the document is exactly as it was before it began, and a
+    // recovery copy being restored stays on offer for the next start.
     Q_INVOKABLE void cancelLoading();
     Q_INVOKABLE bool save();
     Q_INVOKABLE bool saveAs(const QString &location);
@@ -106,7 +112,11 @@ public:
     Q_INVOKABLE void noteObjectEdited();
     // Looks for a recovery copy that a crashed or killed program left; true if one is on offer.
     Q_INVOKABLE bool offerRecovery();
+    // Puts the recovery copy on offer in place of the scene, at once or in steps as open() and
+    // openInSteps() do: untitled, with changes, and with a recovery copy of its own, after which
+    // the one on offer goes.
     Q_INVOKABLE bool restoreRecovery();
+    Q_INVOKABLE bool restoreRecoveryInSteps();
     Q_INVOKABLE void discardRecovery();
     // Writes the recovery copy now, as the timer does.
     Q_INVOKABLE bool autosave();
@@ -137,15 +147,23 @@ signals:
     void failed(const QString &message);
 
 private:
+    enum class LoadKind { Open, Restore };
+
     static QString localPath(const QString &location);
     void setFilePath(const QString &path);
     void addRecentFile(const QString &path);
     void rememberActiveObject();
     void sceneListChanged();
-    // Builds the states into the scene in place of its objects: at once, or in steps.
+    // The objects of the file that is to take the document's place, and the load under way
+    // cancelled; nothing, with failed(), when the file cannot be read: the document and a load
+    // under way then go on as they were.
+    std::optional<QVector<ObjectState>> readForOpen(const QString &path);
+    // Builds the states into the scene in place of its objects: at once, or in steps, and then
+    // `finish` makes the document the scene's.
     void loadStates(const QVector<ObjectState> &states);
-    void beginLoad(const QVector<ObjectState> &states, const QString &path);
+    void beginLoad(const QVector<ObjectState> &states, LoadKind kind, std::function<void()> finish);
     void finishOpen(const QString &path);
+    bool finishRestore();
     void endLoad();
     void setLoadProgressShown(bool shown);
 
@@ -164,5 +182,6 @@ private:
     std::unique_ptr<SceneLoad> m_load;
     QTimer m_loadProgressDelay;
     bool m_loadProgressShown = false;
+    bool m_restoring = false;
     int m_loadStepLimit = 0;
 };

@@ -207,6 +207,11 @@ int SceneHistory::index() const
     return m_stack.index();
 }
 
+HistoryModel *SceneHistory::steps()
+{
+    return &m_steps;
+}
+
 QStringList SceneHistory::stepNames() const
 {
     QStringList names;

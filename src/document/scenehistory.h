@@ -10,6 +10,7 @@
 #include <QtGui/QVector3D>
 #include <QtWidgets/QUndoStack>
 
+#include "document/historymodel.h"
 #include "document/objectstate.h"
 
 class PaintEntity;
@@ -31,6 +32,7 @@ class SceneHistory : public QObject
     Q_PROPERTY(QString redoText READ redoText NOTIFY stepsChanged)
     Q_PROPERTY(int index READ index NOTIFY stepsChanged)
     Q_PROPERTY(QStringList stepNames READ stepNames NOTIFY stepsChanged)
+    Q_PROPERTY(HistoryModel *steps READ steps CONSTANT)
     Q_PROPERTY(bool clean READ isClean NOTIFY cleanChanged)
     Q_PROPERTY(int mergeInterval READ mergeInterval WRITE setMergeInterval)
     Q_PROPERTY(bool gestureHeld READ isGestureHeld WRITE setGestureHeld NOTIFY gestureHeldChanged)
@@ -50,6 +52,8 @@ public:
     // How many steps are done: 0 before the first.
     int index() const;
     QStringList stepNames() const;
+    // The steps as rows for a list that follows them one row at a time.
+    HistoryModel *steps();
     bool isClean() const;
     // Edits further apart than this (in ms) are separate steps even through the same control.
     int mergeInterval() const;
@@ -178,6 +182,7 @@ private:
     void restore(const std::function<void()> &step);
 
     QUndoStack m_stack;
+    HistoryModel m_steps { &m_stack };
     QPointer<PaintEntity> m_scene;
     QVector<QMetaObject::Connection> m_sceneConnections;
     // The step the last edit pushed or merged into, and when: the next edit of the same object

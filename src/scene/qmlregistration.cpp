@@ -33,6 +33,8 @@ void Blockwerk::registerQmlTypes()
                                             QStringLiteral("PaintObject type failed"));
     qmlRegisterType<SceneDocument>("ferrowind.sceneDocument", 1, 0, "SceneDocument");
     qmlRegisterType<SceneHistory>("ferrowind.sceneHistory", 1, 0, "SceneHistory");
+    qmlRegisterUncreatableType<HistoryModel>("ferrowind.sceneHistory", 1, 0, "HistoryModel",
+                                             QStringLiteral("a history's steps come with it"));
     qmlRegisterType<SceneClipboard>("ferrowind.sceneHistory", 1, 0, "SceneClipboard");
     qmlRegisterType<SceneExport>("ferrowind.sceneExport", 1, 0, "SceneExport");
     qmlRegisterType<PictureRender>("ferrowind.pictureRender", 1, 0, "PictureRender");

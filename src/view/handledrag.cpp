@@ -57,8 +57,17 @@ QString axisName(int axis)
 } // namespace
 
 HandleDrag::HandleDrag(QObject *parent)
-    : ViewInput(Watch::Window, parent)
+    : ObjectDrag(Watch::Window, parent)
 {
+    // The scene watched is the history's: a new document brings a new one.
+    connect(this, &ObjectDrag::historyChanged, this, [this] {
+        disconnect(m_historyConnection);
+        if (SceneHistory *history = this->history())
+            m_historyConnection =
+                    connect(history, &SceneHistory::sceneChanged, this, &HandleDrag::watchScene);
+        watchScene();
+    });
+    connect(this, &ObjectDrag::enabledChanged, this, &HandleDrag::relayout);
     connect(this, &ViewInput::cameraChanged, this, [this] {
         for (const auto &connection : qAsConst(m_cameraConnections))
             disconnect(connection);
@@ -83,25 +92,6 @@ HandleDrag::HandleDrag(QObject *parent)
 
 HandleDrag::~HandleDrag() = default;
 
-SceneHistory *HandleDrag::history() const
-{
-    return m_history;
-}
-
-void HandleDrag::setHistory(SceneHistory *history)
-{
-    if (history == m_history)
-        return;
-    cancel();
-    if (m_history)
-        disconnect(m_history, nullptr, this, nullptr);
-    m_history = history;
-    if (m_history)
-        connect(m_history, &SceneHistory::sceneChanged, this, &HandleDrag::watchScene);
-    watchScene();
-    emit historyChanged();
-}
-
 void HandleDrag::watchScene()
 {
     if (m_watchedScene)
@@ -113,35 +103,6 @@ void HandleDrag::watchScene()
                 &HandleDrag::relayout);
     }
     relayout();
-}
-
-bool HandleDrag::isEnabled() const
-{
-    return m_enabled;
-}
-
-void HandleDrag::setEnabled(bool enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    if (!enabled)
-        cancel();
-    m_enabled = enabled;
-    emit enabledChanged();
-    relayout();
-}
-
-double HandleDrag::snapStep() const
-{
-    return m_snapStep;
-}
-
-void HandleDrag::setSnapStep(double step)
-{
-    if (step == m_snapStep)
-        return;
-    m_snapStep = step;
-    emit snapStepChanged();
 }
 
 int HandleDrag::count() const
@@ -228,17 +189,12 @@ QVector<Handle> HandleDrag::handles() const
     return m_handles;
 }
 
-PaintEntity *HandleDrag::scene() const
-{
-    return m_history ? m_history->scene() : nullptr;
-}
-
 PaintObject *HandleDrag::target() const
 {
     // With several selected there is no one box to size or turn: the handles are for one
     // object, or one group.
     const PaintEntity *scene = this->scene();
-    if (!m_enabled || !scene || scene->selectionCount() != 1)
+    if (!isEnabled() || !scene || scene->selectionCount() != 1)
         return nullptr;
     return scene->activePaintObject();
 }
@@ -353,7 +309,7 @@ bool HandleDrag::viewEvent(QEvent *event)
 bool HandleDrag::press(const QPointF &at)
 {
     PaintObject *object = target();
-    if (!object || !m_history || !view() || !QRectF(QPointF(), view()->size()).contains(at)
+    if (!object || !history() || !view() || !QRectF(QPointF(), view()->size()).contains(at)
         || popupOpen(view()))
         return false;
     const HandleGeometry::Camera camera = currentCamera();
@@ -370,8 +326,8 @@ bool HandleDrag::press(const QPointF &at)
     m_pressPixel = at;
     m_pointer = at;
     m_readout.clear();
-    m_history->endBurst();
-    m_history->setGestureHeld(true);
+    history()->endBurst();
+    history()->setGestureHeld(true);
     m_dragging = true;
     setHovered(index);
     emit draggingChanged();
@@ -382,7 +338,7 @@ bool HandleDrag::press(const QPointF &at)
 void HandleDrag::drag(const QPointF &at, Qt::KeyboardModifiers modifiers)
 {
     PaintObject *object = m_object;
-    if (!object || !m_history || !scene() || !scene()->paintObjects().contains(object)) {
+    if (!object || !history() || !scene() || !scene()->paintObjects().contains(object)) {
         cancel();
         return;
     }
@@ -395,7 +351,7 @@ void HandleDrag::drag(const QPointF &at, Qt::KeyboardModifiers modifiers)
 void HandleDrag::applyDrag(PaintObject *object, const QPointF &at, Qt::KeyboardModifiers modifiers)
 {
     const bool snap = !(modifiers & Qt::AltModifier);
-    const double step = snap ? m_snapStep : 0;
+    const double step = snap ? snapStep() : 0;
     const Ray ray = rayAt(at);
     const ObjectState start = m_start;
     const AxisBox startBox = m_startBox;
@@ -417,7 +373,7 @@ void HandleDrag::applyDrag(PaintObject *object, const QPointF &at, Qt::KeyboardM
         const double angle = snap ? Snapping::snapped(turned, Snapping::turnStep) : turned;
         QVector3D turn;
         turn[m_handle.axis] = float(angle);
-        m_history->editByHandle(SceneHistory::HandleEdit::Turn, [=] {
+        history()->editByHandle(SceneHistory::HandleEdit::Turn, [=] {
             start.applyTo(*object);
             object->rotate(turn);
             // About the middle of its box, wherever its own origin is.
@@ -429,7 +385,7 @@ void HandleDrag::applyDrag(PaintObject *object, const QPointF &at, Qt::KeyboardM
     }
     case Handle::Kind::Lift: {
         float height = HandleGeometry::liftHeight(m_handle.point, m_pressRay, ray, step);
-        m_history->moveWhole(object, start, QVector3D(0, 0, height));
+        history()->moveWhole(object, start, QVector3D(0, 0, height));
         m_readout = tr("Z %1 mm").arg(mm(Placement::shownPosition(ObjectBounds::of(*object)).z()));
         break;
     }
@@ -462,7 +418,7 @@ void HandleDrag::reshape(PaintObject *object, const QVector3D &size)
     const ObjectState start = m_start;
     const AxisBox startBox = m_startBox;
     const QVector3D side = m_handle.side;
-    m_history->editByHandle(SceneHistory::HandleEdit::Reshape, [=] {
+    history()->editByHandle(SceneHistory::HandleEdit::Reshape, [=] {
         start.applyTo(*object);
         const QQuaternion rotation =
                 object->transform() ? object->transform()->rotation() : QQuaternion();
@@ -489,15 +445,15 @@ void HandleDrag::finish()
 {
     if (!m_dragging)
         return;
-    if (m_previewing && m_object && m_history) {
+    if (m_previewing && m_object && history()) {
         // The one step of the drag: the transform goes back and the shape values change.
         endPreview();
         reshape(m_object, m_previewedSize);
     }
     m_previewing = false;
-    if (m_history) {
-        m_history->setGestureHeld(false);
-        m_history->endBurst();
+    if (SceneHistory *history = this->history()) {
+        history->setGestureHeld(false);
+        history->endBurst();
     }
     m_dragging = false;
     m_object = nullptr;
@@ -512,13 +468,13 @@ void HandleDrag::cancel()
     if (m_dragging && m_previewing) {
         // Nothing reached the history: the transform alone goes back.
         endPreview();
-    } else if (m_dragging && m_object && m_history) {
+    } else if (m_dragging && m_object && history()) {
         const ObjectState start = m_start;
         PaintObject *object = m_object;
         if (m_handle.kind == Handle::Kind::Lift)
-            m_history->moveWhole(object, start, QVector3D());
+            history()->moveWhole(object, start, QVector3D());
         else
-            m_history->editByHandle(m_handle.kind == Handle::Kind::Size
+            history()->editByHandle(m_handle.kind == Handle::Kind::Size
                                             ? SceneHistory::HandleEdit::Reshape
                                             : SceneHistory::HandleEdit::Turn,
                                     [=] { start.applyTo(*object); });

@@ -10,26 +10,21 @@
 #include "document/objectstate.h"
 #include "geometry/axisbox.h"
 #include "view/handlegeometry.h"
-#include "view/viewinput.h"
+#include "view/objectdrag.h"
 
 class PaintEntity;
 class PaintObject;
-class SceneHistory;
 
 // The handles on the selected object and their drags, answered at the mouse events: a size
 // handle changes the kind's own shape values with the opposite side staying, a turn handle
 // turns it about its axis through its centre, the lift handle raises and lowers it. Every drag
 // snaps (Alt: free), Shift keeps a size drag's proportions, Escape puts the object back, and one
 // drag is one undo step. It watches the window, so that a press on a handle reaches nothing
-// else: not the move drag, not Qt 3D's pick.
-class HandleDrag : public ViewInput
+// else: not the move drag, not Qt 3D's pick. Switched off, under every tool but the select tool,
+// it shows no handles.
+class HandleDrag : public ObjectDrag
 {
     Q_OBJECT
-    Q_PROPERTY(SceneHistory *history READ history WRITE setHistory NOTIFY historyChanged)
-    // Off under every tool but the select tool; no handles then.
-    Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)
-    // In mm; 0 snaps nothing.
-    Q_PROPERTY(double snapStep READ snapStep WRITE setSnapStep NOTIFY snapStepChanged)
     // The handles to draw, their places and sizes read by index; `revision` grows with each
     // new layout. A new count comes from the event loop: the drawing makes and deletes Qt 3D
     // nodes for it, which must not happen inside Qt 3D's pick callbacks (a click selects).
@@ -50,12 +45,6 @@ public:
     explicit HandleDrag(QObject *parent = nullptr);
     ~HandleDrag() override;
 
-    SceneHistory *history() const;
-    void setHistory(SceneHistory *history);
-    bool isEnabled() const;
-    void setEnabled(bool enabled);
-    double snapStep() const;
-    void setSnapStep(double step);
     int count() const;
     int revision() const;
     bool isDragging() const;
@@ -76,12 +65,9 @@ public:
 
     // Lays the handles out again: the camera, the view or the object changed.
     Q_INVOKABLE void relayout();
-    Q_INVOKABLE void cancel();
+    void cancel() override;
 
 signals:
-    void historyChanged();
-    void enabledChanged();
-    void snapStepChanged();
     void handlesChanged();
     void countChanged();
     void draggingChanged();
@@ -93,7 +79,6 @@ protected:
     bool viewEvent(QEvent *event) override;
 
 private:
-    PaintEntity *scene() const;
     void watchScene();
     PaintObject *target() const;
     void follow(PaintObject *object);
@@ -110,10 +95,8 @@ private:
     // Takes the preview back: the transform as the drag found it.
     void endPreview();
 
-    QPointer<SceneHistory> m_history;
+    QMetaObject::Connection m_historyConnection;
     QPointer<PaintEntity> m_watchedScene;
-    bool m_enabled = false;
-    double m_snapStep = 1;
     QPointer<PaintObject> m_followed;
     QVector<QMetaObject::Connection> m_followConnections;
     QVector<QMetaObject::Connection> m_cameraConnections;

@@ -16,53 +16,11 @@
 // Watches only: every event goes on to the view's own input (Qt 3D's pick selects), but an
 // Escape during a drag, which ends the drag and nothing else.
 MoveDrag::MoveDrag(QObject *parent)
-    : ViewInput(Watch::View, parent)
+    : ObjectDrag(Watch::View, parent)
 {
 }
 
 MoveDrag::~MoveDrag() = default;
-
-SceneHistory *MoveDrag::history() const
-{
-    return m_history;
-}
-
-void MoveDrag::setHistory(SceneHistory *history)
-{
-    if (history == m_history)
-        return;
-    cancel();
-    m_history = history;
-    emit historyChanged();
-}
-
-bool MoveDrag::isEnabled() const
-{
-    return m_enabled;
-}
-
-void MoveDrag::setEnabled(bool enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    if (!enabled)
-        cancel();
-    m_enabled = enabled;
-    emit enabledChanged();
-}
-
-double MoveDrag::snapStep() const
-{
-    return m_snapStep;
-}
-
-void MoveDrag::setSnapStep(double step)
-{
-    if (step == m_snapStep)
-        return;
-    m_snapStep = step;
-    emit snapStepChanged();
-}
 
 bool MoveDrag::isDragging() const
 {
@@ -89,23 +47,25 @@ QVector<PaintObject *> MoveDrag::objectsToMove(PaintObject *pressed) const
 
 void MoveDrag::moveObjects(const QVector3D &offset)
 {
-    if (!m_history)
+    SceneHistory *history = this->history();
+    if (!history)
         return;
     if (m_objects.size() > 1) {
-        m_history->moveSelectionWhole(m_starts, offset);
+        history->moveSelectionWhole(m_starts, offset);
         return;
     }
     for (int i = 0; i < m_objects.size(); ++i) {
         if (m_objects.at(i))
-            m_history->moveWhole(m_objects.at(i), m_starts.at(i), offset);
+            history->moveWhole(m_objects.at(i), m_starts.at(i), offset);
     }
 }
 
 void MoveDrag::finish()
 {
-    if (m_dragging && m_history) {
-        m_history->setGestureHeld(false);
-        m_history->endBurst();
+    SceneHistory *history = this->history();
+    if (m_dragging && history) {
+        history->setGestureHeld(false);
+        history->endBurst();
         if (PaintEntity *scene = this->scene())
             scene->ignoreClickOn(m_pressed);
     }
@@ -119,11 +79,6 @@ void MoveDrag::cancel()
     finish();
 }
 
-PaintEntity *MoveDrag::scene() const
-{
-    return m_history ? m_history->scene() : nullptr;
-}
-
 bool MoveDrag::viewEvent(QEvent *event)
 {
     switch (event->type()) {
@@ -134,7 +89,7 @@ bool MoveDrag::viewEvent(QEvent *event)
         // A second button joining a drag makes it a pan: the objects go back.
         if (mouse->buttons() != Qt::LeftButton)
             cancel();
-        else if (m_enabled)
+        else if (isEnabled())
             press(viewPoint(mouse));
         break;
     }
@@ -189,7 +144,8 @@ void MoveDrag::drag(const QPointF &at, bool snap)
         if (std::abs(moved.x()) < clickTolerance && std::abs(moved.y()) < clickTolerance)
             return;
         PaintEntity *scene = this->scene();
-        if (!scene || !m_history || !scene->paintObjects().contains(m_pressed))
+        SceneHistory *history = this->history();
+        if (!scene || !history || !scene->paintObjects().contains(m_pressed))
             return;
         // A press on one of several selected objects drags them all; on another object, that
         // one alone, selected.
@@ -202,8 +158,8 @@ void MoveDrag::drag(const QPointF &at, bool snap)
             m_objects.append(object);
             m_starts.append(ObjectState::capture(*object));
         }
-        m_history->endBurst();
-        m_history->setGestureHeld(true);
+        history->endBurst();
+        history->setGestureHeld(true);
         m_dragging = true;
         emit draggingChanged();
     }
@@ -213,7 +169,7 @@ void MoveDrag::drag(const QPointF &at, bool snap)
         return;
     const QVector3D offsetMm = (level.point - m_pressPoint) * float(Units::mmPerUnit);
     const QVector3D snapped = Snapping::snappedInPlan(QVector3D(offsetMm.x(), offsetMm.y(), 0),
-                                                      snap ? m_snapStep : 0);
+                                                      snap ? snapStep() : 0);
     moveObjects(snapped / float(Units::mmPerUnit));
     m_pointer = at;
     if (m_pressed)

@@ -6,24 +6,17 @@
 #include <QtGui/QVector3D>
 
 #include "document/objectstate.h"
-#include "view/viewinput.h"
+#include "view/objectdrag.h"
 
-class PaintEntity;
 class PaintObject;
-class SceneHistory;
 
 // Drags objects over the plate with the select tool, answered at the mouse events: a press on
 // an object and a drag from there move it in X and Y at its height, following the pressed point
 // and snapped to the step; a press that moves less than a few pixels is a click and moves
 // nothing; Escape puts it back. One drag is one undo step.
-class MoveDrag : public ViewInput
+class MoveDrag : public ObjectDrag
 {
     Q_OBJECT
-    Q_PROPERTY(SceneHistory *history READ history WRITE setHistory NOTIFY historyChanged)
-    // Off under every tool but the select tool.
-    Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)
-    // In mm; 0 snaps nothing.
-    Q_PROPERTY(double snapStep READ snapStep WRITE setSnapStep NOTIFY snapStepChanged)
     Q_PROPERTY(bool dragging READ isDragging NOTIFY draggingChanged)
     // Where the pointer is in the view, and where the dragged object now reads (mm).
     Q_PROPERTY(QPointF pointer READ pointer NOTIFY moved)
@@ -33,12 +26,6 @@ public:
     explicit MoveDrag(QObject *parent = nullptr);
     ~MoveDrag() override;
 
-    SceneHistory *history() const;
-    void setHistory(SceneHistory *history);
-    bool isEnabled() const;
-    void setEnabled(bool enabled);
-    double snapStep() const;
-    void setSnapStep(double step);
     bool isDragging() const;
     QPointF pointer() const;
     QVector3D shownPosition() const;
@@ -53,12 +40,9 @@ public:
 
     // Ends a drag under way, leaving the objects where they are or putting them back.
     Q_INVOKABLE void finish();
-    Q_INVOKABLE void cancel();
+    void cancel() override;
 
 signals:
-    void historyChanged();
-    void enabledChanged();
-    void snapStepChanged();
     void draggingChanged();
     void moved();
 
@@ -66,14 +50,10 @@ protected:
     bool viewEvent(QEvent *event) override;
 
 private:
-    PaintEntity *scene() const;
     void press(const QPointF &at);
     void drag(const QPointF &at, bool snap);
     void forget();
 
-    QPointer<SceneHistory> m_history;
-    bool m_enabled = false;
-    double m_snapStep = 1;
     // The object pressed, the pixel and the point of it pressed, until the button comes up.
     QPointer<PaintObject> m_pressed;
     QPointF m_pressPixel;

@@ -3,12 +3,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
-#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include "document/scenedocument.h"
@@ -17,21 +17,11 @@
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
+#include "warningrecorder.h"
 
 using ToolType = PaintEntity::ToolType;
 
 namespace {
-QStringList *capturedWarnings = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-// Keeps every warning the process prints while a test watches, and passes it on.
-void captureWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (capturedWarnings && type != QtDebugMsg && type != QtInfoMsg)
-        capturedWarnings->append(message);
-    previousHandler(type, context, message);
-}
-
 // Set in the process that restoresTheRecoveryCopyAfterAKill() starts and kills.
 const char expectedStatesVariable[] = "BLOCKWERK_RECOVERY_EXPECTED";
 } // namespace
@@ -246,13 +236,7 @@ void tst_Document::fileShortcutsSaveAndAsk()
 void tst_Document::saveAsHasItsKeysAndTheFileDialogsWarnOfNothing()
 {
     // GIVEN the window, with every warning the process prints kept
-    QStringList warnings;
-    capturedWarnings = &warnings;
-    previousHandler = qInstallMessageHandler(captureWarning);
-    const auto restore = qScopeGuard([] {
-        qInstallMessageHandler(previousHandler);
-        capturedWarnings = nullptr;
-    });
+    const WarningRecorder recorder;
     openWindow();
     m_window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(m_window, m_patienceMs));
@@ -290,7 +274,7 @@ void tst_Document::saveAsHasItsKeysAndTheFileDialogsWarnOfNothing()
 
     // AND nothing was printed on the way
     closeWindowCleanly();
-    QCOMPARE(warnings, QStringList());
+    QCOMPARE(recorder.warnings(), QStringList());
 }
 
 void tst_Document::choosingARecentFileClosesTheMenus()
@@ -441,11 +425,20 @@ void tst_Document::restoresTheRecoveryCopyAfterAKill()
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     openWindow();
 
-    // THEN it offers the copy, and Restore brings the scene back as it was, with changes
+    // THEN it offers the copy, and Restore brings the scene back as it was, with changes, in
+    // steps as an open comes, its progress under its own title (shown at once here)
     QTRY_VERIFY(isOpen("recoveryDialog"));
+    document()->setLoadProgressDelay(0);
+    document()->setLoadStepLimit(1);
+    QSignalSpy progressShown(document(), &SceneDocument::loadProgressShownChanged);
     answer("recoveryDialog", QStringLiteral("Restore"));
     QTRY_COMPARE(SceneFile::capture(*m_paintEntity), expected.objects);
     QTRY_VERIFY(!isOpen("recoveryDialog"));
+    QVERIFY(!document()->isLoading());
+    QCOMPARE(progressShown.count(), 2);
+    QCOMPARE(dialog("loadDialog")->property("title").toString(),
+             QStringLiteral("Restoring Unsaved Work"));
+    QTRY_VERIFY(!isOpen("loadDialog"));
     QVERIFY(document()->isModified());
     QVERIFY(m_window->title().startsWith(QStringLiteral("Untitled*")));
     // Only this program's own copy is left.

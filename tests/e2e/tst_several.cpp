@@ -104,6 +104,16 @@ private:
     PaintObject *paintCuboid(const QVector3D &from, const QVector3D &to);
     QPoint topOf(const PaintObject *object) const;
     QString gestureHint() const;
+    // Opens the keyring tag, a group of turned members with a hole, and waits until its cut is
+    // drawn and none is under way.
+    void openKeyringTag(Group **group, GroupCuts **cuts);
+    // Shows the object list and opens the group in its first row by the row's arrow.
+    void showListWithFirstGroupOpen();
+    // The object list's row of that index; null while it shows none.
+    QQuickItem *objectRow(int index) const;
+    // Types the text into the transform panel's first field, over what it holds, and presses
+    // Return.
+    void typeIntoPositionField(const QByteArray &text);
     QTemporaryDir m_dir;
 };
 
@@ -137,6 +147,60 @@ QString tst_Several::gestureHint() const
     return m_window->findChild<QQuickItem *>(QStringLiteral("gestureHint"))
             ->property("text")
             .toString();
+}
+
+void tst_Several::openKeyringTag(Group **group, GroupCuts **cuts)
+{
+    const SceneFileResult read =
+            SceneFile::read(QFINDTESTDATA("../../examples/keyring-tag.blockwerk"));
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    SceneFile::load(*m_paintEntity, read.objects);
+    *group = qobject_cast<Group *>(m_paintEntity->paintObjects().constFirst());
+    QVERIFY(*group);
+    *cuts = m_window->findChild<GroupCuts *>(QStringLiteral("groupCuts"));
+    QVERIFY(*cuts);
+    QTRY_VERIFY((*cuts)->shownTriangles(*group) > 0);
+    QTRY_VERIFY(!(*cuts)->isBusy());
+}
+
+void tst_Several::showListWithFirstGroupOpen()
+{
+    QTest::keyClick(m_window, Qt::Key_L, Qt::ControlModifier);
+    auto *list = m_window->findChild<QQuickItem *>(QStringLiteral("objectList"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    QTRY_VERIFY(objectRow(0));
+    const QList<QQuickItem *> labels = itemsOfClass(objectRow(0), "QQuickLabel");
+    const auto expander = std::find_if(labels.cbegin(), labels.cend(), [](QQuickItem *label) {
+        return label->objectName() == QLatin1String("expander");
+    });
+    QVERIFY(expander != labels.cend());
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(*expander));
+}
+
+QQuickItem *tst_Several::objectRow(int index) const
+{
+    auto *list = m_window->findChild<QQuickItem *>(QStringLiteral("objectList"));
+    if (!list)
+        return nullptr;
+    for (QQuickItem *item : itemsOfClass(list, "QQuickItemDelegate")) {
+        if (item->objectName() == QStringLiteral("objectRow%1").arg(index))
+            return item;
+    }
+    return nullptr;
+}
+
+void tst_Several::typeIntoPositionField(const QByteArray &text)
+{
+    auto *field = m_window->findChild<QQuickItem *>(QStringLiteral("transformValueField"));
+    QVERIFY(field && field->isVisible());
+    scrollIntoView(field);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(field));
+    QTRY_VERIFY(field->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : text)
+        QTest::keyClick(m_window, c);
+    QTest::keyClick(m_window, Qt::Key_Return);
 }
 
 void tst_Several::shiftClickAndRectangleSelect()
@@ -258,12 +322,11 @@ void tst_Several::garbagePasteSaysWhyUnderTheView()
 void tst_Several::echoOfAGroupsPositionMovesNothing()
 {
     // GIVEN the keyring tag, a group of turned members with a hole, shown as its cut
-    const SceneFileResult read =
-            SceneFile::read(QFINDTESTDATA("../../examples/keyring-tag.blockwerk"));
-    QVERIFY2(read.ok(), qPrintable(read.error));
-    SceneFile::load(*m_paintEntity, read.objects);
-    PaintObject *group = m_paintEntity->paintObjects().constFirst();
-    QCOMPARE(group->type(), PaintObject::Type::Group);
+    Group *group = nullptr;
+    GroupCuts *cuts = nullptr;
+    openKeyringTag(&group, &cuts);
+    if (QTest::currentTestFailed())
+        return;
     const auto cutShown = [this] {
         auto *cut = m_paintEntity->findChild<Qt3DCore::QEntity *>(QStringLiteral("groupCut"));
         return cut && cut->isEnabled();
@@ -273,10 +336,7 @@ void tst_Several::echoOfAGroupsPositionMovesNothing()
     auto *history = m_window->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
     const int steps = history->index();
     const QVector3D start = group->position();
-    auto *cuts = m_window->findChild<GroupCuts *>(QStringLiteral("groupCuts"));
-    QVERIFY(cuts);
-    QTRY_VERIFY(!cuts->isBusy());
-    const AxisBox startCut = cuts->shownBounds(qobject_cast<Group *>(group));
+    const AxisBox startCut = cuts->shownBounds(group);
     QVERIFY(!startCut.empty);
 
     // WHEN it is dragged by its top twice, 20 mm to the right each time, the cut shown anew
@@ -320,13 +380,13 @@ void tst_Several::echoOfAGroupsPositionMovesNothing()
                                     .arg((group->position() - start - shift).y())
                                     .arg((group->position() - start - shift).z())));
     QVERIFY(!cuts->isBusy());
-    const AxisBox cut = cuts->shownBounds(qobject_cast<Group *>(group));
+    const AxisBox cut = cuts->shownBounds(group);
     QVERIFY(near(cut.min, startCut.min + shift) && near(cut.max, startCut.max + shift));
 }
 
 void tst_Several::memberIsEditedThroughTheObjectList()
 {
-    // GIVEN two cuboids grouped, and the object list shown
+    // GIVEN two cuboids grouped
     PaintObject *left = paintCuboid(onPlate(-6, -2), onPlate(-4, 0));
     PaintObject *right = paintCuboid(onPlate(2, -2), onPlate(4, 0));
     const ObjectState rightBefore = ObjectState::capture(*right);
@@ -337,34 +397,22 @@ void tst_Several::memberIsEditedThroughTheObjectList()
     m_paintEntity->selectAll();
     QTest::keyClick(m_window, Qt::Key_G, Qt::ControlModifier);
     QTRY_COMPARE(m_paintEntity->paintObjects().size(), 1);
-    QTest::keyClick(m_window, Qt::Key_L, Qt::ControlModifier);
-    auto *list = m_window->findChild<QQuickItem *>(QStringLiteral("objectList"));
-    QTRY_VERIFY(list->isVisible());
-    const auto row = [list](int index) -> QQuickItem * {
-        for (QQuickItem *item : itemsOfClass(list, "QQuickItemDelegate")) {
-            if (item->objectName() == QStringLiteral("objectRow%1").arg(index))
-                return item;
-        }
-        return nullptr;
-    };
-    QTRY_VERIFY(row(0));
 
-    // WHEN the group's arrow is clicked and its first member's row then
-    const QList<QQuickItem *> labels = itemsOfClass(row(0), "QQuickLabel");
-    const auto expander = std::find_if(labels.cbegin(), labels.cend(), [](QQuickItem *label) {
-        return label->objectName() == QLatin1String("expander");
-    });
-    QVERIFY(expander != labels.cend());
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(*expander));
-    QTRY_VERIFY(row(2));
-    QCOMPARE(row(1)->property("text").toString(), QStringLiteral("Cuboid 1"));
-    QCOMPARE(row(2)->property("text").toString(), QStringLiteral("Cuboid 2"));
+    // WHEN the object list is shown, the group's arrow clicked and its first member's row then
+    showListWithFirstGroupOpen();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(objectRow(2));
+    QCOMPARE(objectRow(1)->property("text").toString(), QStringLiteral("Cuboid 1"));
+    QCOMPARE(objectRow(2)->property("text").toString(), QStringLiteral("Cuboid 2"));
     // ... each below the one before, members one step in
     for (int index = 1; index <= 2; ++index) {
-        QVERIFY(row(index)->height() > 10);
-        QVERIFY(row(index)->y() >= row(index - 1)->y() + row(index - 1)->height() - 0.5);
+        QVERIFY(objectRow(index)->height() > 10);
+        QVERIFY(objectRow(index)->y()
+                >= objectRow(index - 1)->y() + objectRow(index - 1)->height() - 0.5);
     }
-    QVERIFY(row(1)->property("leftPadding").toReal() > row(0)->property("leftPadding").toReal());
+    QVERIFY(objectRow(1)->property("leftPadding").toReal()
+            > objectRow(0)->property("leftPadding").toReal());
     const auto shownName = [](QQuickItem *item) {
         for (QQuickItem *label : itemsOfClass(item, "QQuickLabel")) {
             if (label->objectName() != QLatin1String("expander") && label->isVisible()
@@ -373,9 +421,9 @@ void tst_Several::memberIsEditedThroughTheObjectList()
         }
         return QString();
     };
-    QCOMPARE(shownName(row(0)), QStringLiteral("Group 1"));
-    QCOMPARE(shownName(row(2)), QStringLiteral("Cuboid 2"));
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(row(1)));
+    QCOMPARE(shownName(objectRow(0)), QStringLiteral("Group 1"));
+    QCOMPARE(shownName(objectRow(2)), QStringLiteral("Cuboid 2"));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(objectRow(1)));
 
     // THEN the member alone is selected and its panels show
     PaintObject *member = qobject_cast<Group *>(m_paintEntity->paintObjects().constFirst())
@@ -384,20 +432,12 @@ void tst_Several::memberIsEditedThroughTheObjectList()
     QTRY_COMPARE(m_paintEntity->activePaintObject(), member);
     QCOMPARE(m_paintEntity->selectionCount(), 1);
     QVERIFY(m_window->findChild<QQuickItem *>(QStringLiteral("transformPanel"))->isVisible());
-    QTRY_VERIFY(row(1)->property("highlighted").toBool());
-    QVERIFY(!row(0)->property("highlighted").toBool());
+    QTRY_VERIFY(objectRow(1)->property("highlighted").toBool());
+    QVERIFY(!objectRow(0)->property("highlighted").toBool());
 
     // WHEN a position is typed for it
     const int steps = history->index();
-    auto *field = m_window->findChild<QQuickItem *>(QStringLiteral("transformValueField"));
-    QVERIFY(field && field->isVisible());
-    scrollIntoView(field);
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(field));
-    QTRY_VERIFY(field->hasActiveFocus());
-    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-    for (const char c : QByteArray("-100"))
-        QTest::keyClick(m_window, c);
-    QTest::keyClick(m_window, Qt::Key_Return);
+    typeIntoPositionField("-100");
 
     // THEN it alone moved, as one step named after it, and stays selected in the list
     QTRY_COMPARE(history->index(), steps + 1);
@@ -469,17 +509,13 @@ void tst_Several::blankFieldAndAlignButtonEditTheWholeSelection()
 void tst_Several::aCutGroupsMemberMovedThroughTheListRecomputesTheCut()
 {
     // GIVEN the keyring tag shown as its cut, and its members in the object list
-    const SceneFileResult read =
-            SceneFile::read(QFINDTESTDATA("../../examples/keyring-tag.blockwerk"));
-    QVERIFY2(read.ok(), qPrintable(read.error));
-    SceneFile::load(*m_paintEntity, read.objects);
-    auto *group = qobject_cast<Group *>(m_paintEntity->paintObjects().constFirst());
-    QVERIFY(group);
+    Group *group = nullptr;
+    GroupCuts *cuts = nullptr;
+    openKeyringTag(&group, &cuts);
+    if (QTest::currentTestFailed())
+        return;
     PaintObject *hole = group->members().at(2);
     QVERIFY(hole->isHole());
-    auto *cuts = m_window->findChild<GroupCuts *>(QStringLiteral("groupCuts"));
-    QTRY_VERIFY(cuts->shownTriangles(group) > 0);
-    QTRY_VERIFY(!cuts->isBusy());
     const int trianglesBefore = cuts->shownTriangles(group);
     const AxisBox boundsBefore = cuts->shownBounds(group);
     // The hole's wall stands round its axis, upright through (x, 0) in the tag's frame, 0.4 from
@@ -501,39 +537,17 @@ void tst_Several::aCutGroupsMemberMovedThroughTheListRecomputesTheCut()
     auto *history = m_window->findChild<SceneHistory *>(QStringLiteral("sceneHistory"));
     history->endBurst();
     chooseTool(ToolType::Select);
-    QTest::keyClick(m_window, Qt::Key_L, Qt::ControlModifier);
-    auto *list = m_window->findChild<QQuickItem *>(QStringLiteral("objectList"));
-    QTRY_VERIFY(list->isVisible());
-    const auto row = [list](int index) -> QQuickItem * {
-        for (QQuickItem *item : itemsOfClass(list, "QQuickItemDelegate")) {
-            if (item->objectName() == QStringLiteral("objectRow%1").arg(index))
-                return item;
-        }
-        return nullptr;
-    };
-    QTRY_VERIFY(row(0));
-    const QList<QQuickItem *> labels = itemsOfClass(row(0), "QQuickLabel");
-    const auto expander = std::find_if(labels.cbegin(), labels.cend(), [](QQuickItem *label) {
-        return label->objectName() == QLatin1String("expander");
-    });
-    QVERIFY(expander != labels.cend());
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(*expander));
+    showListWithFirstGroupOpen();
+    if (QTest::currentTestFailed())
+        return;
 
     // WHEN the hole's row is chosen and an X position typed for it, 6 mm towards the text
-    QTRY_VERIFY(row(3));
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(row(3)));
+    QTRY_VERIFY(objectRow(3));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(objectRow(3)));
     QTRY_COMPARE(m_paintEntity->activePaintObject(), hole);
     const QVector3D holeAt = hole->position();
     const int steps = history->index();
-    auto *field = m_window->findChild<QQuickItem *>(QStringLiteral("transformValueField"));
-    QVERIFY(field && field->isVisible());
-    scrollIntoView(field);
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(field));
-    QTRY_VERIFY(field->hasActiveFocus());
-    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-    for (const char c : QByteArray("-20"))
-        QTest::keyClick(m_window, c);
-    QTest::keyClick(m_window, Qt::Key_Return);
+    typeIntoPositionField("-20");
 
     // THEN it moved as one step, and the cut drawn is made anew with the hole where it is now,
     // within the tag's outline as before

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QtCore/QElapsedTimer>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQuick/QQuickItem>
@@ -11,6 +13,7 @@
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
 #include "scene/paintentity.h"
+#include "warningrecorder.h"
 
 using ToolType = PaintEntity::ToolType;
 
@@ -30,6 +33,8 @@ private Q_SLOTS:
     void paintUndoneAndRedoneByKeys();
     void sliderDragUndoesInOneStep();
     void undoDuringARunningDeleteAnimation();
+    void historyPanelGoesToAClickedStep();
+    void deletesUndoneAndRedoneWarnOfNothing();
 
 private:
     SceneHistory *history() const;
@@ -38,6 +43,10 @@ private:
     QQuickItem *moveSliderArea() const;
     // The bar that shows the slider's value, drawn beside its area.
     static QObject *sliderBar(const QQuickItem *area);
+    // The History panel's rows in order, and what they show: the names, "*" after the current
+    // step's and "~" after the faded ones'.
+    QList<QQuickItem *> historyRows() const;
+    static QStringList shown(const QList<QQuickItem *> &rows);
 };
 
 void tst_Undo::init()
@@ -85,6 +94,33 @@ QObject *tst_Undo::sliderBar(const QQuickItem *area)
             return candidate;
     }
     return nullptr;
+}
+
+QList<QQuickItem *> tst_Undo::historyRows() const
+{
+    QList<QQuickItem *> rows;
+    for (QQuickItem *row : itemsOfClass(panel("historyPanel"), "QQuickItemDelegate")) {
+        if (row->isVisible())
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end(), [](const QQuickItem *a, const QQuickItem *b) {
+        return a->property("index").toInt() < b->property("index").toInt();
+    });
+    return rows;
+}
+
+QStringList tst_Undo::shown(const QList<QQuickItem *> &rows)
+{
+    QStringList lines;
+    for (const QQuickItem *row : rows) {
+        QString line = row->property("text").toString();
+        if (row->property("highlighted").toBool())
+            line += QLatin1Char('*');
+        if (row->opacity() < 1)
+            line += QLatin1Char('~');
+        lines.append(line);
+    }
+    return lines;
 }
 
 void tst_Undo::paintUndoneAndRedoneByKeys()
@@ -224,6 +260,93 @@ void tst_Undo::undoDuringARunningDeleteAnimation()
     QCOMPARE(m_paintEntity->paintObjects().size(), 1);
     QCOMPARE(restored->transform()->scale3D(), painted.scale);
     QCOMPARE(history()->redoText(), QStringLiteral("Delete Cuboid"));
+}
+
+void tst_Undo::historyPanelGoesToAClickedStep()
+{
+    // GIVEN two cuboids painted and the History panel shown from the Edit menu
+    chooseTool(ToolType::Cuboid);
+    paint(onPlate(-6, -4), onPlate(-4, -2));
+    paint(onPlate(0, -4), onPlate(2, -2));
+    QTRY_COMPARE(history()->index(), 2);
+    QObject *historyAction = m_window->findChild<QObject *>(QStringLiteral("historyAction"));
+    QVERIFY(historyAction);
+    historyAction->setProperty("checked", true);
+    QTRY_COMPARE(shown(historyRows()),
+                 (QStringList { "Empty scene", "Paint Cuboid", "Paint Cuboid*" }));
+    const QList<QQuickItem *> rows = historyRows();
+    QList<QPointer<QQuickItem>> kept(rows.cbegin(), rows.cend());
+
+    // WHEN the scene before both is clicked
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(rows.at(0)));
+
+    // THEN both paints are undone, and the same rows show it
+    QTRY_VERIFY(m_paintEntity->paintObjects().isEmpty());
+    QCOMPARE(history()->index(), 0);
+    QCOMPARE(shown(historyRows()),
+             (QStringList { "Empty scene*", "Paint Cuboid~", "Paint Cuboid~" }));
+    QCOMPARE(historyRows(), rows);
+
+    // WHEN the first paint is clicked
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(rows.at(1)));
+    // THEN it is redone alone
+    QTRY_COMPARE(m_paintEntity->paintObjects().size(), 1);
+    QCOMPARE(shown(historyRows()),
+             (QStringList { "Empty scene", "Paint Cuboid*", "Paint Cuboid~" }));
+
+    // WHEN a new object is painted there
+    chooseTool(ToolType::Sphere);
+    paint(onPlate(-6, 2), onPlate(-4, 4));
+    // THEN its step takes the undone one's place, and the rows before it stay
+    QTRY_COMPARE(shown(historyRows()),
+                 (QStringList { "Empty scene", "Paint Cuboid", "Paint Sphere*" }));
+    QCOMPARE(historyRows().mid(0, 2), rows.mid(0, 2));
+    QVERIFY(kept.at(2).isNull() || !historyRows().contains(kept.at(2).data()));
+
+    // WHEN the panel is hidden while a step is made, and shown again
+    historyAction->setProperty("checked", false);
+    QTRY_VERIFY(!panel("historyPanel")->isVisible());
+    paint(onPlate(2, 2), onPlate(4, 4));
+    QTRY_COMPARE(history()->index(), 3);
+    historyAction->setProperty("checked", true);
+    // THEN it shows the step made meanwhile as the current one
+    QTRY_COMPARE(shown(historyRows()),
+                 (QStringList { "Empty scene", "Paint Cuboid", "Paint Sphere", "Paint Sphere*" }));
+}
+
+void tst_Undo::deletesUndoneAndRedoneWarnOfNothing()
+{
+    // GIVEN two cuboids, and every warning the process prints kept
+    const WarningRecorder recorder;
+    chooseTool(ToolType::Cuboid);
+    paint(onPlate(-6, -2), onPlate(-3, 1));
+    paint(onPlate(2, -2), onPlate(4, 0));
+    chooseTool(ToolType::Select);
+    activate();
+    m_scene3D->forceActiveFocus();
+    QTRY_VERIFY(m_scene3D->hasActiveFocus());
+
+    // WHEN the selected one is deleted with its key, so that its panels go as its shrink ends,
+    // and the delete is undone and redone, a few times over
+    for (int round = 0; round < 3; ++round) {
+        QPointer<PaintObject> deleted = m_paintEntity->paintObjects().constLast();
+        QMetaObject::invokeMethod(m_paintEntity, "setActivePaintObject",
+                                  Q_ARG(PaintObject *, deleted.data()));
+        pressKeys(Qt::Key_Delete, Qt::NoModifier);
+        QTRY_VERIFY(deleted.isNull());
+        pressKeys(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(m_paintEntity->paintObjects().size(), 2);
+        pressKeys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(m_paintEntity->paintObjects().size(), 1);
+        pressKeys(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(m_paintEntity->paintObjects().size(), 2);
+    }
+    // Long enough for every scroll bar's fade, the last animations that could stop the timer.
+    QTest::qWait(1000);
+
+    // THEN Qt warned of nothing, the animation timer's "driver is not running" among others
+    QVERIFY2(recorder.warnings().isEmpty(),
+             qPrintable(recorder.warnings().join(QLatin1String("; "))));
 }
 
 QTEST_MAIN(tst_Undo)

@@ -58,6 +58,23 @@ private:
                                     int axis = -1) const;
     // Selects the object with the select tool, as a click on it would, and sets the snap step.
     void selectForHandles(PaintObject *object, double snapStep);
+    // A size handle's drag: the object, and what it and the history were before.
+    struct SizeDrag
+    {
+        PaintObject *object = nullptr;
+        AxisBox before;
+        QVector<qreal> values;
+        int steps = 0;
+        QString undoText;
+        // The axis the handle's side faces along, and where the pointer went.
+        int axis = 0;
+        QVector3D target;
+    };
+    // Paints an object of the kind from `from` to `to`, selects it with a 5 mm snap step, and
+    // drags its size handle on `side` until the box is 40 mm along it; releases it there unless
+    // told otherwise.
+    void dragSizeHandle(ToolType tool, const QVector3D &from, const QVector3D &to,
+                        const QVector3D &side, bool release, SizeDrag *sized);
 };
 
 void tst_ViewEditing::init()
@@ -136,6 +153,29 @@ void tst_ViewEditing::selectForHandles(PaintObject *object, double snapStep)
     moveDrag->setProperty("snapStep", snapStep);
     QTRY_VERIFY(handleDrag()->count() > 0);
     QCOMPARE(handleDrag()->snapStep(), snapStep);
+}
+
+void tst_ViewEditing::dragSizeHandle(ToolType tool, const QVector3D &from, const QVector3D &to,
+                                     const QVector3D &side, bool release, SizeDrag *sized)
+{
+    chooseTool(tool);
+    paint(from, to);
+    sized->object = m_paintEntity->paintObjects().value(0);
+    QVERIFY(sized->object);
+    selectForHandles(sized->object, 5);
+    if (QTest::currentTestFailed())
+        return;
+    sized->before = ObjectBounds::of(*sized->object);
+    sized->values = sized->object->parameters();
+    sized->steps = history()->index();
+    sized->undoText = history()->undoText();
+
+    const HandleGeometry::Handle handle = handleOf(HandleGeometry::Handle::Kind::Size, side);
+    QCOMPARE(handle.side, side);
+    sized->axis = side.x() != 0 ? 0 : side.y() != 0 ? 1 : 2;
+    sized->target = handle.point;
+    sized->target[sized->axis] += side[sized->axis] * (4 - sized->before.size()[sized->axis]);
+    drag(handle.point, sized->target, release);
 }
 
 void tst_ViewEditing::dragMovesBySnappedMillimetres()
@@ -401,22 +441,14 @@ void tst_ViewEditing::sizeHandleGivesTheKindsValue()
     QFETCH(double, expected);
 
     // GIVEN an object of the kind, selected, with a 5 mm snap step
-    chooseTool(tool);
-    paint(from, to);
-    PaintObject *object = m_paintEntity->paintObjects().value(0);
-    QVERIFY(object);
-    selectForHandles(object, 5);
-    const AxisBox before = ObjectBounds::of(*object);
-    const int steps = history()->index();
-    const QString name = history()->undoText();
-
     // WHEN the handle on that side is dragged until the box is 40 mm along it
-    const HandleGeometry::Handle handle = handleOf(HandleGeometry::Handle::Kind::Size, side);
-    QCOMPARE(handle.side, side);
-    const int axis = side.x() != 0 ? 0 : side.y() != 0 ? 1 : 2;
-    QVector3D target = handle.point;
-    target[axis] += side[axis] * (4 - before.size()[axis]);
-    drag(handle.point, target);
+    SizeDrag sized;
+    dragSizeHandle(tool, from, to, side, true, &sized);
+    if (QTest::currentTestFailed())
+        return;
+    PaintObject *object = sized.object;
+    const AxisBox &before = sized.before;
+    const int axis = sized.axis;
 
     // THEN the kind's value is the one for 40 mm, the opposite side and the bottom stayed, it
     // is still selected, and one step took it there
@@ -430,7 +462,7 @@ void tst_ViewEditing::sizeHandleGivesTheKindsValue()
         QVERIFY2(std::abs(after.max[axis] - before.max[axis]) < 1e-3f, describe(after.max));
     QVERIFY2(std::abs(after.min.z() - before.min.z()) < 1e-3f, describe(after.min));
     QCOMPARE(m_paintEntity->activePaintObject(), object);
-    QCOMPARE(history()->index(), steps + 1);
+    QCOMPARE(history()->index(), sized.steps + 1);
     // and the kind's panel shows the new value in mm, not the one from before the drag
     const QList<QQuickItem *> sliders = itemsOfClass(panel("commonObjectPanel"), "QQuickSlider");
     QVERIFY(value < sliders.size());
@@ -443,7 +475,7 @@ void tst_ViewEditing::sizeHandleGivesTheKindsValue()
     // WHEN it is undone, THEN the object is as it was
     history()->undo();
     QVERIFY(fuzzyNear(ObjectBounds::of(*object).size(), before.size(), 1e-4f));
-    QCOMPARE(history()->undoText(), name);
+    QCOMPARE(history()->undoText(), sized.undoText);
 }
 
 void tst_ViewEditing::sizeDragShowsTheSizeAndEscapePutsItBack_data()
@@ -459,22 +491,14 @@ void tst_ViewEditing::sizeDragShowsTheSizeAndEscapePutsItBack()
     QFETCH(QVector3D, side);
 
     // GIVEN an object of the kind, selected, with a 5 mm snap step
-    chooseTool(tool);
-    paint(from, to);
-    PaintObject *object = m_paintEntity->paintObjects().value(0);
-    QVERIFY(object);
-    selectForHandles(object, 5);
-    const AxisBox before = ObjectBounds::of(*object);
-    const QVector<qreal> values = object->parameters();
-    const int steps = history()->index();
-
     // WHEN the handle on that side is held where the box is 40 mm along it
-    const HandleGeometry::Handle handle = handleOf(HandleGeometry::Handle::Kind::Size, side);
-    QCOMPARE(handle.side, side);
-    const int axis = side.x() != 0 ? 0 : side.y() != 0 ? 1 : 2;
-    QVector3D target = handle.point;
-    target[axis] += side[axis] * (4 - before.size()[axis]);
-    drag(handle.point, target, false);
+    SizeDrag sized;
+    dragSizeHandle(tool, from, to, side, false, &sized);
+    if (QTest::currentTestFailed())
+        return;
+    PaintObject *object = sized.object;
+    const AxisBox &before = sized.before;
+    const int axis = sized.axis;
 
     // THEN the object is drawn 40 mm along it before the release, the opposite side staying,
     // and the readout says so
@@ -492,14 +516,14 @@ void tst_ViewEditing::sizeDragShowsTheSizeAndEscapePutsItBack()
     // WHEN Escape is pressed and the button let go, THEN the object is as it was and no step
     // was made
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(target));
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, toWindow(sized.target));
     waitFrames(2);
     QVERIFY(!handleDrag()->isDragging());
     const AxisBox back = ObjectBounds::of(*object);
     QVERIFY2(fuzzyNear(back.min, before.min, 1e-4f) && fuzzyNear(back.max, before.max, 1e-4f),
              describe(back.size()));
-    QCOMPARE(object->parameters(), values);
-    QCOMPARE(history()->index(), steps);
+    QCOMPARE(object->parameters(), sized.values);
+    QCOMPARE(history()->index(), sized.steps);
 }
 
 void tst_ViewEditing::turnHandleSnapsTo15Degrees()

@@ -212,6 +212,13 @@ void tst_SceneDocument::everyRecoveryPathKeepsTrackingChanges_data()
     QTest::newRow("discard") << QStringList { "discard" };
     QTest::newRow("discard, new") << QStringList { "discard", "new" };
     QTest::newRow("discard, open") << QStringList { "discard", "open" };
+    QTest::newRow("restore in steps") << QStringList { "restore in steps" };
+    QTest::newRow("restore in steps, new") << QStringList { "restore in steps", "new" };
+    QTest::newRow("restore in steps, open") << QStringList { "restore in steps", "open" };
+    QTest::newRow("restore cancelled, restore in steps")
+            << QStringList { "begin restore", "cancel", "restore in steps" };
+    QTest::newRow("restore cancelled, discard")
+            << QStringList { "begin restore", "cancel", "discard" };
 }
 
 void tst_SceneDocument::everyRecoveryPathKeepsTrackingChanges()
@@ -235,13 +242,22 @@ void tst_SceneDocument::everyRecoveryPathKeepsTrackingChanges()
     document.setScene(&scene);
     document.setHistory(&history);
 
-    // WHEN the user walks the path
+    // WHEN the user walks the path; the copy is offered once, as at the program's start
+    QVERIFY(document.offerRecovery());
     for (const QString &step : qAsConst(steps)) {
         if (step == QLatin1String("restore")) {
-            QVERIFY(document.offerRecovery());
             QVERIFY(document.restoreRecovery());
+        } else if (step == QLatin1String("restore in steps")) {
+            QVERIFY(document.restoreRecoveryInSteps());
+            QTRY_VERIFY(!document.isLoading());
+        } else if (step == QLatin1String("begin restore")) {
+            QVERIFY(document.restoreRecoveryInSteps());
+            QVERIFY(document.isLoading());
+        } else if (step == QLatin1String("cancel")) {
+            document.cancelLoading();
+            QVERIFY(!document.isModified());
+            QVERIFY(document.recoveryTime().isValid());
         } else if (step == QLatin1String("discard")) {
-            QVERIFY(document.offerRecovery());
             document.discardRecovery();
         } else if (step == QLatin1String("new")) {
             document.newScene();
@@ -367,30 +383,50 @@ void tst_SceneDocument::orphanIsOfferedOnceAndRestores()
 
 void tst_SceneDocument::whatComesDuringAnOpenInStepsDecides_data()
 {
+    QTest::addColumn<QString>("underWay");
     QTest::addColumn<QString>("then");
     QTest::addColumn<int>("objects");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("offered");
 
-    QTest::newRow("cancel") << "cancel" << 2 << "old.blockwerk" << true;
-    QTest::newRow("nothing") << "" << 30 << "thirty.blockwerk" << false;
-    QTest::newRow("new") << "new" << 0 << "Untitled" << false;
-    QTest::newRow("open at once") << "open" << 3 << "three.blockwerk" << false;
-    QTest::newRow("open in steps") << "steps" << 3 << "three.blockwerk" << false;
+    QTest::newRow("cancel") << "open"
+                            << "cancel" << 2 << "old.blockwerk" << true << false;
+    QTest::newRow("nothing") << "open"
+                             << "" << 30 << "thirty.blockwerk" << false << false;
+    QTest::newRow("new") << "open"
+                         << "new" << 0 << "Untitled" << false << false;
+    QTest::newRow("open at once") << "open"
+                                  << "open" << 3 << "three.blockwerk" << false << false;
+    QTest::newRow("open in steps") << "open"
+                                   << "steps" << 3 << "three.blockwerk" << false << false;
     QTest::newRow("a file that cannot be read")
-            << "unreadable" << 30 << "thirty.blockwerk" << false;
-    QTest::newRow("restore") << "restore" << 1 << "Untitled" << true;
+            << "open"
+            << "unreadable" << 30 << "thirty.blockwerk" << false << false;
+    QTest::newRow("restore") << "open"
+                             << "restore" << 1 << "Untitled" << true << false;
+    QTest::newRow("restore in steps") << "open"
+                                      << "restore in steps" << 1 << "Untitled" << true << false;
+    QTest::newRow("a restore, cancel") << "restore"
+                                       << "cancel" << 2 << "old.blockwerk" << true << true;
+    QTest::newRow("a restore, nothing") << "restore"
+                                        << "" << 30 << "Untitled" << true << false;
+    QTest::newRow("a restore, open in steps") << "restore"
+                                              << "steps" << 3 << "three.blockwerk" << false << true;
 }
 
 void tst_SceneDocument::whatComesDuringAnOpenInStepsDecides()
 {
+    QFETCH(QString, underWay);
     QFETCH(QString, then);
     QFETCH(int, objects);
     QFETCH(QString, name);
     QFETCH(bool, modified);
+    QFETCH(bool, offered);
 
     // GIVEN a saved scene with a change since, files of thirty and of three objects, a recovery
-    // copy of one, and an open of the thirty that builds one object a step
+    // copy of one (of thirty when it is the copy's restore that is under way), and an open or a
+    // restore of the thirty that builds one object a step
     PaintEntity scene;
     SceneHistory history;
     history.setScene(&scene);
@@ -401,29 +437,36 @@ void tst_SceneDocument::whatComesDuringAnOpenInStepsDecides()
     QVERIFY(document.saveAs(m_dir.filePath(QStringLiteral("old.blockwerk"))));
     SceneTesting::paintEdited(scene, ToolType::Sphere);
     const QVector<ObjectState> old = SceneFile::capture(scene);
-    const QVector<ObjectState> one = { old.constFirst() };
-    const auto fileOf = [&](const QString &fileName, int count) {
+    const auto fileOf = [&](const QString &path, int count) {
         QVector<ObjectState> states;
         for (int i = 0; i < count; ++i)
             states += old.at(i % 2);
         QString error;
-        const QString path = m_dir.filePath(fileName);
         return SceneFile::write(path, states, &error) ? path : error;
     };
-    const QString thirty = fileOf(QStringLiteral("thirty.blockwerk"), 30);
-    const QString three = fileOf(QStringLiteral("three.blockwerk"), 3);
-    QString error;
-    QVERIFY2(SceneFile::write(recoveryFolder() + QStringLiteral("/session-left.blockwerk"), one,
-                              &error),
-             qPrintable(error));
+    const QString thirty = fileOf(m_dir.filePath(QStringLiteral("thirty.blockwerk")), 30);
+    const QString three = fileOf(m_dir.filePath(QStringLiteral("three.blockwerk")), 3);
+    const bool restoreUnderWay = underWay == QLatin1String("restore");
+    const QString orphan = fileOf(recoveryFolder() + QStringLiteral("/session-left.blockwerk"),
+                                  restoreUnderWay ? 30 : 1);
+    QFile orphanFile(orphan);
+    QVERIFY2(orphanFile.open(QIODevice::ReadOnly), qPrintable(orphan));
+    const QByteArray orphanBytes = orphanFile.readAll();
+    orphanFile.close();
     QSignalSpy failed(&document, &SceneDocument::failed);
     document.setLoadStepLimit(1);
-    QVERIFY(document.openInSteps(thirty));
+    if (restoreUnderWay) {
+        QVERIFY(document.offerRecovery());
+        QVERIFY(document.restoreRecoveryInSteps());
+    } else {
+        QVERIFY(document.openInSteps(thirty));
+    }
     // Each pass of the event loop takes one step at most.
     for (int pass = 0; pass < 1000 && document.loadedObjects() < 3; ++pass)
         QCoreApplication::processEvents();
     QCOMPARE(document.loadedObjects(), 3);
     QVERIFY(document.isLoading());
+    QCOMPARE(document.isRestoring(), restoreUnderWay);
     // Until the open ends, the document is the one before.
     QCOMPARE(SceneFile::capture(scene), old);
     QVERIFY(document.isModified());
@@ -444,6 +487,9 @@ void tst_SceneDocument::whatComesDuringAnOpenInStepsDecides()
     } else if (then == QLatin1String("restore")) {
         QVERIFY(document.offerRecovery());
         QVERIFY(document.restoreRecovery());
+    } else if (then == QLatin1String("restore in steps")) {
+        QVERIFY(document.offerRecovery());
+        QVERIFY(document.restoreRecoveryInSteps());
     }
 
     // THEN the document is the one that came last, whole, and nothing else stays built
@@ -457,6 +503,18 @@ void tst_SceneDocument::whatComesDuringAnOpenInStepsDecides()
     QTRY_COMPARE(PaintObject::liveCount(), objects);
     QCOMPARE(history.canUndo(), then == QLatin1String("cancel"));
     QVERIFY(!document.isLoadProgressShown());
+    QVERIFY(!document.isRestoring());
+    // AND a recovery copy not restored stays on offer as it was; one restored gives way to the
+    // document's own copy of it
+    QCOMPARE(document.recoveryTime().isValid(), offered);
+    if (offered) {
+        QVERIFY2(orphanFile.open(QIODevice::ReadOnly), qPrintable(orphan));
+        QCOMPARE(orphanFile.readAll(), orphanBytes);
+    }
+    if (name == QLatin1String("Untitled") && modified) {
+        QVERIFY(!QFileInfo::exists(orphan));
+        QCOMPARE(SceneFile::read(document.recoveryCopyPath()).objects, SceneFile::capture(scene));
+    }
 }
 
 QTEST_MAIN(tst_SceneDocument)

@@ -59,6 +59,13 @@ void SceneLoad::cancel()
 
 void SceneLoad::step()
 {
+    // The objects the step before brought in had the window's frame in between to reach Qt 3D;
+    // the frame that shows them in place then has only that to do.
+    if (m_inScene == m_total) {
+        m_steps.stop();
+        emit allBuilt();
+        return;
+    }
     const qint64 budget = m_sinceStep.isValid()
             ? qBound(qint64(stepBudgetMs), m_sinceStep.elapsed(), qint64(longestStepBudgetMs))
             : stepBudgetMs;
@@ -73,10 +80,8 @@ void SceneLoad::step()
     m_sinceStep.start();
     if (doneNow > 0)
         emit progressed();
-    if (m_inScene == m_total) {
-        m_steps.stop();
-        emit allBuilt();
-    }
+    else
+        m_steps.stop(); // the scene is gone
 }
 
 bool SceneLoad::buildOne()

@@ -592,7 +592,7 @@ int runBigScene(int n)
     // long until the objects built are gone, and the longest the event loop went unanswered
     // until then. A step does a tenth of the file at most, so that the load is still under way
     // there however fast it is.
-    const auto cancelAt = [&](int loaded) {
+    const auto cancelAt = [&](int loaded, bool waitForDestruction) {
         document->setLoadStepLimit(std::max(1, n / 10));
         if (!document->openInSteps(path))
             fail(QStringLiteral("cannot open ") + path);
@@ -606,7 +606,7 @@ int runBigScene(int n)
         ticks.start();
         timer.restart();
         document->cancelLoading();
-        while (PaintObject::liveCount() > n)
+        while (waitForDestruction && PaintObject::liveCount() > n)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ticks.stop();
         return QStringLiteral("%1_ms=%2 %1_longest_stall_ms=%3")
@@ -614,7 +614,10 @@ int runBigScene(int n)
                                      : QStringLiteral("cancel_late"),
                      ms(timer.nsecsElapsed() / 1e6), ms(longestStallMs));
     };
-    const QString cancels = cancelAt(n / 2) + QLatin1Char(' ') + cancelAt(n * 9 / 10);
+    const QString cancels = cancelAt(n / 2, true) + QLatin1Char(' ') + cancelAt(n * 9 / 10, true);
+    // Once more, and the quit below comes while the objects built are being destroyed.
+    cancelAt(n * 9 / 10, false);
+    const int destroyedAtQuit = PaintObject::liveCount() - n;
 
     // The quit as the program does it: the window closes, then the program ends; a large scene
     // is left to the end of the process instead of being taken apart.
@@ -629,10 +632,12 @@ int runBigScene(int n)
     }
     const double quitMs = timer.nsecsElapsed() / 1e6;
     report(QStringLiteral("bigscene n=%1 open_ms=%2 read_ms=%3 longest_stall_ms=%4 answer_ms=%5 "
-                          "first_frame_ms=%6 undo_delete_ms=%7 %8 %9 quit_ms=%10 peak_rss_kb=%11")
+                          "first_frame_ms=%6 undo_delete_ms=%7 %8 %9 quit_ms=%10 "
+                          "quit_destroying=%11 peak_rss_kb=%12")
                    .arg(n)
                    .arg(ms(openMs), ms(readMs), ms(openStallMs), ms(answerMs), ms(frameMs),
                         ms(undoMs), exports.join(' '), cancels, ms(quitMs))
+                   .arg(destroyedAtQuit)
                    .arg(peakKb));
     if (early) {
         std::fflush(stdout);

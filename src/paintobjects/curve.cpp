@@ -45,7 +45,8 @@ Qt3DExtras::QDiffuseSpecularMaterial *createCurveMaterial(Qt3DCore::QNode *owner
 // The control spheres of every curve in a scene look alike and never change shape or colour (the
 // pulse and the shrink scale a sphere's own transform), so one mesh and one material serve them
 // all: a material alone is some thirty Qt 3D nodes with three shader programs. They belong to the
-// scene's node, which outlives its curves, and are made with the scene's first curve.
+// scene's topmost node, which outlives its curves, and are made with the scene's first curve; a
+// group's node would take them along when it goes, from the curves it gave back too.
 template<typename Part>
 Part *sharedControlSpherePart(Qt3DCore::QNode *scene, const QString &name,
                               const std::function<Part *(Qt3DCore::QNode *)> &make)
@@ -100,7 +101,7 @@ Curve::Curve(Qt3DCore::QNode *parent, uint id, const QVector3D &coordinate)
     // that it does not die with the first segment that uses it.
     auto *tubeMaterial = createCurveMaterial(entity());
     // A curve made without a scene keeps its spheres' parts to itself.
-    Qt3DCore::QNode *scene = parent ? StagingRoot::sharingNode(parent) : entity();
+    Qt3DCore::QNode *scene = parent ? StagingRoot::topmostOf(parent) : entity();
     auto *sphereMesh = controlSphereMesh(scene);
     auto *sphereMaterial = controlSphereMaterial(scene);
 

@@ -10,12 +10,6 @@ Qt3DCore::QNode *StagingRoot::scene() const
     return m_scene;
 }
 
-Qt3DCore::QNode *StagingRoot::sharingNode(Qt3DCore::QNode *node)
-{
-    auto *staging = qobject_cast<StagingRoot *>(node);
-    return staging && staging->scene() ? staging->scene() : node;
-}
-
 Qt3DCore::QNode *StagingRoot::topmostOf(Qt3DCore::QNode *node)
 {
     while (node && node->parentNode())

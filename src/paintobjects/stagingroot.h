@@ -17,9 +17,6 @@ public:
     explicit StagingRoot(Qt3DCore::QNode *scene);
 
     Qt3DCore::QNode *scene() const;
-    // The node whose parts a node's objects share: the scene for a staging root, the node itself
-    // otherwise.
-    static Qt3DCore::QNode *sharingNode(Qt3DCore::QNode *node);
     // The topmost ancestor of a node, or for a staged node that of the scene it is built for.
     static Qt3DCore::QNode *topmostOf(Qt3DCore::QNode *node);
 

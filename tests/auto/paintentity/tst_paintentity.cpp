@@ -62,6 +62,9 @@ private Q_SLOTS:
     void openingAScenePublishesTheListOnce();
     void stagedObjectsJoinTheSceneWithItsSharedParts_data();
     void stagedObjectsJoinTheSceneWithItsSharedParts();
+    void discardedStagedObjectsLeaveTheSceneAsItWas_data();
+    void discardedStagedObjectsLeaveTheSceneAsItWas();
+    void aCurveGivenBackByItsGroupKeepsItsControlSpheres();
 
 private:
     static void press(PaintEntity &scene, ToolType tool, int count = 1);
@@ -860,6 +863,84 @@ void tst_PaintEntity::stagedObjectsJoinTheSceneWithItsSharedParts()
     QCOMPARE(solidEffectOf(solid), sceneEffect);
     QCOMPARE(controlSphereMeshesOf(curve), sceneSpheres);
     QTRY_COMPARE(PaintObject::liveCount(), 2);
+}
+
+void tst_PaintEntity::discardedStagedObjectsLeaveTheSceneAsItWas_data()
+{
+    QTest::addColumn<int>("broughtIn");
+
+    QTest::newRow("none in the scene yet") << 0;
+    QTest::newRow("some in the scene") << 2;
+    QTest::newRow("all in the scene") << 5;
+}
+
+void tst_PaintEntity::discardedStagedObjectsLeaveTheSceneAsItWas()
+{
+    QFETCH(int, broughtIn);
+
+    // GIVEN a scene of two objects, one selected, and five staged for a scene to replace it, of
+    // which some are in the scene already
+    PaintEntity scene;
+    press(scene, ToolType::Cuboid);
+    press(scene, ToolType::Curve);
+    scene.setActivePaintObject(scene.paintObjects().at(0));
+    const QVector<PaintObject *> before = scene.paintObjects();
+    const QVector<ObjectState> states = SceneFile::capture(scene);
+    QVector<QPointer<PaintObject>> staged;
+    for (int i = 0; i < 5; ++i)
+        staged.append(scene.stagePaintObject(states.at(i % 2)));
+    for (int i = 0; i < broughtIn; ++i)
+        QVERIFY(scene.bringNextStagedIn());
+    QCOMPARE(scene.stagedInSceneCount(), broughtIn);
+    QSignalSpy listSpy(&scene, &PaintEntity::paintObjectsChanged);
+    QSignalSpy selectionSpy(&scene, &PaintEntity::selectionChanged);
+
+    // WHEN they are dropped
+    scene.discardStaged();
+
+    // THEN the scene is the one before, and every staged object goes, hidden until it does
+    QCOMPARE(scene.paintObjects(), before);
+    QCOMPARE(SceneFile::capture(scene), states);
+    QCOMPARE(scene.selectedPaintObjects(), QVector<PaintObject *> { before.at(0) });
+    QCOMPARE(scene.stagedCount(), 0);
+    QCOMPARE(scene.stagedInSceneCount(), 0);
+    QCOMPARE(listSpy.count(), 0);
+    QCOMPARE(selectionSpy.count(), 0);
+    for (const QPointer<PaintObject> &object : qAsConst(staged)) {
+        if (object)
+            QVERIFY(!object->isShown());
+    }
+    QTRY_COMPARE(PaintObject::liveCount(), before.size());
+    QCOMPARE(scene.heldObjectCount(), before.size());
+    for (const QPointer<PaintObject> &object : qAsConst(staged))
+        QVERIFY(object.isNull());
+}
+
+void tst_PaintEntity::aCurveGivenBackByItsGroupKeepsItsControlSpheres()
+{
+    // GIVEN a scene opened from a file that holds a group of a cuboid and a curve
+    PaintEntity painted;
+    press(painted, ToolType::Cuboid);
+    press(painted, ToolType::Curve);
+    painted.groupObjectsAt({ 0, 1 });
+    const QVector<ObjectState> states = SceneFile::capture(painted);
+    PaintEntity scene;
+    SceneFile::load(scene, states);
+    QCOMPARE(scene.objectCount(), 1);
+
+    // WHEN the group gives its members back, and is destroyed
+    const int liveBefore = PaintObject::liveCount();
+    const QVector<PaintObject *> members = scene.ungroupObjectAt(0, { 0, 1 });
+    QCOMPARE(members.size(), 2);
+    PaintObject *curve = members.at(1);
+    QCOMPARE(curve->type(), PaintObject::Type::Curve);
+    const int spheres = controlSphereMeshesOf(curve).size();
+    QVERIFY(spheres > 0);
+    QTRY_COMPARE(PaintObject::liveCount(), liveBefore - 1);
+
+    // THEN the curve still has a mesh for every control sphere: the parts its spheres share did
+    // not go with the group
+    QCOMPARE(controlSphereMeshesOf(curve).size(), spheres);
 }
 
 QTEST_MAIN(tst_PaintEntity)

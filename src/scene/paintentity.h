@@ -188,6 +188,9 @@ private:
     // Puts the object being painted on the face its press hit, if that was not the plate's.
     void standOnPressedFace(PaintObject *object) const;
 
+    // Holds the staged objects outside the scene; declared before them and before the removed
+    // objects, so that it outlives every object it may hold.
+    std::unique_ptr<StagingRoot> m_stagingRoot;
     // Objects already out of the list, kept until the event loop comes back: they are removed
     // from inside their own deletion animation's notification, and thousands of them are
     // destroyed over several turns.
@@ -198,8 +201,6 @@ private:
     // Since the last slice of removed objects ended, while more wait.
     QElapsedTimer m_releaseTurn;
     QVector<QSharedPointer<PaintObject>> m_objects;
-    // Holds the staged objects outside the scene; declared before them, so it outlives them.
-    std::unique_ptr<StagingRoot> m_stagingRoot;
     // Built for a scene that is to replace this one; the first m_stagedInScene of them are in
     // the scene, hidden.
     QVector<QSharedPointer<PaintObject>> m_staged;

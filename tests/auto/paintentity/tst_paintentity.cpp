@@ -738,12 +738,23 @@ void tst_PaintEntity::removedObjectNoLongerReachesTheScene()
 
 void tst_PaintEntity::destructionReleasesEveryObject()
 {
-    // GIVEN a scene with one object of each kind, one of them in its deletion animation
+    // GIVEN a scene with one object of each kind, one of them in its deletion animation, and
+    // objects of an open in steps: staged ones outside the scene and in it, and dropped ones
+    // waiting to be destroyed
     auto scene = std::make_unique<PaintEntity>();
     for (int tool = int(ToolType::Cuboid); tool <= int(ToolType::Curve); ++tool)
         press(*scene, ToolType(tool));
     QCOMPARE(PaintObject::liveCount(), 7);
     deleteByClick(*scene, 3);
+    const QVector<ObjectState> states = SceneFile::capture(*scene);
+    for (int i = 0; i < 3; ++i)
+        scene->stagePaintObject(states.at(i));
+    QVERIFY(scene->bringNextStagedIn());
+    scene->discardStaged();
+    for (int i = 3; i < states.size(); ++i)
+        scene->stagePaintObject(states.at(i));
+    QVERIFY(scene->bringNextStagedIn());
+    QCOMPARE(PaintObject::liveCount(), 7 + states.size());
     QSignalSpy selectionSpy(scene.get(), &PaintEntity::activePaintObjectChanged);
 
     // WHEN

@@ -10,6 +10,7 @@
 #include "document/scenefile.h"
 #include "fonts/shippedfonts.h"
 #include "geometry/units.h"
+#include "scene/nodeinitthread.h"
 #include "scene/qmlregistration.h"
 
 void Blockwerk::setUpGraphics()
@@ -33,6 +34,7 @@ void Blockwerk::setUpIdentity()
 void Blockwerk::setUpEngine(QQmlEngine &engine, const QString &startupFile)
 {
     registerQmlTypes();
+    keepNodeInitOnGuiThread();
     // Before any text object is made: they are all set in the shipped faces.
     ShippedFonts::load();
     engine.rootContext()->setContextProperty(QStringLiteral("basePlaneZExtent"),

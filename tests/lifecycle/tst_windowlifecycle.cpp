@@ -23,6 +23,7 @@
 
 #include "mainwindowtest.h"
 #include "paintobjects/paintobject.h"
+#include "scene/nodeinitthread.h"
 #include "scene/paintentity.h"
 
 using ToolType = PaintEntity::ToolType;
@@ -85,6 +86,7 @@ private Q_SLOTS:
 
     // Deletion paths.
     void deleteByClick();
+    void newNodesAreQueuedOnTheGuiThreadOnly();
     void deleteSelected();
     void closeDuringDeletion();
     void closeWhileRemovedObjectAwaitsDestruction();
@@ -209,6 +211,19 @@ void tst_WindowLifecycle::verifyNothingLeft()
     for (const auto &entity : qAsConst(m_entities))
         QVERIFY(entity.isNull());
     QCOMPARE(m_warnings, QStringList());
+}
+
+void tst_WindowLifecycle::newNodesAreQueuedOnTheGuiThreadOnly()
+{
+    // GIVEN the window, whose scene Qt 3D set up on the render thread
+    // WHEN objects are painted, whose nodes wait in Qt 3D's queue for their backends
+    addObject(ToolType::Cuboid, onPlate(-3, -2), onPlate(2, 2));
+    addObject(ToolType::Sphere, onPlate(5, 5), onPlate(6, 6));
+
+    // THEN that queue works on the GUI thread, where nodes join it
+    QTRY_VERIFY(Blockwerk::movedNodeInit());
+    QCOMPARE(Blockwerk::movedNodeInit()->thread(), QCoreApplication::instance()->thread());
+    QCOMPARE(m_paintEntity->paintObjects().size(), 2);
 }
 
 void tst_WindowLifecycle::deleteByClick()
